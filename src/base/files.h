@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Unless a function says otherwise, a failure throws an Error that names the file and the reason.
+namespace teskar {
+
+QByteArray read_bytes(const QString& path);
+
+/// The text of a file in GBK, UTF-8 or a guessed encoding, with line feeds for line ends.
+/// Nothing if the file is missing or cannot be read; never throws.
+std::optional<QString> read_file(const QString& path);
+
+/// Writes the file under a temporary name beside it and renames it, so that nobody ever sees half of it and a failure
+/// leaves an older file whole. The temporary name ends in ".part".
+void replace_file(const QString& path, const QByteArray& bytes);
+
+/// Writes the text and a line end in GBK with CR LF, dropping the characters that have no code.
+void write_file(const QString& text, const QString& path);
+
+/// Appends the time, a blank and the text as one UTF-8 line. The file's folder must exist.
+void add_log(const QString& text, const QString& path, const QDateTime& now);
+
+/// Makes the folder and its parents, unless they exist.
+void make_folder(const QString& path);
+
+/// Moves a file, in one step, over whatever file has the name `to`.
+void move_file(const QString& from, const QString& to);
+
+/// Removes the file, if it exists.
+void remove_file(const QString& path);
+
+/// Every file under `root_dir` whose extension, in lower case and with its dot, is in `ext_list`. A folder's own
+/// files come before those of its subfolders; nothing is sorted. A missing folder gives none.
+QStringList get_file_list(const QString& root_dir, const QStringList& ext_list);
+
+/// The name without the characters that Windows refuses in a file name, and without "→".
+QString get_legal_filename(const QString& filename);
+
+/// The name under which the PDF of an issued invoice is filed.
+QString get_invoice_filename(const QString& invoice_code, const QString& invoice_number, const QString& buyer_name);
+
+} // namespace teskar

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDir>
+#include <QString>
+
+namespace teskar {
+
+/// The folder of the executable, and the absolute paths of what several features share in it. Nothing is created here.
+class ProgramFolder {
+public:
+    explicit ProgramFolder(const QString& root) : root_(QDir(root).absolutePath()) {}
+
+    const QString& root() const { return root_; }
+    QString path(const QString& relative) const { return root_ + '/' + relative; }
+
+    QString database() const { return path("data.db"); }
+    /// A support file: the icon, the translation, the platform's templates.
+    QString component(const QString& name) const { return path("组件/" + name); }
+    QString ico_file() const { return component("mervane.ico"); }
+    QString translation() const { return component("qt_zh_CN.qm"); }
+
+    /// The invoicing software takes requests from `import_dir`, writes their results to `result_dir` and then moves
+    /// them to `backup_dir`.
+    QString import_dir() const { return path("导入文件"); }
+    QString result_dir() const { return path("回写文件"); }
+    QString backup_dir() const { return path("备份文件"); }
+    /// Copies of the import files of paper invoices.
+    QString history_dir() const { return path("历史单张发票数据"); }
+
+private:
+    QString root_;
+};
+
+} // namespace teskar

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "base/value.h"
+
+#include <QRegularExpression>
+#include <QString>
+
+#include <concepts>
+#include <initializer_list>
+
+namespace teskar {
+
+/// Removes white space at both ends. Unlike QString::trimmed, it counts U+001C to U+001F as white space.
+QString trim(const QString& text);
+
+/// Cleans an imported or typed text: trims it, drops control characters and U+200B, and turns U+00A0 and U+3000 into
+/// blanks. It does not trim again afterwards.
+QString replace_special_word(const QString& text);
+
+/// The length as the invoicing software counts it: GBK bytes. One character without a GBK code makes every
+/// character count two.
+int my_len(const QString& text);
+
+/// The longest leading part, in whole characters, whose `my_len` is at most `aim_len`.
+QString reduce_str(const QString& text, int aim_len);
+
+/// The text with the digits of other scripts, such as "１３", replaced by ASCII digits.
+QString ascii_digits(QString text);
+
+/// Whether the text is not empty and holds nothing but decimal digits, of any script.
+bool is_digits(const QString& text);
+
+/// A pattern whose \d, \w and \s know Unicode.
+QRegularExpression regex(const QString& pattern, QRegularExpression::PatternOptions options = {});
+
+namespace detail {
+
+/// The text form of one argument of `fill`.
+struct FillArgument {
+    FillArgument(QString value) : text(std::move(value)) {}
+    FillArgument(const char* value) : text(QString::fromUtf8(value)) {}
+    FillArgument(std::integral auto value) : text(QString::number(value)) {}
+    FillArgument(double value) : text(double_text(value)) {}
+    FillArgument(const Decimal& value) : text(value.text()) {}
+    FillArgument(const Value& value) : text(value_text(value)) {}
+
+    QString text;
+};
+
+QString fill(const QString& form, std::initializer_list<FillArgument> arguments);
+
+} // namespace detail
+
+/// Puts the arguments in place of "{}" (in turn) or "{0}", "{1}"… (by position). What an argument holds is never
+/// taken for a placeholder. A double is written as `double_text` does, a Decimal as its `text`.
+template <class... Arguments>
+QString fill(const QString& form, const Arguments&... arguments)
+{
+    return detail::fill(form, {detail::FillArgument(arguments)...});
+}
+
+} // namespace teskar

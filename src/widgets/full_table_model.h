@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QSqlTableModel>
+
+namespace teskar {
+
+/// A table model on the application's connection that always holds every row. A partly fetched model would keep a
+/// read lock, and every write on another connection would fail.
+class FullTableModel : public QSqlTableModel {
+    Q_OBJECT
+
+public:
+    explicit FullTableModel(const QString& table, QObject* parent = nullptr);
+
+    bool select() override;
+    /// As `select`, but throws Error if the table cannot be read.
+    void reload();
+};
+
+} // namespace teskar
