@@ -1,0 +1,37 @@
+#pragma once
+
+#include "base/clock.h"
+#include "base/program_folder.h"
+#include "codes/smart_codes.h"
+#include "jobs/worker_message.h"
+#include "platform/clipboard.h"
+#include "storage/main_row.h"
+#include "storage/settings.h"
+
+#include <functional>
+#include <vector>
+
+namespace teskar {
+
+/// What a list job works with. It is copied into the job's thread; the clock must outlive the job.
+struct ListJob {
+    Settings settings;
+    ProgramFolder folder;
+    const Clock& clock;
+    /// Without one, new goods names simply stay without a code.
+    SmartCoder smart_coder;
+    /// Gets the names of the goods that have no code.
+    std::function<void(const QString&)> to_clipboard = set_clipboard;
+};
+
+/// Turns imported lines into priced documents: finds their buyers, codes and rates, prices, merges and splits them,
+/// and repairs the tax differences. The lines need no ids and need not have been through the table.
+///
+/// Returns the job's final message and never throws. On success the documents have replaced the lines of `main` and
+/// `shadow`; otherwise neither table has changed. Warnings and the smart-coding quota go to `sink`.
+WorkerMessage organize_data(std::vector<MainRow> lines, const ListJob& job, MessageSink& sink);
+
+/// The same for the lines that stand in table `main`.
+WorkerMessage organize_data(const ListJob& job, MessageSink& sink);
+
+} // namespace teskar
