@@ -5,6 +5,10 @@
 
 namespace teskar {
 
+/// The two workbooks in the program folder in which users type their sales lists.
+inline constexpr auto full_template_name = "清单模板-完整.xls";
+inline constexpr auto simple_template_name = "清单模板-简易.xls";
+
 /// The folder of the executable, and the absolute paths of what several features share in it. Nothing is created here.
 class ProgramFolder {
 public:
