@@ -1,0 +1,159 @@
+#include "window/falmo_qt.h"
+
+#include "base/product.h"
+#include "base/text.h"
+#include "storage/database.h"
+#include "widgets/message_box.h"
+#include "window/agreement_gate.h"
+#include "window/preview_tab.h"
+#include "window/settings_panel.h"
+#include "window/support_tabs.h"
+#include "window/working_view.h"
+
+#include <QCloseEvent>
+#include <QFile>
+
+#include <cstdlib>
+#include <utility>
+
+namespace teskar {
+
+/// The controllers, in the order in which they start. Each wires its own widgets.
+struct FalmoQt::Tabs {
+    Ui_MainWindow& ui;
+    Host& host;
+
+    WorkingView working_view{ui};
+
+    PreviewTab preview{ui, host};
+    SupportTabs support{ui, host};
+};
+
+/// What one controller has to tell another.
+void FalmoQt::connect_tabs()
+{
+    connect(this, &FalmoQt::page_opened, &tabs_->preview, [this](Page page) {
+        if (page == Page::preview)
+            tabs_->preview.update_preview_tab();
+    });
+}
+
+FalmoQt::FalmoQt(ProgramFolder folder, Installation installation, const Clock& clock)
+    : folder_(std::move(folder)), installation_(std::move(installation)), clock_(clock), marker_(folder_)
+{
+    ui_.setupUi(this);
+    setWindowIcon(QIcon(folder_.ico_file()));
+    if (!may_start())
+        throw StartAbandoned{EXIT_SUCCESS};
+    if (!guarded("错误信息：{}", [this] { my_init(); })) {
+        release_marker();
+        throw StartAbandoned{EXIT_FAILURE};
+    }
+}
+
+FalmoQt::~FalmoQt()
+{
+    jobs_.stop();
+    // The pages outlive the controllers, and the tab widget announces each one that goes.
+    ui_.tabWidget->disconnect(this);
+}
+
+bool FalmoQt::may_start()
+{
+    return !marker_.says_running() ||
+           show_box(this, QMessageBox::Information, "提示", "已有主程序在运行。\n选择Yes,强制启动，选择No,退出启动。",
+                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void FalmoQt::my_init()
+{
+    marker_.claim();
+    dress();
+    if (!QFile::exists(folder_.translation()))
+        msgbox("依赖文件不存在：qt_zh_CN.qm。");
+    empty_working_tables();
+
+    // The stored settings are in the widgets before any controller can ask for a save.
+    settings_panel_ = std::make_unique<SettingsPanel>(ui_, *this);
+    agreement_gate_ = std::make_unique<AgreementGate>(ui_, *this);
+    tabs_ = std::make_unique<Tabs>(ui_, *this);
+
+    connect_tabs();
+    connect(ui_.tabWidget, &QTabWidget::currentChanged, this, slot("{trace}", &FalmoQt::tab_change, this));
+    connect(agreement_gate_.get(), &AgreementGate::refused, this, [this] {
+        close();
+        QCoreApplication::exit(EXIT_SUCCESS);
+    });
+    get_config_from_interface();
+}
+
+void FalmoQt::dress()
+{
+    const QString& contact = installation_.my_soft_qq;
+    setWindowTitle(fill("{} {} {}", my_soft_name, my_soft_version, contact.isEmpty() ? QString() : "QQ" + contact));
+
+    QPalette colours;
+    colours.setColor(backgroundRole(), QColor(159, 195, 245));
+    setPalette(colours);
+
+    ui_.generate_excel_pushButton->hide();
+}
+
+void FalmoQt::empty_working_tables()
+{
+    Database db(folder_.database());
+    if (db.column_names("main").isEmpty())
+        throw Refusal("主表尚未创建，取值错误。");
+    Transaction transaction(db);
+    db.run("DELETE FROM main");
+    db.run("DELETE FROM shadow");
+    transaction.commit();
+}
+
+void FalmoQt::tab_change()
+{
+    const Page left = std::exchange(current_page_, static_cast<Page>(ui_.tabWidget->currentIndex()));
+    emit page_opened(current_page_);
+    emit page_left(left);
+}
+
+void FalmoQt::closeEvent(QCloseEvent* event)
+{
+    // The job goes first: it may hold the database, and the marker must stand for as long as anything writes.
+    jobs_.stop();
+    get_config_from_interface();
+    release_marker();
+    event->accept();
+}
+
+void FalmoQt::release_marker()
+{
+    guarded("删除启动记录文件失败，原因：{}", [this] { marker_.release(); });
+}
+
+const Settings& FalmoQt::settings() const
+{
+    return settings_panel_->settings();
+}
+
+void FalmoQt::get_config_from_interface()
+{
+    settings_panel_->get_config_from_interface();
+}
+
+void FalmoQt::msgbox(const QString& info)
+{
+    show_notice(this, info);
+}
+
+bool FalmoQt::agree_detect()
+{
+    return agreement_gate_->agree_detect();
+}
+
+void FalmoQt::show_page(Page page)
+{
+    ui_.tabWidget->setCurrentIndex(static_cast<int>(page));
+}
+
+} // namespace teskar

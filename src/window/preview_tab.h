@@ -1,0 +1,42 @@
+#pragma once
+
+#include "widgets/host.h"
+#include "window/preview_document.h"
+#include "window/preview_table_model.h"
+
+class Ui_MainWindow;
+
+namespace teskar {
+
+/// Shows the documents of the working table one at a time, laid out like an invoice.
+class PreviewTab final : public QObject {
+    Q_OBJECT
+
+public:
+    PreviewTab(Ui_MainWindow& ui, Host& host);
+
+    /// Builds the page anew from the settings and the working table. It reports a failure itself.
+    void update_preview_tab();
+
+private:
+    void preview_tab_init();
+    void build_page();
+    void show_heading();
+    void show_document(const PreviewDocument& document);
+    void show_own_side();
+
+    int document_count() const;
+    void preview_former();
+    void preview_next();
+    void preview_turn_page();
+    void turn_to(int index);
+
+    Ui_MainWindow& ui_;
+    Host& host_;
+    PreviewTableModel preview_model_;
+    /// The buyer's labels hold their own names until a document is shown.
+    const PreviewDocument no_document_;
+    int preview_invoice_index_ = 0;
+};
+
+} // namespace teskar

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "widgets/full_table_model.h"
+
+class Ui_MainWindow;
+
+namespace teskar {
+
+/// Table `shadow` under its captions, with the figures right-aligned and the money grouped by thousands.
+/// The edit role gives the stored value.
+class ExampleTableModel final : public FullTableModel {
+public:
+    ExampleTableModel();
+
+    QVariant data(const QModelIndex& index, int role) const override;
+};
+
+/// The read-only table of the main tab that shows the imported lines.
+class WorkingView final {
+public:
+    explicit WorkingView(Ui_MainWindow& ui);
+
+    /// Shows table `shadow` as it is now. Throws Error.
+    void main_fetchall() { model_.reload(); }
+
+private:
+    ExampleTableModel model_;
+};
+
+} // namespace teskar
