@@ -20,4 +20,7 @@ std::optional<QString> decode_unknown(const QByteArray& bytes);
 /// The text with every CR LF and lone CR turned into a line feed.
 QString with_line_feeds(QString text);
 
+/// The first call of every `main`. Without it, Chinese file names are lost under a locale such as "C".
+void use_utf8_file_names();
+
 } // namespace teskar

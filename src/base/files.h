@@ -19,6 +19,8 @@ std::optional<QString> read_file(const QString& path);
 /// Writes the file under a temporary name beside it and renames it, so that nobody ever sees half of it and a failure
 /// leaves an older file whole. The temporary name ends in ".part".
 void replace_file(const QString& path, const QByteArray& bytes);
+/// The same by way of the file `temporary` on the same disk, for a folder that must never hold anything unfinished.
+void replace_file(const QString& path, const QByteArray& bytes, const QString& temporary);
 
 /// Writes the text and a line end in GBK with CR LF, dropping the characters that have no code.
 void write_file(const QString& text, const QString& path);

@@ -6,11 +6,14 @@
 #include <QString>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
 namespace teskar {
+
+class CurlHandle;
 
 /// Names and values, sent in this order.
 using HttpFields = std::vector<std::pair<QString, QString>>;
@@ -69,7 +72,7 @@ public:
 private:
     HttpReply perform(const HttpRequest& request, const QByteArray* body, const char* content_type);
 
-    void* curl_;
+    std::unique_ptr<CurlHandle> curl_;
 };
 
 /// The address of `path` at a service of the installation. Throws HttpError (connection) if the service has none.

@@ -15,13 +15,14 @@ QString run_program(const QString& program, const QStringList& arguments, const 
 QString run_python(const QString& code, const QStringList& arguments = {}, const QByteArray& input = {});
 
 /// A Python script of the project that serves on loopback for as long as this object lives.
-/// The script prints its port as its first line, and ends when its standard input does.
+/// The script prints its port as its first line. It can import the modules of this folder.
 class PythonServer {
 public:
     explicit PythonServer(const QString& script, const QStringList& arguments = {});
     ~PythonServer();
 
     int port() const { return port_; }
+    QString url(const QString& scheme = "http") const;
 
 private:
     QProcess process_;

@@ -1,0 +1,50 @@
+#include "app/startup.h"
+
+#include "base/error.h"
+#include "base/text.h"
+#include "platform/desktop.h"
+#include "storage/schema.h"
+
+#include <QApplication>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QTranslator>
+
+namespace teskar {
+
+void prepare_folder(const ProgramFolder& folder, const QString& executable)
+{
+    if (!QDir::setCurrent(folder.root()))
+        throw Error(fill("无法进入程序文件夹“{}”。", folder.root()));
+    const QFileInfo history(folder.history_dir());
+    if (history.exists() && !(history.isDir() && history.isReadable()))
+        throw Error(fill("无法读取文件夹“{}”。", history.filePath()));
+    if (QDir(history.filePath()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        create_shortcut(desktop_path(), executable, folder);
+}
+
+void dress_application(const ProgramFolder& folder)
+{
+    auto* translator = new QTranslator(QApplication::instance());
+    if (translator->load(folder.translation()))
+        QApplication::installTranslator(translator);
+    QApplication::setStyle("Fusion");
+}
+
+void prepare_database(const ProgramFolder& folder)
+{
+    if (!QFileInfo::exists(folder.database()))
+        database_init(folder.database());
+    update_database(folder.database());
+}
+
+std::optional<QString> open_default_connection(const ProgramFolder& folder)
+{
+    QSqlDatabase connection = QSqlDatabase::addDatabase("QSQLITE");
+    connection.setDatabaseName(folder.database());
+    if (connection.open())
+        return std::nullopt;
+    return connection.lastError().text();
+}
+
+} // namespace teskar

@@ -1,0 +1,163 @@
+#include "base/files.h"
+
+#include "base/encoding.h"
+#include "base/error.h"
+#include "base/gbk.h"
+#include "base/text.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+#include <filesystem>
+
+namespace teskar {
+namespace {
+
+std::filesystem::path system_path(const QString& path)
+{
+    return path.toStdU16String();
+}
+
+[[noreturn]] void fail(const char* action, const QString& path, const QString& reason,
+                       std::source_location where = std::source_location::current())
+{
+    throw Error(fill("无法{}“{}”：{}", action, QDir::toNativeSeparators(path), reason), where);
+}
+
+void check(const std::error_code& status, const char* action, const QString& path)
+{
+    if (status)
+        fail(action, path, QString::fromStdString(status.message()));
+}
+
+/// The reason if the bytes did not all reach the file.
+std::optional<QString> try_write(const QString& path, const QByteArray& bytes, QIODevice::OpenMode mode)
+{
+    QFile file(path);
+    if (file.open(mode | QIODevice::Unbuffered) && file.write(bytes) == bytes.size()) {
+        file.close();
+        if (file.error() == QFile::NoError)
+            return std::nullopt;
+    }
+    return file.errorString();
+}
+
+QString as_line(const QString& text)
+{
+    return QString(text + '\n').replace('\n', "\r\n");
+}
+
+QString extension_of(const QString& name)
+{
+    const int dot = name.lastIndexOf('.');
+    const bool has_stem = dot > 0 && name.leftRef(dot).count('.') < dot;
+    return has_stem ? name.mid(dot).toLower() : QString();
+}
+
+} // namespace
+
+QByteArray read_bytes(const QString& path)
+{
+    QFile file(path);
+    QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (file.error() != QFile::NoError)
+        fail("读取文件", path, file.errorString());
+    return bytes;
+}
+
+std::optional<QString> read_file(const QString& path)
+{
+    try {
+        const auto text = decode_unknown(read_bytes(path));
+        return text ? with_line_feeds(*text) : text;
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+void replace_file(const QString& path, const QByteArray& bytes)
+{
+    replace_file(path, bytes, path + ".part");
+}
+
+void replace_file(const QString& path, const QByteArray& bytes, const QString& temporary)
+{
+    auto reason = try_write(temporary, bytes, QIODevice::WriteOnly);
+    if (!reason) {
+        std::error_code status;
+        std::filesystem::rename(system_path(temporary), system_path(path), status);
+        if (!status)
+            return;
+        reason = QString::fromStdString(status.message());
+    }
+    QFile::remove(temporary);
+    fail("写入文件", path, *reason);
+}
+
+void write_file(const QString& text, const QString& path)
+{
+    replace_file(path, encode_gbk(as_line(text)));
+}
+
+void add_log(const QString& text, const QString& path, const QDateTime& now)
+{
+    const QString line = as_line(now.toString("yyyy-MM-dd HH:mm:ss ") + text);
+    if (const auto reason = try_write(path, line.toUtf8(), QIODevice::Append))
+        fail("写入文件", path, *reason);
+}
+
+void make_folder(const QString& path)
+{
+    std::error_code status;
+    std::filesystem::create_directories(system_path(path), status);
+    check(status, "创建文件夹", path);
+}
+
+void move_file(const QString& from, const QString& to)
+{
+    std::error_code status;
+    std::filesystem::rename(system_path(from), system_path(to), status);
+    check(status, "移动文件", from);
+}
+
+void remove_file(const QString& path)
+{
+    if (QFile file(path); !file.remove() && file.exists())
+        fail("删除文件", path, file.errorString());
+}
+
+QStringList get_file_list(const QString& root_dir, const QStringList& ext_list)
+{
+    QStringList files;
+    QStringList folders;
+    for (QDirIterator entry(root_dir, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); entry.hasNext();) {
+        const QString path = entry.next();
+        if (!entry.fileInfo().isDir()) {
+            if (ext_list.contains(extension_of(entry.fileName())))
+                files << path;
+        } else if (!entry.fileInfo().isSymLink()) {
+            folders << path;
+        }
+    }
+    for (const QString& folder : folders)
+        files += get_file_list(folder, ext_list);
+    return files;
+}
+
+QString get_legal_filename(const QString& filename)
+{
+    static const QString not_text = "\\/:*?\"<>|→";
+    QString legal;
+    for (const QChar character : filename)
+        if (character.unicode() >= 0x20 && !not_text.contains(character))
+            legal += character;
+    return legal;
+}
+
+QString get_invoice_filename(const QString& invoice_code, const QString& invoice_number, const QString& buyer_name)
+{
+    return get_legal_filename(fill("{}_{}_{}.pdf", invoice_code, invoice_number, buyer_name));
+}
+
+} // namespace teskar

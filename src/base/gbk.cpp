@@ -1,0 +1,93 @@
+#include "base/gbk.h"
+
+#include "base/decoder.h"
+#include "base/error.h"
+
+#include <vector>
+
+namespace teskar {
+namespace {
+
+/// The two-byte codes both ways; 0 where there is none. Lengths are measured for every field of every line, and a
+/// table is far cheaper for that than iconv. Built from two-byte codes alone, it lacks iconv's one-byte euro sign.
+struct CodeTable {
+    std::vector<char16_t> code_of = std::vector<char16_t>(0x10000);
+    std::vector<char16_t> character_of = std::vector<char16_t>(0x10000);
+
+    CodeTable()
+    {
+        Decoder decoder("GBK");
+        if (!decoder.is_valid())
+            throw Error("系统缺少GBK编码。");
+        for (int code = 0x8140; code < 0xFF00; ++code) {
+            const char bytes[] = {static_cast<char>(code >> 8), static_cast<char>(code)};
+            const auto text = decoder.decode(QByteArray::fromRawData(bytes, 2), Decoder::BadBytes::fail);
+            if (!text || text->size() != 1 || text->front().category() == QChar::Other_PrivateUse)
+                continue;
+            character_of[code] = text->front().unicode();
+            code_of[text->front().unicode()] = static_cast<char16_t>(code);
+        }
+    }
+};
+
+const CodeTable& code_table()
+{
+    static const CodeTable table;
+    return table;
+}
+
+std::optional<QString> decode(const QByteArray& bytes, Decoder::BadBytes bad_bytes)
+{
+    const CodeTable& table = code_table();
+    QString text;
+    text.reserve(bytes.size());
+    for (int i = 0; i < bytes.size(); ++i) {
+        const auto lead = static_cast<uchar>(bytes[i]);
+        const auto trail = static_cast<uchar>(i + 1 < bytes.size() ? bytes[i + 1] : 0);
+        if (lead < 0x80) {
+            text += QChar(lead);
+        } else if (const char16_t character = table.character_of[lead << 8 | trail]) {
+            text += QChar(character);
+            ++i;
+        } else if (bad_bytes == Decoder::BadBytes::fail) {
+            return std::nullopt;
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+bool has_gbk_code(char32_t character)
+{
+    return character < 0x80 || (character < 0x10000 && code_table().code_of[character] != 0);
+}
+
+QByteArray encode_gbk(const QString& text)
+{
+    const CodeTable& table = code_table();
+    QByteArray bytes(2 * text.size(), Qt::Uninitialized);
+    char* out = bytes.data();
+    for (const QChar character : text) {
+        if (character.unicode() < 0x80) {
+            *out++ = character.toLatin1();
+        } else if (const char16_t code = table.code_of[character.unicode()]) {
+            *out++ = static_cast<char>(code >> 8);
+            *out++ = static_cast<char>(code);
+        }
+    }
+    bytes.truncate(static_cast<int>(out - bytes.constData()));
+    return bytes;
+}
+
+std::optional<QString> decode_gbk(const QByteArray& bytes)
+{
+    return decode(bytes, Decoder::BadBytes::fail);
+}
+
+QString decode_gbk_dropping(const QByteArray& bytes)
+{
+    return decode(bytes, Decoder::BadBytes::drop).value();
+}
+
+} // namespace teskar

@@ -1,0 +1,154 @@
+#include "net/http_client.h"
+
+#include "base/text.h"
+#include "net/curl_handle.h"
+
+#include <QElapsedTimer>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace teskar {
+namespace {
+
+constexpr long max_redirects = 30;
+/// Far above any invoice, and it keeps a compressed reply from filling the memory.
+constexpr int max_body_size = 64 << 20;
+
+/// What has arrived so far, and when the transfer last moved.
+struct Transfer {
+    std::chrono::milliseconds timeout;
+    QByteArray body;
+    QElapsedTimer silence;
+    curl_off_t moved = 0;
+};
+
+std::size_t receive(char* data, std::size_t /*one*/, std::size_t size, void* user)
+{
+    QByteArray& body = static_cast<Transfer*>(user)->body;
+    if (body.size() + size > max_body_size)
+        return 0;
+    body.append(data, static_cast<int>(size));
+    return size;
+}
+
+int give_up_on_silence(void* user, curl_off_t /*to_get*/, curl_off_t got, curl_off_t /*to_send*/, curl_off_t sent)
+{
+    auto& transfer = *static_cast<Transfer*>(user);
+    if (std::exchange(transfer.moved, got + sent) != got + sent)
+        transfer.silence.start();
+    return transfer.silence.hasExpired(transfer.timeout.count()) ? 1 : 0;
+}
+
+CurlList header_lines(const HttpFields& headers, const char* content_type)
+{
+    CurlList lines;
+    for (const auto& [name, value] : headers) {
+        const QByteArray line = (name + ": " + value).toUtf8();
+        if (line.contains('\r') || line.contains('\n'))
+            throw Error(fill("请求头 {} 不能包含换行。", name));
+        lines.append(line);
+    }
+    const auto names_type = [](const auto& field) { return field.first.toLower() == "content-type"; };
+    if (content_type && std::ranges::none_of(headers, names_type))
+        lines.append(QByteArray("Content-Type: ") + content_type);
+    lines.append("Expect:");
+    return lines;
+}
+
+QByteArray form_encoded(const QString& text)
+{
+    return QUrl::toPercentEncoding(text, " ").replace(' ', '+');
+}
+
+/// The address in ASCII, as it goes on the wire.
+QString checked_address(const QString& address)
+{
+    const QUrl url(address);
+    if (!url.isValid() || url.host().isEmpty() || (url.scheme() != "http" && url.scheme() != "https"))
+        throw HttpError(HttpError::Kind::bad_address, fill("“{}”不是可用的网址。", address));
+    return url.toString(QUrl::FullyEncoded);
+}
+
+HttpError::Kind kind_of(CURLcode code)
+{
+    if (code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_URL_MALFORMAT)
+        return HttpError::Kind::bad_address;
+    if (code == CURLE_OPERATION_TIMEDOUT || code == CURLE_ABORTED_BY_CALLBACK)
+        return HttpError::Kind::timeout;
+    return HttpError::Kind::connection;
+}
+
+} // namespace
+
+HttpClient::HttpClient() : curl_(std::make_unique<CurlHandle>()) {}
+
+HttpClient::~HttpClient() = default;
+
+HttpReply HttpClient::get(const HttpRequest& request)
+{
+    return perform(request, nullptr, nullptr);
+}
+
+HttpReply HttpClient::post_json(const HttpRequest& request, const QByteArray& json)
+{
+    return perform(request, &json, "application/json");
+}
+
+HttpReply HttpClient::post_form(const HttpRequest& request, const HttpFields& form)
+{
+    QByteArrayList pairs;
+    for (const auto& [name, value] : form)
+        pairs << form_encoded(name) + '=' + form_encoded(value);
+    const QByteArray body = pairs.join('&');
+    return perform(request, &body, "application/x-www-form-urlencoded");
+}
+
+HttpReply HttpClient::perform(const HttpRequest& request, const QByteArray* body, const char* content_type)
+{
+    CurlHandle& curl = *curl_;
+    curl.reset();
+    curl.set(CURLOPT_URL, checked_address(request.url));
+    curl.set(CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl.set(CURLOPT_FOLLOWLOCATION, 1L);
+    curl.set(CURLOPT_MAXREDIRS, max_redirects);
+    curl.set(CURLOPT_COOKIEFILE, "");
+    curl.set(CURLOPT_ACCEPT_ENCODING, "");
+
+    const CurlList headers = header_lines(request.headers, content_type);
+    curl.set(CURLOPT_HTTPHEADER, headers.get());
+    if (request.login) {
+        curl.set(CURLOPT_USERNAME, request.login->user);
+        curl.set(CURLOPT_PASSWORD, request.login->password);
+    }
+    if (body) {
+        curl.set(CURLOPT_POSTFIELDSIZE, static_cast<long>(body->size()));
+        curl.set(CURLOPT_POSTFIELDS, body->constData());
+    }
+
+    Transfer transfer{request.timeout};
+    transfer.silence.start();
+    curl.set(CURLOPT_WRITEFUNCTION, &receive);
+    curl.set(CURLOPT_WRITEDATA, &transfer);
+    curl.set(CURLOPT_XFERINFOFUNCTION, &give_up_on_silence);
+    curl.set(CURLOPT_XFERINFODATA, &transfer);
+    curl.set(CURLOPT_NOPROGRESS, 0L);
+
+    if (const CURLcode code = curl.perform(); code != CURLE_OK) {
+        const HttpError::Kind kind = kind_of(code);
+        throw HttpError(kind, kind == HttpError::Kind::timeout ? "连接超时。" : curl.reason(code));
+    }
+    long status = 0;
+    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
+    return {static_cast<int>(status), transfer.body};
+}
+
+QString service_url(const QString& base_url, const QString& path)
+{
+    if (base_url.isEmpty())
+        throw HttpError(HttpError::Kind::connection, "安装设置中没有填写该服务的地址。");
+    return (base_url.endsWith('/') ? base_url.chopped(1) : base_url) + path;
+}
+
+} // namespace teskar

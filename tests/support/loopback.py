@@ -1,0 +1,46 @@
+"""The frame of the tests' stand-in web services."""
+import json
+import ssl
+import sys
+import threading
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+
+class Service(BaseHTTPRequestHandler):
+    """A stand-in derives from this and writes do_GET or do_POST."""
+
+    protocol_version = "HTTP/1.1"
+    disable_nagle_algorithm = True
+
+    def read_body(self):
+        return self.rfile.read(int(self.headers.get("Content-Length", 0)))
+
+    def reply(self, body, status=200, headers=None):
+        """Sends bytes as they are, and anything else as JSON."""
+        if not isinstance(body, bytes):
+            body = json.dumps(body).encode()
+        self.send_response(status)
+        for name, value in {"Content-Length": len(body), **(headers or {})}.items():
+            self.send_header(name, value)
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *_):
+        pass
+
+
+def tls_context(pem):
+    """For the server file of a TestAuthority."""
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(pem)
+    return context
+
+
+def serve(service, pem=None):
+    """Serves on a free port, over TLS if given a server file, until the standard input ends."""
+    server = ThreadingHTTPServer(("127.0.0.1", 0), service)
+    if pem:
+        server.socket = tls_context(pem).wrap_socket(server.socket, server_side=True)
+    print(server.server_port, flush=True)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    sys.stdin.read()

@@ -1,0 +1,65 @@
+#include "support/outside_programs.h"
+
+#include "base/error.h"
+#include "base/text.h"
+
+namespace teskar::test {
+namespace {
+
+constexpr int patience_ms = 240'000;
+
+/// UTF-8 whatever the locale, and no byte-code files left among the sources.
+QStringList python_options()
+{
+    return {"-B", "-X", "utf8"};
+}
+
+} // namespace
+
+QString source_path(const QString& relative)
+{
+    return TESKAR_SOURCE_DIR "/" + relative;
+}
+
+QString run_program(const QString& program, const QStringList& arguments, const QByteArray& input)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(patience_ms) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        throw Error(fill("{} failed: {}", program, QString::fromUtf8(process.readAllStandardError())));
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString run_python(const QString& code, const QStringList& arguments, const QByteArray& input)
+{
+    return run_program(TESKAR_PYTHON, python_options() << "-c" << code << arguments, input);
+}
+
+PythonServer::PythonServer(const QString& script, const QStringList& arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PYTHONPATH", source_path("tests/support"));
+    process_.setProcessEnvironment(environment);
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(TESKAR_PYTHON, python_options() << "-u" << source_path(script) << arguments);
+    while (!process_.canReadLine())
+        if (!process_.waitForReadyRead(patience_ms))
+            throw Error(script + " did not start");
+    port_ = process_.readLine().trimmed().toInt();
+}
+
+PythonServer::~PythonServer()
+{
+    process_.kill();
+    process_.waitForFinished();
+}
+
+QString PythonServer::url(const QString& scheme) const
+{
+    return fill("{}://127.0.0.1:{}", scheme, port_);
+}
+
+} // namespace teskar::test
