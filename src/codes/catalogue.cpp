@@ -1,0 +1,91 @@
+#include "codes/catalogue.h"
+
+#include "base/error.h"
+#include "base/files.h"
+#include "base/text.h"
+#include "codes/catalogue_file.h"
+#include "storage/database.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace teskar {
+
+namespace {
+
+/// `shown_name` is how the user is told of the file if it is missing.
+std::vector<CatalogueEntry> read_entries(const ProgramFolder& folder, const QString& shown_name)
+{
+    const QString path = folder.path(catalogue_file_name);
+    if (!QFileInfo::exists(path))
+        throw Refusal(fill("{}文件不存在，请把此文件放在当前文件夹下，才能进行更新。", shown_name));
+    return read_catalogue_entries(read_bytes(path));
+}
+
+void store_entries(const ProgramFolder& folder, const std::vector<CatalogueEntry>& entries)
+{
+    Database db(folder.database());
+    Transaction transaction(db);
+    db.clear_table("spbmall");
+    Statement insert = db.query("INSERT INTO spbmall (spbm,spmc,spbmjc,zzssl,gjz,hzx,pid) VALUES(?,?,?,?,?,?,?)");
+    for (const CatalogueEntry& entry : entries)
+        insert.with(entry.spbm, entry.spmc, entry.spbmjc, entry.zzssl, entry.gjz, entry.hzx, entry.pid).run();
+    transaction.commit();
+}
+
+} // namespace
+
+std::optional<QString> spbmall_check(const ProgramFolder& folder)
+{
+    std::optional<QString> message;
+    guarded(
+        "spbmall_check error:{}",
+        [&] {
+            const qint64 spbmall_count = Database(folder.database()).count("SELECT COUNT(*) FROM spbmall");
+            if (spbmall_count == 0)
+                message = update_spbmall(folder);
+        },
+        [&](const QString& text) { message = text; });
+    return message;
+}
+
+QString update_spbmall(const ProgramFolder& folder)
+{
+    QString message = "商品编码更新检查完成。";
+    guarded(
+        "update_spbmall error:{trace}", [&] { store_entries(folder, read_entries(folder, catalogue_file_name)); },
+        [&](const QString& text) { message = text; });
+    return message;
+}
+
+void rebuild_catalogue(const ProgramFolder& folder)
+{
+    std::vector<CatalogueEntry> entries =
+        read_entries(folder, QDir::toNativeSeparators(folder.path(catalogue_file_name)));
+    if (entries.empty())
+        throw Error(fill("{}中没有任何商品编码。", catalogue_file_name));
+    std::ranges::stable_sort(entries, {}, [](const CatalogueEntry& entry) { return value_text(entry.spbm); });
+    store_entries(folder, entries);
+}
+
+Catalogue::Catalogue(Database& db)
+{
+    for (auto row = db.query("SELECT spbm,spbmjc,zzssl FROM spbmall ORDER BY id"); row.next();)
+        rows_[row.text(0)].push_back({row.text(1), read_catalogue_rates(row.text(2))});
+}
+
+const std::vector<Catalogue::Row>& Catalogue::rows(const QString& code) const
+{
+    static const std::vector<Row> none;
+    const auto found = rows_.constFind(code);
+    return found == rows_.cend() ? none : *found;
+}
+
+QString Catalogue::short_name(const QString& code) const
+{
+    const std::vector<Row>& found = rows(code);
+    return found.empty() ? QString() : found.front().spbmjc;
+}
+
+} // namespace teskar

@@ -1,0 +1,49 @@
+#include "codes/tax_rates.h"
+
+#include "base/text.h"
+
+#include <algorithm>
+
+namespace teskar {
+
+namespace {
+
+std::optional<Decimal> read_percentage(QString piece)
+{
+    const auto percent = Decimal::parse(ascii_digits(trim(piece.remove('%'))).toStdString());
+    if (!percent || !percent->is_finite())
+        return std::nullopt;
+    return *percent / 100;
+}
+
+} // namespace
+
+bool is_legal_rate(const Decimal& slv)
+{
+    static const auto legal = [] {
+        std::array<Decimal, tax_rate.size()> rates;
+        std::ranges::transform(tax_rate, rates.begin(), [](const char* text) { return *Decimal::parse(text); });
+        return rates;
+    }();
+    return std::ranges::find(legal, slv) != legal.end();
+}
+
+bool CatalogueRates::allows(const Decimal& slv) const
+{
+    return zzssl_list.empty() || std::ranges::find(zzssl_list, slv) != zzssl_list.end();
+}
+
+CatalogueRates read_catalogue_rates(const QString& zzssl)
+{
+    const QString text = trim(zzssl);
+    if (!text.endsWith('%'))
+        return {};
+
+    CatalogueRates rates{.pieces = text.split("、")};
+    for (const QString& piece : rates.pieces)
+        if (const auto rate = read_percentage(piece))
+            rates.zzssl_list.push_back(*rate);
+    return rates;
+}
+
+} // namespace teskar

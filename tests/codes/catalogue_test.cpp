@@ -1,0 +1,102 @@
+#include "base/gbk.h"
+#include "base/text.h"
+#include "codes/catalogue.h"
+#include "support/scratch_folder.h"
+#include "support/testing.h"
+
+namespace teskar::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::Optional;
+
+QString entry(const QString& spbm, const QString& spmc, const QString& hzx = "N")
+{
+    return fill("<E><SPBM>{}</SPBM><SPMC>{}</SPMC><SPBMJC>简称</SPBMJC><ZZSSL>9%、13%</ZZSSL><GJZ/><HZX>{}</HZX>"
+                "<PID>1</PID></E>",
+                spbm, spmc, hzx);
+}
+
+QByteArray file_of(const QString& entries, const QString& root_attributes = {})
+{
+    return encode_gbk(fill(R"(<?xml version="1.0" encoding="gbk"?><Data{}>{}</Data>)", root_attributes, entries));
+}
+
+const QString three_entries =
+    entry("2", " 小麦\n") + entry("1", "汇总", "Y") + "<Group>" + entry("11", "A&amp;<!--x-->B<i>c</i>d") + "</Group>";
+
+TEST(Catalogue, IsLoadedOnceInFileOrderWithoutSummaryItems)
+{
+    const ScratchFolder folder;
+    EXPECT_THAT(spbmall_check(folder),
+                Optional(QString("spfwssflbm.xml文件不存在，请把此文件放在当前文件夹下，才能进行更新。")));
+
+    folder.put(catalogue_file_name, file_of(three_entries + entry("3", "大豆", " N")).replace("A&amp;", "A\xff&amp;"));
+    EXPECT_THAT(spbmall_check(folder), Optional(QString("商品编码更新检查完成。")));
+    EXPECT_THAT(folder.rows("SELECT id,spbm,spmc,spbmjc,zzssl,gjz,hzx,pid,count FROM spbmall"),
+                ElementsAre("1|2| 小麦\n|简称|9%、13%|NULL|N|1|0", "2|11|A&B|简称|9%、13%|NULL|N|1|0"));
+
+    folder.put(catalogue_file_name, "not read any more");
+    EXPECT_EQ(spbmall_check(folder), std::nullopt);
+}
+
+TEST(Catalogue, ReportsAFileThatItCannotLoad)
+{
+    const ScratchFolder folder;
+    folder.put(catalogue_file_name, file_of(three_entries).chopped(3));
+    EXPECT_THAT(spbmall_check(folder), Optional(Holds("update_spbmall error:")));
+    EXPECT_THAT(folder.rows("SELECT * FROM spbmall"), IsEmpty());
+
+    folder.open().run("DROP TABLE spbmall");
+    EXPECT_THAT(spbmall_check(folder), Optional(Holds("spbmall_check error:no such table")));
+}
+
+TEST(Catalogue, IsRebuiltInCodeOrderWithNewIds)
+{
+    const ScratchFolder folder;
+    EXPECT_THAT(error_of<Refusal>([&] { rebuild_catalogue(folder); }), Holds(folder.path(catalogue_file_name)));
+
+    folder.put(catalogue_file_name,
+               file_of(entry("2", "甲") + entry("11", "乙") + entry("2", "丙") + entry("1", "丁")));
+    rebuild_catalogue(folder);
+    rebuild_catalogue(folder);
+    EXPECT_THAT(folder.rows("SELECT id,spbm,spmc FROM spbmall"), ElementsAre("1|1|丁", "2|11|乙", "3|2|甲", "4|2|丙"));
+}
+
+TEST(Catalogue, SurvivesARebuildFromABadFile)
+{
+    const ScratchFolder folder;
+    folder.put(catalogue_file_name, file_of(entry("7", "旧")));
+    rebuild_catalogue(folder);
+
+    const QByteArray bad_files[] = {
+        file_of(three_entries).chopped(3),
+        file_of(""),
+        file_of(three_entries, R"( xmlns="urn:other")"),
+        file_of(entry("", "无编码")),
+        file_of(entry("1", "缺税率").remove("<ZZSSL>9%、13%</ZZSSL>") + entry("2", "汇总", "Y")),
+    };
+    for (const QByteArray& bytes : bad_files) {
+        SCOPED_TRACE(decode_gbk_dropping(bytes));
+        folder.put(catalogue_file_name, bytes);
+        EXPECT_THROW(rebuild_catalogue(folder), Error);
+        EXPECT_THAT(folder.rows("SELECT id,spbm FROM spbmall"), ElementsAre("1|7"));
+    }
+}
+
+TEST(CatalogueRates, AreThePercentagesOfTheText)
+{
+    const struct {
+        const char* zzssl;
+        std::vector<Decimal> rates;
+    } cases[] = {
+        {" 13% ", {0.13_d}},       {"1.5%", {0.015_d}}, {"0%", {0}}, {"9%、 13%", {0.09_d, 0.13_d}},
+        {"免税、、13%", {0.13_d}}, {"13%、免税", {}},   {"", {}},    {"%", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(read_catalogue_rates(c.zzssl).zzssl_list, c.rates) << c.zzssl;
+}
+
+} // namespace
+} // namespace teskar::test
