@@ -1,0 +1,15 @@
+#pragma once
+
+#include "storage/choices.h"
+#include "storage/main_row.h"
+
+#include <span>
+#include <vector>
+
+namespace teskar {
+
+/// Folds the calculated lines that share buyer, goods, rate and unit price into the first of them, whatever their
+/// documents. Every unit price is first rounded to `hbsw` places. The result has to be calculated again.
+std::vector<MainRow> merge(std::span<const MainRow> lines, int hbsw, PriceType djlx);
+
+} // namespace teskar

@@ -1,0 +1,87 @@
+#include "invoice/special_levies.h"
+
+#include "base/error.h"
+
+#include <QStringList>
+
+namespace teskar {
+
+namespace {
+
+/// A refusal has one sentence for each demand, all with the same opening, and then a hint.
+struct Wording {
+    const char* opening;
+    const char* hint;
+};
+
+constexpr Wording deduction{"模板中包含扣除额，", "如果是误填到“扣除额”列，请先清空“扣除额”列的内容。"};
+constexpr Wording reduced_levy{"1.5%税率的减按征收，", "如果是税率填写错误，请修改模板中的税率。"};
+
+constexpr auto prices_with_tax = "则单价类型必须设置为：含税。";
+constexpr auto no_splitting = "则自动拆分累加，必须设置为：不勾选。";
+
+[[noreturn]] void refuse(const Wording& wording, const QStringList& demands)
+{
+    QString text;
+    for (const QString& demand : demands)
+        text += wording.opening + demand + '\n';
+    throw Refusal(text + wording.hint);
+}
+
+} // namespace
+
+bool has_deduction(const MainRow& line)
+{
+    return !line.kce.is_zero();
+}
+
+bool is_reduced_levy(const MainRow& line)
+{
+    static const Decimal rate = 0.015_d;
+    return line.slv == rate;
+}
+
+bool has_discount(const MainRow& line)
+{
+    return !line.zk.is_zero() || !line.hszk.is_zero() || !line.zklv.is_zero();
+}
+
+ListTraits traits_of(std::span<const MainRow> lines)
+{
+    ListTraits list;
+    for (const MainRow& line : lines) {
+        list.is_kce |= has_deduction(line);
+        list.is_jazs |= is_reduced_levy(line);
+        list.is_zk |= has_discount(line);
+    }
+    return list;
+}
+
+void check_special_levies(const ListTraits& list, const Settings& settings)
+{
+    if (!list.is_kce && !list.is_jazs)
+        return;
+
+    QStringList demands;
+    if (settings.djlx != PriceType::tax_inclusive)
+        demands << prices_with_tax;
+    if (settings.is_cflj)
+        demands << no_splitting;
+    if (settings.is_djhb)
+        demands << "则合并舍位，必须设置为：不勾选。";
+    if (list.is_kce && list.is_jazs)
+        demands << "则税率不能是0.015。";
+    if (list.is_zk)
+        demands << "则折扣必须为0。";
+    if (!demands.isEmpty())
+        refuse(list.is_kce ? deduction : reduced_levy, demands);
+}
+
+void refuse_special_levy(const MainRow& line, Treatment treatment)
+{
+    if (has_deduction(line) || is_reduced_levy(line))
+        refuse(has_deduction(line) ? deduction : reduced_levy,
+               {treatment == Treatment::splitting ? no_splitting : prices_with_tax});
+}
+
+} // namespace teskar
