@@ -30,7 +30,7 @@ public:
     /// A copy of the row, `column_count()` cells long. Throws Error if the sheet has no such row.
     SheetRow row(int row) const;
 
-    /// A copy of every row.
+    /// A copy of every row. Throws Error if a stray cell far out makes the rectangle too large to hold.
     std::vector<SheetRow> rows() const;
 
     /// Grows the rectangle as needed. Throws Error beyond the limits of a workbook, or of what is kept in memory.

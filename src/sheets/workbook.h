@@ -12,6 +12,7 @@ namespace teskar {
 class SheetSource;
 
 /// How the 8-bit texts of an Excel 5/95 file are decoded. Later formats hold Unicode and are not affected.
+/// A text that can't be decoded fails when its sheet is read, so a second attempt must cover `sheet` too.
 enum class LegacyEncoding { declared, gbk };
 
 /// An .xls or .xlsx file opened for reading; the format is told from the content, never from the name.

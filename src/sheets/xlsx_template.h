@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sheets/sheet.h"
+#include "sheets/workbook.h"
 
 #include <QByteArray>
 
@@ -27,6 +27,7 @@ public:
 
 private:
     QByteArray bytes_;
+    Workbook workbook_;
     std::map<QString, std::map<int, SheetRow>> new_rows_; // by sheet title and row
 };
 
