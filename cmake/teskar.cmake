@@ -13,6 +13,10 @@ if(TESKAR_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(TESKAR_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 find_program(CCACHE ccache)
 if(CCACHE)
     set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE})

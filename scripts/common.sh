@@ -3,9 +3,10 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
+# install_missing_packages [FURTHER_PACKAGE...]
 install_missing_packages() {
     local package missing=() as_root=()
-    for package in $(grep -v '^#' "$root/packages.txt"); do
+    for package in $(grep -v '^#' "$root/packages.txt") "$@"; do
         [[ $(dpkg-query -W -f '${db:Status-Status}' "$package" 2>/dev/null) == installed ]] || missing+=("$package")
     done
     ((${#missing[@]})) || return 0
