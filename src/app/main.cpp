@@ -6,9 +6,9 @@
 #include "base/product.h"
 #include "base/text.h"
 #include "widgets/message_box.h"
+#include "window/falmo_qt.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 using namespace teskar;
 
@@ -33,9 +33,14 @@ int run()
     if (const auto error = open_default_connection(folder))
         return fail("Data", fill("Database Error: {0}", *error));
 
-    QMainWindow window;
-    window.show();
-    return QApplication::exec();
+    const SystemClock clock;
+    try {
+        FalmoQt window(folder, installation, clock);
+        window.show();
+        return QApplication::exec();
+    } catch (const StartAbandoned& abandoned) {
+        return abandoned.exit_status;
+    }
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "storage/schema.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QTranslator>
@@ -29,6 +31,12 @@ void dress_application(const ProgramFolder& folder)
     if (translator->load(folder.translation()))
         QApplication::installTranslator(translator);
     QApplication::setStyle("Fusion");
+
+    // The forms are laid out for a Chinese Windows desktop: its dates, and its 9-point type.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    QFont font = QApplication::font();
+    font.setPointSize(9);
+    QApplication::setFont(font);
 }
 
 void prepare_database(const ProgramFolder& folder)

@@ -10,7 +10,8 @@ namespace teskar {
 /// Enters the program folder and, while no paper invoice has been generated there, offers a desktop launcher.
 void prepare_folder(const ProgramFolder& folder, const QString& executable);
 
-/// Gives the application its style and Qt's own texts in Chinese. A missing translation is no failure.
+/// Gives the application its style, type size and locale, and Qt's own texts in Chinese. A missing translation is no
+/// failure.
 void dress_application(const ProgramFolder& folder);
 
 /// Creates the database if there is none, and brings an older one up to date.

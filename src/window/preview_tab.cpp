@@ -17,14 +17,11 @@ QString paragraphs(const QStringList& texts)
 
 } // namespace
 
-PreviewTab::PreviewTab(Ui_MainWindow& ui, Host& host)
-    : ui_(ui), host_(host), no_document_{.gfmc = ui.label_30->text(),
-                                         .gfsh = ui.label_31->text(),
-                                         .gfdzdh = ui.label_32->text(),
-                                         .gfyhzh = ui.label_33->text(),
-                                         .je_sum = 0.00_d,
-                                         .se_sum = 0.00_d}
+PreviewTab::PreviewTab(Ui_MainWindow& ui, Host& host) : ui_(ui), host_(host)
 {
+    for (QLabel* label : {ui.label_30, ui.label_31, ui.label_32, ui.label_33, ui.label_75, ui.label_77, ui.label_74,
+                          ui.label_72, ui.label_23})
+        design_texts_.emplace_back(label, label->text());
     preview_tab_init();
     connect(ui_.pushButton_43, &QPushButton::clicked, this, host_.slot("{}", &PreviewTab::preview_former, this));
     connect(ui_.pushButton_44, &QPushButton::clicked, this, host_.slot("{}", &PreviewTab::preview_next, this));
@@ -56,17 +53,32 @@ void PreviewTab::build_page()
 
     Database db(host_.folder().database());
     const std::vector<Value> djh_list = document_numbers(db);
-    PreviewDocument document = no_document_;
-    if (!djh_list.empty()) {
-        if (preview_invoice_index_ >= std::ssize(djh_list))
-            preview_invoice_index_ = 0;
-        document = read_preview_document(db, djh_list[preview_invoice_index_], host_.settings());
-        show_own_side();
+    if (djh_list.empty()) {
+        show_no_document();
+        show_rows(db, {});
+        return;
     }
-    write_preview(db, document.rows);
-    preview_model_.reload();
+    if (preview_invoice_index_ >= std::ssize(djh_list))
+        preview_invoice_index_ = 0;
+
+    const PreviewDocument document = read_preview_document(db, djh_list[preview_invoice_index_], host_.settings());
+    show_rows(db, document.rows);
     ui_.label_23->setText(fill("总{}页", djh_list.size()));
+    show_own_side();
     show_document(document);
+}
+
+void PreviewTab::show_rows(Database& db, std::span<const PreviewRow> rows)
+{
+    write_preview(db, rows);
+    preview_model_.reload();
+}
+
+void PreviewTab::show_no_document()
+{
+    for (const auto& [label, text] : design_texts_)
+        label->setText(text);
+    ui_.remark_textBrowser->clear();
 }
 
 void PreviewTab::show_heading()

@@ -4,6 +4,10 @@
 #include "window/preview_document.h"
 #include "window/preview_table_model.h"
 
+#include <utility>
+#include <vector>
+
+class QLabel;
 class Ui_MainWindow;
 
 namespace teskar {
@@ -21,6 +25,8 @@ public:
 private:
     void preview_tab_init();
     void build_page();
+    void show_rows(Database& db, std::span<const PreviewRow> rows);
+    void show_no_document();
     void show_heading();
     void show_document(const PreviewDocument& document);
     void show_own_side();
@@ -34,8 +40,8 @@ private:
     Ui_MainWindow& ui_;
     Host& host_;
     PreviewTableModel preview_model_;
-    /// The buyer's labels hold their own names until a document is shown.
-    const PreviewDocument no_document_;
+    /// What the form shows in the labels that belong to a document.
+    std::vector<std::pair<QLabel*, QString>> design_texts_;
     int preview_invoice_index_ = 0;
 };
 

@@ -32,7 +32,6 @@ ShownDialog describe(const QDialog& dialog)
 
 Dialogs::Dialogs()
 {
-    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     qApp->installEventFilter(this);
 }
 

@@ -1,5 +1,6 @@
 #include "journeys/journey.h"
 
+#include "app/startup.h"
 #include "base/files.h"
 
 #include <QDirIterator>
@@ -29,8 +30,6 @@ Journey::Journey()
 {
     copy_program_files(folder);
     installation.cipher_key = "0123456789abcdef";
-    QApplication::setStyle("Fusion");
-    QApplication::setQuitOnLastWindowClosed(false);
 }
 
 Journey::~Journey()
@@ -41,10 +40,8 @@ Journey::~Journey()
 void Journey::start()
 {
     end_run();
-    QSqlDatabase connection = QSqlDatabase::addDatabase("QSQLITE");
-    connection.setDatabaseName(folder.database());
-    if (!connection.open())
-        throw Error("cannot open " + folder.database());
+    if (const auto error = open_default_connection(folder))
+        throw Error(*error);
     window_ = std::make_unique<FalmoQt>(folder, installation, clock);
     window_->show();
     QApplication::processEvents();

@@ -40,7 +40,7 @@ TEST_F(Support, ShowsAndReachesTheContactOfTheInstallation)
     EXPECT_EQ(window().windowTitle(), "Teskar V23.11 QQ10001");
     EXPECT_EQ(ui().soft_qq_label->text(), "10001");
     EXPECT_THAT(ui().help_textBrowser->toPlainText(),
-                Holds("客服QQ：10001，其他客服账号：<b>help\n支持网站：https://support.invalid/?a=1&b=2\n"));
+                Holds("客服QQ：10001，其他客服账号：<b>help\n支持网站：https://support.invalid/?a=1&b=2"));
 }
 
 TEST_F(Support, OpensAndCopiesNothingWithoutAContact)

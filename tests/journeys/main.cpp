@@ -1,0 +1,24 @@
+#include "app/startup.h"
+#include "base/encoding.h"
+#include "support/testing.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+int main(int argc, char* argv[])
+{
+    teskar::use_utf8_file_names();
+    testing::InitGoogleMock(&argc, argv);
+
+    // File dialogs remember their state in the user's settings.
+    const QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
+    qputenv("XDG_RUNTIME_DIR", settings.path().toUtf8());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+
+    const QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    teskar::dress_application(teskar::ProgramFolder(TESKAR_PROGRAM_DIR));
+    return RUN_ALL_TESTS();
+}
