@@ -15,9 +15,12 @@ int main(int argc, char* argv[])
     qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
     qputenv("XDG_RUNTIME_DIR", settings.path().toUtf8());
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_FONT_DPI", "96");
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
 
     const QApplication application(argc, argv);
+    // The offscreen platform never frees its screen. While this points to it, the leak checker lets it be.
+    [[maybe_unused]] static QScreen* volatile screen = QApplication::primaryScreen();
     QApplication::setQuitOnLastWindowClosed(false);
     teskar::dress_application(teskar::ProgramFolder(TESKAR_PROGRAM_DIR));
     return RUN_ALL_TESTS();
