@@ -1,0 +1,154 @@
+#include "output/import_files.h"
+
+#include "base/error.h"
+#include "base/files.h"
+#include "base/text.h"
+#include "invoice/special_levies.h"
+#include "output/electronic_xml.h"
+#include "output/old_files.h"
+#include "output/paper_xml.h"
+#include "storage/database.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+
+namespace teskar {
+
+namespace {
+
+QString history_dir(const ProgramFolder& folder, const Settings& settings)
+{
+    return settings.kplx == InvoiceType::electronic ? folder.path("历史单张电子发票数据") : folder.history_dir();
+}
+
+/// The paths in the import folder and below it that end in ".xml", in lower case only.
+QStringList waiting_files(const ProgramFolder& folder)
+{
+    QStringList paths;
+    for (const QString& path : get_file_list(folder.import_dir(), {".xml"}))
+        if (path.endsWith(".xml"))
+            paths << path;
+    return paths;
+}
+
+void write_into(const QString& directory, const ImportFile& file)
+{
+    replace_file(directory + '/' + file.name, file.bytes);
+}
+
+std::vector<ImportFile> write_paper_files(const ProgramFolder& folder, std::span<const MainRow> lines,
+                                          const XmlRun& run)
+{
+    std::vector<ImportFile> files;
+    for (const DocumentLines document : documents_of(lines))
+        write_into(folder.import_dir(), files.emplace_back(gen_single_xml(document, run)));
+    return files;
+}
+
+/// Returns the ids of the new rows.
+std::vector<qint64> enter_requests(Database& db, const std::vector<ElectronicRequest>& requests)
+{
+    std::vector<qint64> ids;
+    Transaction transaction(db);
+    Statement insert = db.query("INSERT INTO invoice (fpqqlsh,hash,email,buyer_name,buyer_tax_number,seller_name,"
+                                "seller_tax_number,hjje,hjse,jshj) VALUES(?,?,?,?,?,?,?,?,?,?)");
+    for (const auto& [file, row] : requests) {
+        insert
+            .with(row.fpqqlsh, row.hash, row.email, row.buyer_name, row.buyer_tax_number, row.seller_name,
+                  row.seller_tax_number, row.hjje, row.hjse, row.jshj)
+            .run();
+        ids.push_back(db.last_insert_id());
+    }
+    transaction.commit();
+    return ids;
+}
+
+void withdraw_requests(Database& db, qint64 first_id, qint64 last_id)
+{
+    try {
+        db.run("DELETE FROM invoice WHERE id BETWEEN ? AND ?", first_id, last_id);
+    } catch (const Error&) {
+        // The user must hear of the file that failed. A row without a file is only a request that is never issued.
+    }
+}
+
+std::vector<ImportFile> write_electronic_files(const ProgramFolder& folder, std::span<const MainRow> lines,
+                                               const XmlRun& run, const QString& fingerprint_text)
+{
+    std::vector<ElectronicRequest> requests;
+    for (const DocumentLines document : documents_of(lines))
+        requests.push_back(gen_single_dz_xml(document, run, fingerprint_text));
+
+    Database db(folder.database());
+    const std::vector<qint64> ids = enter_requests(db, requests);
+    std::vector<ImportFile> files;
+    try {
+        for (const ElectronicRequest& request : requests) {
+            write_into(folder.import_dir(), request.file);
+            files.push_back(request.file);
+        }
+    } catch (const Error&) {
+        withdraw_requests(db, ids[files.size()], ids.back());
+        throw;
+    }
+    return files;
+}
+
+void copy_to_history(const ProgramFolder& folder, const std::vector<ImportFile>& written, const QString& history)
+{
+    // From memory, because the invoicing software may already have taken a file out of the import folder.
+    QSet<QString> copied;
+    for (const ImportFile& file : written) {
+        write_into(history, file);
+        copied.insert(file.name);
+    }
+    for (const QString& path : waiting_files(folder))
+        if (const QString name = QFileInfo(path).fileName(); !copied.contains(name))
+            write_into(history, {name, read_bytes(path)});
+}
+
+} // namespace
+
+void prepare_import_folder(const ProgramFolder& folder, const Settings& settings)
+{
+    make_folder(folder.import_dir());
+    make_folder(history_dir(folder, settings));
+    for (const QString& path : waiting_files(folder))
+        remove_old_file(path, "生成失败。\n原因：“导入文件”中的xml文件被占用。\n解决：请关闭相关文件后重试。");
+}
+
+void check_single_line_rules(std::span<const MainRow> lines)
+{
+    if (std::ranges::none_of(lines, [](const MainRow& line) { return line.xh > 1; }))
+        return;
+    if (has_positive_deduction(lines))
+        throw Refusal("差额征税发票开具不应与其他项目混开。\n如果扣除额大于0，则此单据只能有1行商品明细。\n"
+                      "如果误填到“扣除额”列，则需要清空“扣除额”列的内容。\n请修改好模板之后，再次导入。");
+    if (traits_of(lines).is_jazs)
+        throw Refusal("减按征收发票开具不应与其他项目混开。\n如果税率0.015，则此单据只能有1行商品明细。\n"
+                      "请修改好模板之后，再次导入。");
+}
+
+void write_import_files(const ProgramFolder& folder, std::span<const MainRow> lines, const XmlRun& run,
+                        const Installation& installation)
+{
+    const std::vector<ImportFile> files =
+        run.settings.kplx == InvoiceType::electronic
+            ? write_electronic_files(folder, lines, run, installation.fingerprint_text)
+            : write_paper_files(folder, lines, run);
+    copy_to_history(folder, files, history_dir(folder, run.settings));
+}
+
+QString import_files_summary(const ProgramFolder& folder, std::span<const MainRow> lines, const Settings& settings,
+                             const QString& fp_sum_msg)
+{
+    QString tip = settings.keep_djsl ? "" : "【请注意本次生成的数据，未保留单价数量。】";
+    if (has_positive_deduction(lines))
+        tip += "\n【注意本次带有扣除额，如果是误填，请删除扣除额】";
+    return fill("已生成xml文件，统计信息:\n{}\nxml文件位置：【导入文件】\n{}\n{}", fp_sum_msg,
+                QDir::toNativeSeparators(folder.import_dir()), tip);
+}
+
+} // namespace teskar

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "base/installation.h"
+#include "output/import_xml.h"
+
+// The steps of a run that writes import files, in their order; `check_main_table` comes after the first.
+namespace teskar {
+
+/// Makes the import folder and the history folder, and removes the old import files, which the invoicing software would
+/// otherwise issue. Throws a Refusal if one of them is in use.
+void prepare_import_folder(const ProgramFolder& folder, const Settings& settings);
+
+/// A deduction or the reduced rate 0.015 must be alone on its invoice. Throws a Refusal if any line has one and any
+/// document has a second line: the repair of tax differences is skipped for such a list as a whole.
+void check_single_line_rules(std::span<const MainRow> lines);
+
+/// Writes one import file for each document, then their history copies. The folders must exist.
+///
+/// Electronic requests are entered in table `invoice` before their files appear, so no request is ever without its
+/// row. Throws Error; the files written by then stay, each with its row.
+void write_import_files(const ProgramFolder& folder, std::span<const MainRow> lines, const XmlRun& run,
+                        const Installation& installation);
+
+/// The closing report. `fp_sum_msg` is the sums text of the last import.
+QString import_files_summary(const ProgramFolder& folder, std::span<const MainRow> lines, const Settings& settings,
+                             const QString& fp_sum_msg);
+
+} // namespace teskar

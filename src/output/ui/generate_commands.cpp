@@ -1,0 +1,100 @@
+#include "output/ui/generate_commands.h"
+
+#include "base/text.h"
+#include "output/import_files.h"
+#include "output/main_checks.h"
+#include "output/paper_lists.h"
+#include "output/platform_workbooks.h"
+#include "ui_main_window.h"
+#include "widgets/message_box.h"
+
+namespace teskar {
+
+namespace {
+
+/// Whether the seller is still unset, or one of the sample customers.
+bool is_placeholder(const Seller& seller)
+{
+    return seller.xfmc.isEmpty() || seller.xfmc == "地球科技" || seller.xfmc == "宇宙银行";
+}
+
+} // namespace
+
+GenerateCommands::GenerateCommands(Host& host, Ui_MainWindow& ui, std::function<QString()> fp_sum_msg)
+    : host_(host), invoice_account_(*ui.lineEdit_13), invoice_password_(*ui.lineEdit_11),
+      fp_sum_msg_(std::move(fp_sum_msg))
+{
+    connect(ui.generate_xml_pushButton, &QPushButton::clicked, this,
+            host_.slot("{trace}", &GenerateCommands::run, this, &GenerateCommands::gen_fp_xml));
+    connect(ui.generate_excel_pushButton, &QPushButton::clicked, this,
+            host_.slot("{trace}", &GenerateCommands::run, this, &GenerateCommands::gen_paper_lists));
+}
+
+void GenerateCommands::run(Command command)
+{
+    if (!host_.agree_detect())
+        return;
+    // Until a list job ends, the working lines have no amounts or tax yet.
+    if (host_.jobs().list_job_running())
+        throw Refusal(busy_text);
+    host_.get_config_from_interface();
+    try {
+        (this->*command)();
+    } catch (const LinesWithoutCode&) {
+        emit working_lines_changed();
+        throw;
+    }
+}
+
+void GenerateCommands::gen_fp_xml()
+{
+    const Settings settings = host_.settings();
+    if (settings.is_platform())
+        host_.msgbox(gen_qd_excel(host_.folder(), settings, host_.clock().now(), fp_sum_msg_()));
+    else
+        gen_import_files(settings);
+}
+
+void GenerateCommands::gen_import_files(const Settings& settings)
+{
+    const ProgramFolder& folder = host_.folder();
+    const bool electronic = settings.kplx == InvoiceType::electronic;
+    if (electronic && is_placeholder(settings.seller))
+        host_.msgbox("【注意】当前销方信息未设置。\n请切换到“客户编码”界面，修改1行，点：设置销方。\n"
+                     "设置完成后，将不再有此提示。");
+
+    prepare_import_folder(folder, settings);
+    const std::vector<MainRow> lines = check_main_table(folder, settings, OutputKind::import_files);
+    if (electronic && has_invoice_account() && !confirm_seller(settings.seller))
+        return;
+    check_single_line_rules(lines);
+    write_import_files(folder, lines, start_xml_run(folder, settings, host_.clock().now()), host_.installation());
+    show_box(host_.widget(), QMessageBox::Information, "提示",
+             import_files_summary(folder, lines, settings, fp_sum_msg_()), QMessageBox::Yes);
+}
+
+void GenerateCommands::gen_paper_lists()
+{
+    host_.msgbox(gen_fp_excel(host_.folder(), host_.settings(), fp_sum_msg_()));
+}
+
+bool GenerateCommands::has_invoice_account() const
+{
+    return !trim(invoice_account_.text()).isEmpty() && !trim(invoice_password_.text()).isEmpty();
+}
+
+bool GenerateCommands::confirm_seller(const Seller& seller)
+{
+    const QString text = fill("【注意】请检查销方信息是否正确，将直接影响开票结果！\n"
+                              "销方名称：{}\n销方税号：{}\n地址电话：{}\n银行账号：{}\n"
+                              "正确点“是”，将继续生成xml；错误点“否”，请重新设置销方。",
+                              seller.xfmc, seller.xfsh, seller.xfdzdh, seller.xfyhzh);
+    QMessageBox box(QMessageBox::Warning, "提示：", text, QMessageBox::NoButton, host_.widget());
+    box.setTextFormat(Qt::PlainText);
+    const QPushButton* yes = box.addButton("是", QMessageBox::YesRole);
+    box.addButton("否", QMessageBox::NoRole);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+} // namespace teskar

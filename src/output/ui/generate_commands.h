@@ -1,0 +1,40 @@
+#pragma once
+
+#include "widgets/host.h"
+
+#include <QObject>
+
+class QLineEdit;
+class Ui_MainWindow;
+
+namespace teskar {
+
+/// The buttons 生成 and 生成excel of the main page. Both commands run in the interface thread.
+class GenerateCommands final : public QObject {
+    Q_OBJECT
+
+public:
+    /// `fp_sum_msg` gives the count and totals of the last import, for the closing reports.
+    GenerateCommands(Host& host, Ui_MainWindow& ui, std::function<QString()> fp_sum_msg);
+
+signals:
+    /// Table `shadow` has changed. The working view must hold its new rows when the emission returns.
+    void working_lines_changed();
+
+private:
+    using Command = void (GenerateCommands::*)();
+
+    void run(Command command);
+    void gen_fp_xml();
+    void gen_import_files(const Settings& settings);
+    void gen_paper_lists();
+    bool has_invoice_account() const;
+    bool confirm_seller(const Seller& seller);
+
+    Host& host_;
+    const QLineEdit& invoice_account_;
+    const QLineEdit& invoice_password_;
+    std::function<QString()> fp_sum_msg_;
+};
+
+} // namespace teskar

@@ -1,0 +1,80 @@
+#include "output/xml_writer.h"
+
+#include "base/gbk.h"
+#include "base/product.h"
+#include "base/text.h"
+
+namespace teskar {
+
+XmlWriter::XmlWriter(std::string_view encoding_name)
+{
+    bytes_.append(R"(<?xml version="1.0" encoding=")").append(encoding_name).append("\"?>\r\n");
+}
+
+void XmlWriter::open(std::string_view name, const QString& attributes)
+{
+    indent();
+    bytes_.append("<").append(name);
+    if (!attributes.isEmpty())
+        bytes_.append(" ").append(encode_gbk(attributes).toStdString());
+    bytes_.append(">\r\n");
+    open_.push_back(name);
+}
+
+void XmlWriter::close()
+{
+    const std::string_view name = open_.back();
+    open_.pop_back();
+    indent();
+    bytes_.append("</").append(name).append(">\r\n");
+}
+
+void XmlWriter::add_item(std::string_view name, const QString& value)
+{
+    indent();
+    bytes_.append("<").append(name).append(">");
+    if (!value.isEmpty())
+        append_escaped(value);
+    bytes_.append("</").append(name).append(">\r\n");
+}
+
+QByteArray XmlWriter::finish(const QString& soft_qq)
+{
+    while (!open_.empty())
+        close();
+    const QString trailer = fill("<!--本文件由{0}自动生成，想保持更新，请加QQ{1}。-->", my_soft_name, soft_qq);
+    return QByteArray::fromStdString(bytes_) + encode_gbk(trailer);
+}
+
+void XmlWriter::indent()
+{
+    bytes_.append(open_.size() + 1, '\t');
+}
+
+void XmlWriter::append_escaped(const QString& text)
+{
+    // The second byte of a GBK character is at least 0x40, so it is never taken for one of these.
+    for (const char byte : encode_gbk(text)) {
+        switch (byte) {
+        case '&':
+            bytes_ += "&amp;";
+            break;
+        case '<':
+            bytes_ += "&lt;";
+            break;
+        case '>':
+            bytes_ += "&gt;";
+            break;
+        case '"':
+            bytes_ += "&quot;";
+            break;
+        case '\n':
+            bytes_ += "\r\n";
+            break;
+        default:
+            bytes_ += byte;
+        }
+    }
+}
+
+} // namespace teskar

@@ -1,0 +1,96 @@
+#include "base/files.h"
+#include "output/import_files.h"
+#include "working_lines.h"
+
+namespace teskar::test {
+namespace {
+
+struct ImportFiles : testing::Test {
+    void write(InvoiceType kplx, const std::vector<MainRow>& lines)
+    {
+        const Settings settings({.kplx = kplx}, {"销方公司", "91abc"});
+        prepare_import_folder(folder, settings);
+        write_import_files(folder, lines, start_xml_run(folder, settings, FakeClock().now()), {});
+    }
+
+    ScratchFolder folder;
+    const std::vector<MainRow> three_documents{pens("1"), pens("1"), pens("2"), pens("123456789")};
+    const QStringList three_names{"2401020304050000001-甲公司.xml", "2401020304050000002-甲公司.xml",
+                                  "240102030405123456789-甲公司.xml"};
+};
+
+TEST_F(ImportFiles, GiveEachDocumentAFileAndAnIdenticalHistoryCopy)
+{
+    for (const auto& [kplx, history] : {std::pair(InvoiceType::paper, "历史单张发票数据"),
+                                        std::pair(InvoiceType::electronic, "历史单张电子发票数据")}) {
+        EXPECT_EQ(folder.rows("SELECT id FROM invoice"), QStringList());
+        write(kplx, three_documents);
+        EXPECT_EQ(folder.names("导入文件"), three_names);
+        EXPECT_EQ(folder.names(history), three_names);
+        for (const QString& name : three_names)
+            EXPECT_EQ(read_bytes(folder.path(history) + '/' + name), read_bytes(folder.path("导入文件/" + name)));
+    }
+    EXPECT_EQ(folder.rows("SELECT fpqqlsh,length(hash),buyer_name,seller_name,seller_tax_number,hjje,hjse,jshj,"
+                          "invoice_code FROM invoice"),
+              QStringList({"2401020304050000001|32|甲公司|销方公司|91ABC|200|26|226|",
+                           "2401020304050000002|32|甲公司|销方公司|91ABC|100|13|113|",
+                           "240102030405123456789|32|甲公司|销方公司|91ABC|100|13|113|"}));
+}
+
+TEST_F(ImportFiles, ReplaceOnlyOldFilesThatEndInLowerCaseXml)
+{
+    for (const char* name : {"old.xml", "sub/old.xml", "kept.XML", "kept.xml.bak"})
+        folder.put("导入文件/" + QString(name), "old");
+    prepare_import_folder(folder, Settings());
+    EXPECT_EQ(folder.names("导入文件"), QStringList({"kept.XML", "kept.xml.bak", "sub"}));
+    EXPECT_EQ(folder.names("导入文件/sub"), QStringList());
+
+    folder.put("导入文件/sub/late.xml", "late");
+    write_import_files(folder, std::vector{pens()}, {Settings(), stamp}, {});
+    EXPECT_EQ(folder.names("历史单张发票数据"), QStringList({three_names[0], "late.xml"}));
+}
+
+TEST_F(ImportFiles, AFailedWriteLeavesExactlyTheRowsOfTheFilesWritten)
+{
+    make_folder(folder.path("导入文件/" + three_names[1]));
+    EXPECT_THAT(error_of([&] { write(InvoiceType::electronic, three_documents); }), Holds(three_names[1]));
+    EXPECT_EQ(folder.names("导入文件"), three_names.mid(0, 2));
+    EXPECT_EQ(folder.rows("SELECT fpqqlsh FROM invoice"), QStringList("2401020304050000001"));
+    EXPECT_EQ(folder.names("历史单张电子发票数据"), QStringList());
+}
+
+TEST_F(ImportFiles, NoRequestAppearsIfTheLogCannotTakeIt)
+{
+    folder.open().run("CREATE TRIGGER full BEFORE INSERT ON invoice WHEN new.fpqqlsh LIKE '%2' "
+                      "BEGIN SELECT RAISE(FAIL, 'disk is full'); END");
+    EXPECT_THAT(error_of([&] { write(InvoiceType::electronic, three_documents); }), Holds("disk is full"));
+    EXPECT_EQ(folder.names("导入文件"), QStringList());
+    EXPECT_EQ(folder.rows("SELECT id FROM invoice"), QStringList());
+}
+
+TEST_F(ImportFiles, SpecialLeviesAllowNoSecondLineAnywhereInTheList)
+{
+    const MainRow deduction = pens_with(&MainRow::kce, 5, "2");
+    const MainRow reduced = pens_with(&MainRow::slv, 0.015_d, "3");
+    const MainRow second = pens_with(&MainRow::xh, 2);
+    const std::pair<std::vector<MainRow>, const char*> cases[] = {
+        {{pens(), deduction, reduced}, "(nothing thrown)"},
+        {{pens(), second}, "(nothing thrown)"},
+        {{pens(), second, reduced, deduction}, "差额征税发票开具不应与其他项目混开。"},
+        {{pens(), second, reduced}, "减按征收发票开具不应与其他项目混开。"},
+    };
+    for (const auto& c : cases)
+        EXPECT_THAT(error_of<Refusal>([&] { check_single_line_rules(c.first); }), Holds(c.second));
+}
+
+TEST_F(ImportFiles, TheSummaryWarnsOfDroppedPricesAndOfDeductions)
+{
+    const QString head = "已生成xml文件，统计信息:\n合计\nxml文件位置：【导入文件】\n" + folder.import_dir() + '\n';
+    EXPECT_EQ(import_files_summary(folder, three_documents, Settings(), "合计"), head);
+    EXPECT_EQ(
+        import_files_summary(folder, std::vector{pens_with(&MainRow::kce, 5)}, Settings({.keep_djsl = false}), "合计"),
+        head + "【请注意本次生成的数据，未保留单价数量。】\n【注意本次带有扣除额，如果是误填，请删除扣除额】");
+}
+
+} // namespace
+} // namespace teskar::test
