@@ -17,7 +17,7 @@ inline constexpr auto rare_earth_word = "稀土";
 /// The code cut, or filled with zeros on the right, to 19 characters. An empty code stays empty.
 inline QString full_code(const QString& code)
 {
-    return code.isEmpty() ? code : code.leftJustified(code_length, '0', true);
+    return code.isEmpty() || code.size() == code_length ? code : code.leftJustified(code_length, '0', true);
 }
 
 } // namespace teskar

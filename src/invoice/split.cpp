@@ -15,7 +15,10 @@ constexpr int max_pieces_per_line = 1'000'000;
 /// Fills invoices, one after the other, with the lines it is given.
 class Splitter {
 public:
-    explicit Splitter(const SplitRules& rules) : rules_(rules), limit_(my_round(rules.fpsx)) {}
+    Splitter(const SplitRules& rules, std::size_t expected_rows) : rules_(rules), limit_(my_round(rules.fpsx))
+    {
+        new_data_.reserve(expected_rows);
+    }
 
     void place(MainRow line);
     /// Whatever comes next goes on a new invoice.
@@ -151,7 +154,7 @@ void Splitter::give_up_invoice(const MainRow& line)
 
 std::vector<MainRow> chaifen(std::span<const MainRow> lines, const SplitRules& rules)
 {
-    Splitter splitter(rules);
+    Splitter splitter(rules, lines.size());
     for (const MainRow* former = nullptr; const MainRow& line : lines) {
         if (former && (line.gfmc != former->gfmc || line.djh != former->djh))
             splitter.close_invoice();
