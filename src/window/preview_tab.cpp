@@ -4,6 +4,7 @@
 #include "base/text.h"
 #include "storage/database.h"
 #include "ui_main_window.h"
+#include "window/figure_delegate.h"
 
 #include <algorithm>
 
@@ -33,11 +34,14 @@ void PreviewTab::preview_tab_init()
 {
     QTableView* grid = ui_.preview_tableView;
     grid->setModel(&preview_model_);
+    grid->setItemDelegate(new FigureDelegate(grid));
     grid->hideColumn(PreviewTableModel::id);
     int column = PreviewTableModel::xmmc;
     for (const int width : {200, 145, 80, 100, 110, 110, 50, 100})
         grid->setColumnWidth(column++, width);
     grid->setTextElideMode(Qt::ElideNone);
+    // A wrapped text would still end in an ellipsis.
+    grid->setWordWrap(false);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 

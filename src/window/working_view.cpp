@@ -2,6 +2,7 @@
 
 #include "storage/main_row.h"
 #include "ui_main_window.h"
+#include "window/figure_delegate.h"
 #include "window/money_text.h"
 
 #include <algorithm>
@@ -45,6 +46,7 @@ WorkingView::WorkingView(Ui_MainWindow& ui)
     main_fetchall();
     QTableView* view = ui.main_tableView;
     view->setModel(&model_);
+    view->setItemDelegate(new FigureDelegate(view));
     view->resizeColumnsToContents();
     for (const char* name : {"id", "email", "hszk", "zklv"})
         view->hideColumn(model_.fieldIndex(name));

@@ -1,6 +1,8 @@
 #include "journeys/journey.h"
 #include "storage/main_row.h"
 
+#include <QStyledItemDelegate>
+
 namespace teskar::test {
 namespace {
 
@@ -97,6 +99,14 @@ TEST_F(Preview, WritesRatesAndFiguresAsTheInvoiceDoes)
     click(ui().is_keep_djsl_checkBox);
     preview({line("1")});
     EXPECT_THAT(grid(), ElementsAre("*谷物*小麦|一级|吨|||100.00|13%|13.00"));
+}
+
+TEST_F(Preview, BothGridsShowEveryDigitOfAQuantity)
+{
+    for (const QTableView* view : {ui().main_tableView, ui().preview_tableView}) {
+        const auto* delegate = qobject_cast<QStyledItemDelegate*>(view->itemDelegate());
+        EXPECT_EQ(delegate->displayText(1234567.891, QLocale::c()), "1234567.891") << view->objectName();
+    }
 }
 
 TEST_F(Preview, ShowsOutsideTextAsItStands)
