@@ -103,6 +103,14 @@ bool is_digits(const QString& text)
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
 }
 
+QString group_thousands(QString amount)
+{
+    const int first_digit = amount.startsWith('-') ? 1 : 0;
+    for (int position = amount.indexOf('.') - 3; position > first_digit; position -= 3)
+        amount.insert(position, ',');
+    return amount;
+}
+
 QRegularExpression regex(const QString& pattern, QRegularExpression::PatternOptions options)
 {
     return QRegularExpression(pattern, options | QRegularExpression::UseUnicodePropertiesOption);

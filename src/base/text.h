@@ -30,6 +30,9 @@ QString ascii_digits(QString text);
 /// Whether the text is not empty and holds nothing but decimal digits, of any script.
 bool is_digits(const QString& text);
 
+/// "-1234567.50" as "-1,234,567.50".
+QString group_thousands(QString amount);
+
 /// A pattern whose \d, \w and \s know Unicode.
 QRegularExpression regex(const QString& pattern, QRegularExpression::PatternOptions options = {});
 

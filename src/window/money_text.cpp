@@ -20,12 +20,4 @@ std::optional<QString> two_decimals(const QVariant& number)
     return QString::fromLatin1(text.data(), static_cast<int>(end - text.data()));
 }
 
-QString group_thousands(QString amount)
-{
-    const int first_digit = amount.startsWith('-') ? 1 : 0;
-    for (int position = amount.indexOf('.') - 3; position > first_digit; position -= 3)
-        amount.insert(position, ',');
-    return amount;
-}
-
 } // namespace teskar

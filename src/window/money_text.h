@@ -5,13 +5,10 @@
 
 #include <optional>
 
-// For display only: unlike the sums, these round a tie to the even digit.
+// For display only: unlike the sums, this rounds a tie to the even digit.
 namespace teskar {
 
 /// The exact value of an integer or a double with two decimals; nothing for any other kind of value.
 std::optional<QString> two_decimals(const QVariant& number);
-
-/// "-1234567.50" as "-1,234,567.50".
-QString group_thousands(QString amount);
 
 } // namespace teskar

@@ -1,5 +1,6 @@
 #include "window/working_view.h"
 
+#include "base/text.h"
 #include "storage/main_row.h"
 #include "ui_main_window.h"
 #include "window/figure_delegate.h"
