@@ -2,6 +2,7 @@
 
 #include "base/product.h"
 #include "base/text.h"
+#include "importing/ui/list_import.h"
 #include "storage/database.h"
 #include "widgets/message_box.h"
 #include "window/agreement_gate.h"
@@ -24,6 +25,7 @@ struct FalmoQt::Tabs {
     Host& host;
 
     WorkingView working_view{ui};
+    ListImport list_import{ui, host};
 
     PreviewTab preview{ui, host};
     SupportTabs support{ui, host};
@@ -32,6 +34,9 @@ struct FalmoQt::Tabs {
 /// What one controller has to tell another.
 void FalmoQt::connect_tabs()
 {
+    connect(&tabs_->list_import, &ListImport::working_lines_changed, this,
+            slot("main_fetchall error:{}", &WorkingView::main_fetchall, &tabs_->working_view));
+
     connect(this, &FalmoQt::page_opened, &tabs_->preview, [this](Page page) {
         if (page == Page::preview)
             tabs_->preview.update_preview_tab();

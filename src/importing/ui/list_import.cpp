@@ -1,0 +1,180 @@
+#include "importing/ui/list_import.h"
+
+#include "base/text.h"
+#include "codes/catalogue.h"
+#include "importing/import_jobs.h"
+#include "importing/list_summary.h"
+#include "importing/list_template.h"
+#include "importing/working_list.h"
+#include "platform/clipboard.h"
+#include "ui_main_window.h"
+
+#include <QFileInfo>
+
+namespace teskar {
+namespace {
+
+constexpr auto importing_text = "正在导入，请耐心等待，导入时不要进行其他操作。";
+constexpr auto ready_text =
+    "准备就绪。操作步骤提示：1.基础设置；2.导入简易模板/导入完整模板；3.核对数据，生成。4.在发票填开的界面，导入xml";
+constexpr auto result_error = "show_result error:{}";
+constexpr int spbmjc_column = 9;
+
+void require_file(const ListTemplate& list, const ProgramFolder& folder)
+{
+    if (!QFileInfo::exists(list.path(folder)))
+        throw Refusal(fill("{}文件不存在：{}\n注意：请不要修改模板名称。", list.sheet_name,
+                           QDir::toNativeSeparators(list.path(folder))));
+}
+
+} // namespace
+
+ListImport::ListImport(Ui_MainWindow& ui, Host& host, SmartCoderSource smart_coder)
+    : host_(host), view_(*ui.main_tableView), status_bar_(*ui.statusbar), smart_coder_(std::move(smart_coder))
+{
+    connect(ui.read_simple_data_pushButton, &QPushButton::clicked, this,
+            host_.slot("read_simple_data_to_db2 error:{}", &ListImport::read_simple_data_to_db2, this));
+    connect(ui.read_data_pushButton, &QPushButton::clicked, this,
+            host_.slot("read_data_to_db2 error:{}", &ListImport::read_data_to_db2, this));
+}
+
+bool ListImport::may_import()
+{
+    if (!host_.agree_detect() || !check_zip_file())
+        return false;
+    if (const auto notice = spbmall_check(host_.folder()))
+        host_.msgbox(*notice);
+    return true;
+}
+
+bool ListImport::check_zip_file()
+{
+    // Windows unpacks a program that is opened straight from an archive there, without the files beside it.
+    if (!QDir::toNativeSeparators(host_.folder().root()).contains(QDir::toNativeSeparators("/Local/Temp/")))
+        return true;
+    host_.msgbox("【注意】当前是在压缩包内打开的，会导致无法正常读取模板数据。\n请先解压到文件夹后，再使用。");
+    return false;
+}
+
+void ListImport::read_simple_data_to_db2()
+{
+    if (!may_import())
+        return;
+    host_.get_config_from_interface();
+    if (!host_.settings().is_match_spbm)
+        throw Refusal("导入失败。\n导入简易模板，需要勾选“匹配商品编码”。");
+    require_file(ListTemplate::simple(), host_.folder());
+    status_bar_.showMessage(importing_text);
+    start_import(WorkerJob::simple_template, read_simple_data_to_db);
+}
+
+void ListImport::read_data_to_db2()
+{
+    if (!may_import())
+        return;
+    status_bar_.showMessage(importing_text);
+    host_.get_config_from_interface();
+    require_file(ListTemplate::full(), host_.folder());
+    start_import(WorkerJob::full_template, read_data_to_db);
+}
+
+void ListImport::start_import(WorkerJob kind, JobBody body)
+{
+    host_.jobs().require_idle();
+    Database db(host_.folder().database());
+    reset_working_tables(db);
+    emit working_lines_changed();
+    start(kind, body);
+}
+
+void ListImport::start_organizing()
+{
+    start(WorkerJob::organize, organize_data);
+}
+
+void ListImport::start(WorkerJob kind, JobBody body)
+{
+    const Settings& settings = host_.settings();
+    const ListJob job{settings, host_.folder(), host_.clock(), smart_coder_ ? smart_coder_(settings) : SmartCoder()};
+    host_.jobs().start(
+        kind, [job, body](MessageSink& sink) { return body(job, sink); }, this,
+        [this](const WorkerMessage& message) { host_.guarded(result_error, [&] { show_result(message); }); });
+    fp_sum_msg_.clear();
+}
+
+void ListImport::show_result(const WorkerMessage& message)
+{
+    switch (message.code) {
+    case WorkerMessage::Code::ended:
+        return show_failure(message.text);
+    case WorkerMessage::Code::succeeded:
+        return show_success();
+    case WorkerMessage::Code::notice:
+        return host_.msgbox(message.text);
+    case WorkerMessage::Code::quota:
+        // The job writes the service's codes only after this message, so the library is checked when it has ended.
+        smart_coded_ = true;
+        emit quota_reported(message.text);
+    }
+}
+
+void ListImport::show_failure(const QString& reason)
+{
+    const auto not_emptied = my_sqlite("DELETE FROM main", host_.folder().database());
+    announce_changes();
+    status_bar_.showMessage(ready_text);
+    host_.msgbox(reason);
+    if (not_emptied)
+        throw Error(*not_emptied);
+}
+
+void ListImport::show_success()
+{
+    host_.guarded("set_view_col error:{}", [this] { set_view_col(); });
+    host_.guarded("self.show_sum error:{}", [this] { show_sum(); });
+    announce_changes();
+    view_.resizeColumnsToContents();
+    host_.guarded("{trace}", [this] { copy_main_tableview(); });
+    host_.msgbox("数据读入成功。");
+}
+
+void ListImport::announce_changes()
+{
+    if (std::exchange(smart_coded_, false))
+        emit smart_codes_stored();
+    emit working_lines_changed();
+    emit goods_codes_changed();
+}
+
+void ListImport::set_view_col()
+{
+    Database db(host_.folder().database());
+    for (const auto& [column, visible] : column_visibility(db, host_.settings().djlx))
+        view_.setColumnHidden(column, !visible);
+}
+
+void ListImport::show_sum()
+{
+    Database db(host_.folder().database());
+    const ListSummary summary = summarize_list(read_main(db), host_.settings());
+    fp_sum_msg_ = summary.fp_sum_msg;
+    if (!summary.warning.isEmpty())
+        host_.msgbox(summary.warning);
+    status_bar_.showMessage(summary.status);
+}
+
+void ListImport::copy_main_tableview()
+{
+    Database db(host_.folder().database());
+    set_clipboard(clipboard_text(db));
+
+    const QAbstractItemModel& model = *view_.model();
+    const QModelIndexList marked = model.match(model.index(0, spbmjc_column), Qt::DisplayRole,
+                                               QString(rate_mismatch_marker), 1, Qt::MatchContains);
+    if (!marked.isEmpty()) {
+        view_.scrollTo(marked.first());
+        view_.setCurrentIndex(marked.first());
+    }
+}
+
+} // namespace teskar

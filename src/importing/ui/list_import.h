@@ -1,0 +1,71 @@
+#pragma once
+
+#include "codes/smart_codes.h"
+#include "widgets/host.h"
+
+#include <QObject>
+
+class QStatusBar;
+class QTableView;
+class Ui_MainWindow;
+
+namespace teskar {
+
+struct ListJob;
+
+/// The import commands of the main page, and what the window does with the messages of a list job.
+class ListImport final : public QObject {
+    Q_OBJECT
+
+public:
+    /// Gives the smart-coding client for a job with these settings.
+    using SmartCoderSource = std::function<SmartCoder(const Settings&)>;
+
+    ListImport(Ui_MainWindow& ui, Host& host, SmartCoderSource smart_coder = {});
+
+    /// What every import begins with: the agreement gate, the refusal to run inside an archive, and loading the
+    /// catalogue if there is none yet. False, with the user told, if the import must not go on.
+    bool may_import();
+
+    /// Starts organizing the lines that stand in table `main`. Throws a Refusal while another job runs.
+    void start_organizing();
+
+    /// The count and totals of the last import, in four lines; empty if there are none.
+    const QString& fp_sum_msg() const { return fp_sum_msg_; }
+
+signals:
+    /// Table `shadow` has changed. The working view must hold its new rows when the emission returns.
+    void working_lines_changed();
+    /// A list job has ended; it may have added to the goods-code library.
+    void goods_codes_changed();
+    /// What is left of the smart-coding quota.
+    void quota_reported(const QString& quota);
+    /// A job that has ended has written codes of the smart-coding service into the library, which wants checking.
+    void smart_codes_stored();
+
+private:
+    using JobBody = WorkerMessage (*)(const ListJob&, MessageSink&);
+
+    void read_simple_data_to_db2();
+    void read_data_to_db2();
+    bool check_zip_file();
+    void start_import(WorkerJob kind, JobBody body);
+    void start(WorkerJob kind, JobBody body);
+
+    void show_result(const WorkerMessage& message);
+    void show_failure(const QString& reason);
+    void show_success();
+    void announce_changes();
+    void set_view_col();
+    void show_sum();
+    void copy_main_tableview();
+
+    Host& host_;
+    QTableView& view_;
+    QStatusBar& status_bar_;
+    SmartCoderSource smart_coder_;
+    QString fp_sum_msg_;
+    bool smart_coded_ = false;
+};
+
+} // namespace teskar
