@@ -1,0 +1,70 @@
+#include "net/http_client.h"
+
+#include "support/outside_programs.h"
+#include "support/test_authority.h"
+#include "support/testing.h"
+
+namespace teskar::test {
+namespace {
+
+using testing::AllOf;
+using Kind = HttpError::Kind;
+
+constexpr auto echo_service = "tests/net/echo_service.py";
+
+std::optional<Kind> failure_of(const HttpRequest& request)
+{
+    try {
+        HttpClient().get(request);
+    } catch (const HttpError& error) {
+        return error.kind();
+    }
+    return std::nullopt;
+}
+
+TEST(HttpClient, SendsFormsJsonHeadersAndLogins)
+{
+    const PythonServer server(echo_service);
+    HttpClient client;
+    const HttpRequest request{service_url(server.url() + '/', "/api/"), {{"X-Name", "值"}}, {{"user", "a:b"}}};
+    EXPECT_THAT(QString(client.post_form(request, {{"z", "煤 &+"}, {"a", ""}}).body),
+                AllOf(Holds("POST /api/ "), Holds("X-Name:"), Holds("Basic dXNlcjphOmI="),
+                      Holds("application/x-www-form-urlencoded"), Holds("\n\nz=%E7%85%A4+%26%2B&a=")));
+
+    const HttpReply reply = client.post_json({server.url() + "/broken"}, "{}");
+    EXPECT_EQ(reply.status, 500);
+    EXPECT_THAT(QString(reply.body), AllOf(Holds("application/json"), Holds("\n\n{}"), testing::Not(Holds("Basic"))));
+}
+
+TEST(HttpClient, FollowsRedirectsWithCookiesAndUnpacks)
+{
+    const PythonServer server(echo_service);
+    HttpClient client;
+    EXPECT_THAT(QString(client.get({server.url() + "/redirect?/there"}).body), AllOf(Holds("GET /there"), Holds("visit=1")));
+    for (const char* encoding : {"gzip", "deflate", "br"})
+        EXPECT_EQ(client.get({server.url() + "/packed?" + encoding}).body, "packed") << encoding;
+}
+
+TEST(HttpClient, TellsWhyNoReplyCame)
+{
+    const PythonServer server(echo_service);
+    EXPECT_EQ(failure_of({"file:///etc/hostname"}), Kind::bad_address);
+    EXPECT_EQ(failure_of({"no address"}), Kind::bad_address);
+    EXPECT_EQ(failure_of({server.url() + "/redirect?file:///etc/hostname"}), Kind::bad_address);
+    EXPECT_EQ(failure_of({.url = server.url() + "/silent", .timeout = std::chrono::milliseconds(50)}), Kind::timeout);
+    EXPECT_EQ(failure_of({"http://127.0.0.1:1/"}), Kind::connection);
+    EXPECT_THROW(service_url("", "/api/"), HttpError);
+}
+
+TEST(HttpClient, VerifiesTheCertificateAndTheName)
+{
+    const TestAuthority authority;
+    const PythonServer server(echo_service, {authority.server_pem()});
+    EXPECT_EQ(failure_of({server.url("https")}), Kind::connection);
+    authority.trust();
+    EXPECT_EQ(failure_of({server.url("https")}), std::nullopt);
+    EXPECT_EQ(failure_of({server.url("https").replace("127.0.0.1", "localhost")}), Kind::connection);
+}
+
+} // namespace
+} // namespace teskar::test
