@@ -97,7 +97,7 @@ void SplitRest::price_last_piece(MainRow& piece) const
 Decimal SplitRest::ideal_quantity(const Decimal& room) const
 {
     // With a discount this stays a little under the room: invoices come out less full, never too full.
-    return rest_.dj > 0 ? room * (1 + rest_.zklv) / rest_.dj : 0;
+    return room * (1 + rest_.zklv) / rest_.dj;
 }
 
 bool SplitRest::step_fits(const Decimal& room) const

@@ -13,7 +13,8 @@ namespace teskar {
 /// The other figures are worked out anew for each piece.
 class SplitRest {
 public:
-    /// `line.zklv` must be the rate of the discount that the price type keeps. The rules must outlive this object.
+    /// Quantity and price must be above 0, and `zklv` the rate of the discount that the price type keeps.
+    /// The rules must outlive this object.
     SplitRest(MainRow line, const SplitRules& rules);
 
     /// The line with nothing recomputed but its discount; only before the first `remove`.

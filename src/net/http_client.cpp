@@ -81,7 +81,10 @@ HttpError::Kind kind_of(CURLcode code)
 
 } // namespace
 
-HttpClient::HttpClient() : curl_(std::make_unique<CurlHandle>()) {}
+HttpClient::HttpClient() : curl_(std::make_unique<CurlHandle>())
+{
+    curl_->set(CURLOPT_COOKIELIST, ""); // starts the cookie engine
+}
 
 HttpClient::~HttpClient() = default;
 
@@ -113,7 +116,6 @@ HttpReply HttpClient::perform(const HttpRequest& request, const QByteArray* body
     curl.set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl.set(CURLOPT_FOLLOWLOCATION, 1L);
     curl.set(CURLOPT_MAXREDIRS, max_redirects);
-    curl.set(CURLOPT_COOKIEFILE, "");
     curl.set(CURLOPT_ACCEPT_ENCODING, "");
 
     const CurlList headers = header_lines(request.headers, content_type);

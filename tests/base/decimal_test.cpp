@@ -1,5 +1,4 @@
 #include "base/decimal.h"
-
 #include "base/text.h"
 #include "support/outside_programs.h"
 #include "support/testing.h"
@@ -70,9 +69,9 @@ TEST(Decimal, ReadsCellsAndKeepsTheirPlaces)
     const struct {
         Value value;
         const char* text;
-    } cases[] = {{{}, "0"},    {"\u3000", "0"},  {" 12.300 ", "12.300"}, {"-0", "-0"},  {"+4.0", "4.0"},
+    } cases[] = {{{}, "0"},     {"\u3000", "0"}, {" 12.300 ", "12.300"}, {"-0", "-0"}, {"+4.0", "4.0"},
                  {".5", "0.5"}, {"1e3", "1E+3"}, {"１３.５", "13.5"},    {0.1, "0.1"}, {5.0, "5.0"},
-                 {5, "5"},     {1e16, "1E+16"}};
+                 {5, "5"},      {1e16, "1E+16"}};
     for (const auto& [value, text] : cases)
         EXPECT_EQ(text2decimal(value).text(), text);
     for (const char* text : {"1,234.5", "12 5", "12元", "50%", ".", "-", "1e", "1..2", "e5", "1e99999999999"})

@@ -1,6 +1,5 @@
-#include "base/files.h"
-
 #include "base/cipher.h"
+#include "base/files.h"
 #include "base/gbk.h"
 #include "base/installation.h"
 #include "support/scratch_folder.h"
@@ -18,7 +17,7 @@ TEST(Files, ReadsTextInWhateverEncodingItHas)
     const std::pair<QByteArray, QString> cases[] = {
         {"", ""},
         {encode_gbk("北京市\r\n甲\r乙"), "北京市\n甲\n乙"},
-        {"北京\n", "北京\n"},      // valid GBK as well
+        {"北京\n", "北京\n"},     // valid GBK as well
         {encode_gbk("台"), "台"}, // valid UTF-8 as well
         {"\ufeff北京", QChar(QChar::ByteOrderMark) + QString("北京")},
         {"\xff\xfe" + QByteArray(reinterpret_cast<const char*>(sentence.utf16()), 2 * sentence.size()), sentence}};
@@ -63,7 +62,8 @@ TEST(Files, ListsAFoldersOwnFilesFirst)
 
 TEST(Files, NamesHoldNothingThatWindowsRefuses)
 {
-    EXPECT_EQ(get_invoice_filename("1:44", "8\t8", "a/b\\c*d?e\"f<g>h→i\nj\rk|l\x01公司"), "144_88_abcdefghijkl公司.pdf");
+    EXPECT_EQ(get_invoice_filename("1:44", "8\t8", "a/b\\c*d?e\"f<g>h→i\nj\rk|l\x01公司"),
+              "144_88_abcdefghijkl公司.pdf");
 }
 
 TEST(Cipher, KeepsTheStoredForm)

@@ -1,9 +1,8 @@
-#include "base/text.h"
-
 #include "base/capitals.h"
 #include "base/cell.h"
 #include "base/gbk.h"
 #include "base/tax_number_checker.h"
+#include "base/text.h"
 #include "support/outside_programs.h"
 #include "support/testing.h"
 
@@ -20,7 +19,7 @@ TEST(Text, MeasuresAndCutsInGbkBytes)
     } cases[] = {{"", 0, 0, ""},           {"ABCDEFGHIJK", 11, 10, "ABCDEFGHIJ"},
                  {"AB北京", 6, 5, "AB北"}, {"北", 2, 1, ""},
                  {"5¥", 4, 4, "5¥"},       {"5€", 4, 3, "5"},
-                 {"ABC😀", 8, 4, "ABC"},   {"😀ABC", 8, 6, "😀AB"}};
+                 {"ABC😀", 8, 4, "ABC"},    {"😀ABC", 8, 6, "😀AB"}};
     for (const auto& [text, length, limit, reduced] : cases) {
         EXPECT_EQ(my_len(text), length) << text;
         EXPECT_EQ(reduce_str(text, limit), reduced);
@@ -99,22 +98,21 @@ TEST(Cell, ConvertsToTheWantedType)
 
 TEST(Capitals, WritesZerosOnceAndInTheirPlace)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        {"-0.00", "零元"},
-        {"-0.05", "负伍分"},
-        {"0.10", "壹角整"},
-        {"1.05", "壹元零伍分"},
-        {"10.05", "壹拾元零伍分"},
-        {"10.50", "壹拾元零伍角整"},
-        {"1010", "壹仟零壹拾元整"},
-        {"20003000", "贰仟万零叁仟元整"},
-        {"100000001", "壹亿零壹元整"},
-        {"100010001", "壹亿零壹万零壹元整"},
-        {"1200030000", "壹拾贰亿零叁万元整"},
-        {"1000000000000", "壹万亿元整"},
-        {"1000000010000000.01", "壹仟万亿零壹仟万元零壹分"},
-        {"2.675", "贰元陆角捌分"},
-        {"1.005", "壹元整"}};
+    const std::pair<const char*, const char*> cases[] = {{"-0.00", "零元"},
+                                                         {"-0.05", "负伍分"},
+                                                         {"0.10", "壹角整"},
+                                                         {"1.05", "壹元零伍分"},
+                                                         {"10.05", "壹拾元零伍分"},
+                                                         {"10.50", "壹拾元零伍角整"},
+                                                         {"1010", "壹仟零壹拾元整"},
+                                                         {"20003000", "贰仟万零叁仟元整"},
+                                                         {"100000001", "壹亿零壹元整"},
+                                                         {"100010001", "壹亿零壹万零壹元整"},
+                                                         {"1200030000", "壹拾贰亿零叁万元整"},
+                                                         {"1000000000000", "壹万亿元整"},
+                                                         {"1000000010000000.01", "壹仟万亿零壹仟万元零壹分"},
+                                                         {"2.675", "贰元陆角捌分"},
+                                                         {"1.005", "壹元整"}};
     for (const auto& [amount, words] : cases)
         EXPECT_EQ(cncurrency(QString(amount)), words);
 

@@ -1,9 +1,8 @@
-#include "invoice/split.h"
-
 #include "base/text.h"
 #include "invoice/calculate.h"
 #include "invoice/document_sums.h"
 #include "invoice/line_notation.h"
+#include "invoice/split.h"
 
 #include <random>
 
@@ -52,20 +51,26 @@ TEST(Split, CutsALineAsItsModeSays)
         {"百望 原数模式", {"sl=1 hsdj=67800", "sl=5 hsdj=11300", "sl=1 hsdj=1"}, "sl=1,5,1 djh=1,2,2 xh=1,1,2"},
         {"百望", {"sl=20 hsdj=11300 hszk=11300"}, "sl=10,10 je=100000,100000 zk=5000,5000 hszk=5650,5650"},
         {"百望 数量模式", {"sl=600 hsdj=395.50"}, "sl=285,285,30 se=12967.5,12967.5,1365"},
-        {"百望 数量模式", {"sl=600 hsdj=395.50 hszk=23730"},
+        {"百望 数量模式",
+         {"sl=600 hsdj=395.50 hszk=23730"},
          "je=109999.99,100000.01 zk=11000,10000 hszk=12430,11300 hsje=124299.99,113000.01"},
-        {"百望 单价模式", {"sl=1000 hsje=282500"},
+        {"百望 单价模式",
+         {"sl=1000 hsje=282500"},
          "sl=1000,1000,1000 je=99999.98,99999.98,50000.04 dj=99.99998,99.99998,50.00004 "
          "hsdj=112.9999774,112.9999774,56.5000452 se=13000,13000,6500"},
-        {"百望 单价模式", {"sl=1000 hsje=282500 hszk=28250"},
+        {"百望 单价模式",
+         {"sl=1000 hsje=282500 hszk=28250"},
          "je=111111.08,111111.08,27777.84 hszk=12555.55,12555.55,3138.9"},
-        {"航信 不含税", {"sl=40 dj=3333.3355"},
+        {"航信 不含税",
+         {"sl=40 dj=3333.3355"},
          "sl=29,11 je=96666.7295,36666.69 dj=3333.3355,3333.335454545454545454545455 se=12566.67,4766.67"},
         {"百望 不含税", {"sl=43 dj=3333.3355"}, "sl=29,14 je=96666.73,46666.7 hsje=109233.4,52733.37"},
         {"百望 不含税", {"sl=20 dj=10000 zk=10000"}, "sl=10,10 zk=5000,5000 hszk=5650,5650"},
         {"百望 不含税 数量模式", {"sl=1 dj=40000", "sl=300 dj=800"}, "sl=1,74,124,102 djh=1,1,2,3"},
         {"不含税 单价模式", {"sl=10 je=250000"}, "je=99999.98,99999.98,50000.04 se=13000,13000,6500.01"},
-        {"不含税 单价模式", {"sl=10 je=250000 zk=25000"}, "je=111111.08,111111.08,27777.84 zk=11111.11,11111.11,2777.78"},
+        {"不含税 单价模式",
+         {"sl=10 je=250000 zk=25000"},
+         "je=111111.08,111111.08,27777.84 zk=11111.11,11111.11,2777.78"},
         {"不含税", {"sl=1 dj=99999.98"}, "sl=1"},
         // The last cent is a piece too.
         {"不含税 单价模式", {"sl=1 je=199999.97"}, "je=99999.98,99999.98,0.01"},
@@ -92,8 +97,8 @@ TEST(Split, FillsInvoicesWhenTheIdealQuantityIsWhole)
 
 TEST(Split, StartsAnInvoiceForEachBuyerAndDocument)
 {
-    const auto rows = split({}, {"sl=1 hsdj=10", "sl=1 hsdj=10 zk=1", "sl=1 hsdj=10", "sl=1 hsdj=10 djh=9",
-                                 "sl=1 hsdj=10 djh=9 gfmc=乙"});
+    const auto rows = split(
+        {}, {"sl=1 hsdj=10", "sl=1 hsdj=10 zk=1", "sl=1 hsdj=10", "sl=1 hsdj=10 djh=9", "sl=1 hsdj=10 djh=9 gfmc=乙"});
     expect_columns(rows, "djh=1,1,1,2,3 xh=1,2,4,1,1");
 }
 
@@ -138,9 +143,10 @@ public:
     std::vector<MainRow> lines(const Config& config)
     {
         std::vector<MainRow> lines(1 + below(6));
-        for (int i = 0, document = 1; MainRow& line : lines) {
+        for (int i = 0, document = 1; MainRow & line : lines) {
             document += below(4) == 0 ? 1 : 0;
-            line = {.djh = QString::number(document), .gfmc = fill("购方{}", document / 2), .spmc = QString::number(i++)};
+            line = {
+                .djh = QString::number(document), .gfmc = fill("购方{}", document / 2), .spmc = QString::number(i++)};
             fill_figures(line, config);
         }
         return lines;
@@ -162,7 +168,8 @@ private:
         // Most faults lie within cents of a whole number of invoices.
         const Decimal limit = Settings(config).fp_up;
         const Decimal near_limit = limit * (1 + below(4)) + 0.01_d * (below(9) - 4);
-        const Decimal net = one_of({near_limit, limit * below(5000) / 1000, limit * below(1000) / 1000, 0.01_d * below(500)});
+        const Decimal net =
+            one_of({near_limit, limit * below(5000) / 1000, limit * below(1000) / 1000, 0.01_d * below(500)});
         const Decimal amount = my_round((with_tax ? net * (1 + line.slv) : net)) + 0.01_d;
         line.sl = one_of<Decimal>({1, 1 + below(10), 1 + below(3000), 0.001_d * (1 + below(90000))});
 

@@ -1,5 +1,4 @@
 #include "jobs/job_slot.h"
-
 #include "support/testing.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,4 @@
 #include "net/http_client.h"
-
 #include "support/outside_programs.h"
 #include "support/test_authority.h"
 #include "support/testing.h"
@@ -40,7 +39,8 @@ TEST(HttpClient, FollowsRedirectsWithCookiesAndUnpacks)
 {
     const PythonServer server(echo_service);
     HttpClient client;
-    EXPECT_THAT(QString(client.get({server.url() + "/redirect?/there"}).body), AllOf(Holds("GET /there"), Holds("visit=1")));
+    EXPECT_THAT(QString(client.get({server.url() + "/redirect?/there"}).body),
+                AllOf(Holds("GET /there"), Holds("visit=1")));
     for (const char* encoding : {"gzip", "deflate", "br"})
         EXPECT_EQ(client.get({server.url() + "/packed?" + encoding}).body, "packed") << encoding;
 }

@@ -1,6 +1,5 @@
-#include "platform/desktop.h"
-
 #include "base/files.h"
+#include "platform/desktop.h"
 #include "support/scratch_folder.h"
 #include "support/testing.h"
 

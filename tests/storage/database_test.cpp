@@ -1,6 +1,5 @@
-#include "storage/database.h"
-
 #include "base/text.h"
+#include "storage/database.h"
 #include "storage/main_row.h"
 #include "support/scratch_folder.h"
 #include "support/testing.h"
@@ -31,7 +30,7 @@ TEST(Database, TheRunnerReturnsItsErrorAndCreatesNoFile)
     const ScratchFolder folder;
     EXPECT_EQ(my_sqlite("INSERT INTO main(spmc) VALUES('煤')", folder.database()), std::nullopt);
     EXPECT_THAT(folder.rows("SELECT spmc FROM main"), ElementsAre("煤"));
-    EXPECT_EQ(my_sqlite("DELETE FROM nothing", folder.database()), "no such table: nothing");
+    EXPECT_EQ(my_sqlite("DELETE FROM missing", folder.database()), "no such table: missing");
     EXPECT_EQ(my_sqlite("DELETE FROM main", folder.path("other.db")), "unable to open database file");
 }
 

@@ -1,7 +1,6 @@
-#include "storage/schema.h"
-
 #include "base/files.h"
 #include "base/text.h"
+#include "storage/schema.h"
 #include "support/scratch_folder.h"
 #include "support/testing.h"
 
@@ -44,7 +43,8 @@ TEST(Schema, ANewDatabaseReplacesTheOldWithAllItsTables)
                   .join(' '),
               "config:31 smart_spbm_config:3 invoice_config:3 email_config:7 khbm:7 spbm:11 spbmall:9 main:28 "
               "shadow:28 invoice:19 custom_model:31 custom_config:2 custom_excel:79 preview:9");
-    EXPECT_THAT(folder.rows("SELECT id, name FROM custom_model ORDER BY id"), ElementsAre("1|标题列", "2|固定值", "3|正则"));
+    EXPECT_THAT(folder.rows("SELECT id, name FROM custom_model ORDER BY id"),
+                ElementsAre("1|标题列", "2|固定值", "3|正则"));
     EXPECT_THAT(folder.rows("SELECT * FROM sqlite_sequence"), ElementsAre("custom_model|3"));
 }
 
@@ -70,7 +70,8 @@ TEST(Schema, EachEarlierLayoutUpgradesOnceAndKeepsItsData)
         update_database(folder.database());
         EXPECT_THAT(folder.rows(fill("SELECT id, {} FROM config", kept.join(','))), ElementsAre("1|" + kept.join('|')));
         EXPECT_THAT(folder.rows(fill("SELECT {} FROM config", lacking.join(','))), ElementsAre(filled_in));
-        EXPECT_THAT(folder.rows("SELECT gfmc, email, spbm.spmc, count FROM khbm, spbm, spbmall"), ElementsAre("甲||煤|0"));
+        EXPECT_THAT(folder.rows("SELECT gfmc, email, spbm.spmc, count FROM khbm, spbm, spbmall"),
+                    ElementsAre("甲||煤|0"));
         EXPECT_EQ(folder.rows("SELECT * FROM custom_model").size(), mapping_rows);
         EXPECT_THAT(folder.rows("SELECT * FROM preview"), ElementsAre());
 

@@ -1,5 +1,4 @@
 #include "storage/settings.h"
-
 #include "support/testing.h"
 
 namespace teskar::test {
