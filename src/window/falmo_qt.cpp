@@ -3,6 +3,7 @@
 #include "base/product.h"
 #include "base/text.h"
 #include "importing/ui/list_import.h"
+#include "output/ui/generate_commands.h"
 #include "storage/database.h"
 #include "widgets/message_box.h"
 #include "window/agreement_gate.h"
@@ -26,6 +27,7 @@ struct FalmoQt::Tabs {
 
     WorkingView working_view{ui};
     ListImport list_import{ui, host};
+    GenerateCommands generate{ui, host, [this] { return list_import.fp_sum_msg(); }};
 
     PreviewTab preview{ui, host};
     SupportTabs support{ui, host};
@@ -35,6 +37,8 @@ struct FalmoQt::Tabs {
 void FalmoQt::connect_tabs()
 {
     connect(&tabs_->list_import, &ListImport::working_lines_changed, this,
+            slot("main_fetchall error:{}", &WorkingView::main_fetchall, &tabs_->working_view));
+    connect(&tabs_->generate, &GenerateCommands::working_lines_changed, this,
             slot("main_fetchall error:{}", &WorkingView::main_fetchall, &tabs_->working_view));
 
     connect(this, &FalmoQt::page_opened, &tabs_->preview, [this](Page page) {

@@ -20,7 +20,7 @@ bool is_placeholder(const Seller& seller)
 
 } // namespace
 
-GenerateCommands::GenerateCommands(Host& host, Ui_MainWindow& ui, std::function<QString()> fp_sum_msg)
+GenerateCommands::GenerateCommands(Ui_MainWindow& ui, Host& host, std::function<QString()> fp_sum_msg)
     : host_(host), invoice_account_(*ui.lineEdit_13), invoice_password_(*ui.lineEdit_11),
       fp_sum_msg_(std::move(fp_sum_msg))
 {

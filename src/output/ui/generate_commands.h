@@ -15,7 +15,7 @@ class GenerateCommands final : public QObject {
 
 public:
     /// `fp_sum_msg` gives the count and totals of the last import, for the closing reports.
-    GenerateCommands(Host& host, Ui_MainWindow& ui, std::function<QString()> fp_sum_msg);
+    GenerateCommands(Ui_MainWindow& ui, Host& host, std::function<QString()> fp_sum_msg);
 
 signals:
     /// Table `shadow` has changed. The working view must hold its new rows when the emission returns.

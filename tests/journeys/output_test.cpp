@@ -1,0 +1,189 @@
+#include "base/text.h"
+#include "journeys/journey.h"
+#include "output/platform_workbooks.h"
+#include "support/sales_lists.h"
+
+#include <QSemaphore>
+
+namespace teskar::test {
+namespace {
+
+using testing::AllOf;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr auto files_written = "已生成xml文件，统计信息:\n";
+
+class Generating : public Journey {
+protected:
+    void SetUp() override
+    {
+        put_sample_catalogue(folder);
+        rebuild_catalogue(folder);
+        start();
+        set_checked(ui().is_agree_checkBox, true);
+    }
+
+    void import_list()
+    {
+        click(ui().read_data_pushButton);
+        wait_for_job();
+        EXPECT_THAT(messages(), ElementsAre("数据读入成功。"));
+    }
+
+    void import_demo_list()
+    {
+        put_full_list(folder, QString::fromUtf8(read_bytes(source_path("examples/list.txt"))));
+        import_list();
+    }
+
+    /// Imports one line of pens at 13 %, whose figures stand in the given columns.
+    void import_pens(const QString& captions = "数量|含税单价", const QString& figures = "3|10.00")
+    {
+        put_full_list(folder, fill("单据号|购方名称|商品名称|商品编码|税率|{}\n12|甲公司|笔|{}|0.13|{}", captions,
+                                   pen_code, figures));
+        import_list();
+    }
+
+    QStringList generate()
+    {
+        click(ui().generate_xml_pushButton);
+        return messages();
+    }
+
+    QStringList import_files() { return get_file_list(folder.import_dir(), {".xml"}); }
+
+    /// The value of an XPath expression in the one import file, by xmllint.
+    QString xpath(const QString& expression)
+    {
+        EXPECT_EQ(import_files().size(), 1);
+        return run_program("xmllint", QStringList{"--xpath", expression} + import_files()).trimmed();
+    }
+};
+
+TEST_F(Generating, TheImportFilesOfEveryTypeAddUpToTheSumsShown)
+{
+    for (const char* software : {"航信", "百望"}) {
+        for (const char* type : {"专普", "收购", "电子", "电收"}) {
+            SCOPED_TRACE(fill("{} {}", software, type));
+            choose(ui().kprj_comboBox, software);
+            choose(ui().kplx_comboBox, type);
+            import_demo_list();
+            const QStringList report = generate();
+            ASSERT_THAT(report, ElementsAre(Holds(files_written)));
+            EXPECT_EQ(dialogs.shown().back().title, "提示");
+
+            const QStringList files = import_files();
+            Decimal sum;
+            for (const QString& amount :
+                 run_program("xmllint", QStringList{"--xpath", "//Je/text()|//XMJE/text()"} + files).split('\n'))
+                sum += my_round(text2decimal(amount));
+            EXPECT_THAT(QString(report[0]).remove(','), Holds(fill("发票数量：{}\n金额合计：{}\n", files.size(), sum)));
+        }
+    }
+}
+
+TEST_F(Generating, ThePlatformTypesFillTheShippedTemplatesAndLeaveTheImportFolderAlone)
+{
+    folder.put("导入文件/waiting.xml", "<a/>");
+    const QByteArray shipped = read_bytes(folder.component(batch_workbook));
+    const std::pair<const char*, const char*> cases[] = {
+        {"全电普", "普通发票 None"}, {"全电专", "增值税专用发票 None"}, {"全电收购", "普通发票 农产品收购"}};
+    for (const auto& [type, cells] : cases) {
+        choose(ui().kplx_comboBox, type);
+        import_pens();
+        EXPECT_THAT(generate(), ElementsAre(AllOf(Holds("已生成全电excel:\n"), Holds("价税合计：30.00"))));
+        EXPECT_EQ(run_python("import sys, openpyxl\n"
+                             "batch, items = (openpyxl.load_workbook(path).worksheets[0] for path in sys.argv[1:])\n"
+                             "print(items['G3'].value, items['G4'].value, batch['B4'].value, batch['C4'].value)",
+                             {folder.path(batch_workbook), folder.path(item_list_workbook)}),
+                  fill("金额 30 {}\n", cells));
+    }
+    EXPECT_EQ(read_bytes(folder.component(batch_workbook)), shipped);
+    EXPECT_THAT(folder.names("导入文件"), ElementsAre("waiting.xml"));
+}
+
+TEST_F(Generating, PaperFilesCarryTheAmountAsEachSoftwareWantsIt)
+{
+    choose(ui().kprj_comboBox, "百望");
+    import_pens();
+    generate();
+    EXPECT_EQ(xpath("concat(//Je, ' ', //Se, ' ', //Dj)"), "26.55 3.45 8.850000000000000000");
+
+    choose(ui().kprj_comboBox, "航信");
+    import_pens();
+    generate();
+    EXPECT_EQ(xpath("concat(//Je, ' ', count(//Sgbz))"), "26.548672566371682 0");
+
+    choose(ui().djlx_comboBox, "不含税");
+    import_pens("数量|金额", "0.125|100");
+    generate();
+    EXPECT_EQ(xpath("number(//Dj) = 800 and not(contains(//Dj, 'E'))"), "true");
+}
+
+TEST_F(Generating, ElectronicRequestsWaitForTheSellerToBeConfirmed)
+{
+    choose(ui().kplx_comboBox, "电子");
+    set_checked(ui().is_cflj_checkBox, false);
+    import_pens("含税金额|含税折扣", "113|11.30");
+    ui().xfmc_label->setText("地球科技");
+    ui().lineEdit_13->setText("account");
+    ui().lineEdit_11->setText("password");
+
+    dialogs.answer_cancel();
+    EXPECT_THAT(generate(), ElementsAre(Holds("当前销方信息未设置"), Holds("销方名称：地球科技\n")));
+    dialogs.answer_button("否");
+    generate();
+    EXPECT_THAT(import_files(), IsEmpty());
+
+    dialogs.answer_button("是");
+    EXPECT_THAT(generate().back(), Holds(files_written));
+    EXPECT_EQ(xpath("concat(//FPQQLSH, ' ', //HJJE, ' ', //HJSE, ' ', //JSHJ)"),
+              "2401020304050000012 90.00 11.70 101.70");
+    EXPECT_THAT(folder.rows("SELECT fpqqlsh, jshj FROM invoice"), ElementsAre("2401020304050000012|101.7"));
+}
+
+TEST_F(Generating, TouchesNoFileWithoutTheAgreementOrWhileAListIsOrganized)
+{
+    import_pens();
+    folder.put("导入文件/old.xml", "<a/>");
+
+    QSemaphore release;
+    const Job organizing = [&](MessageSink&) {
+        release.acquire();
+        return WorkerMessage();
+    };
+    window().jobs().start(WorkerJob::organize, organizing, &window(), [](const WorkerMessage&) {});
+    EXPECT_THAT(generate(), ElementsAre(busy_text));
+    release.release();
+    wait_for_job();
+
+    {
+        const QSignalBlocker without_the_dialog(ui().is_agree_checkBox);
+        ui().is_agree_checkBox->setChecked(false);
+    }
+    EXPECT_THAT(generate(), ElementsAre(Holds("同意使用协议")));
+    EXPECT_THAT(folder.names("导入文件"), ElementsAre("old.xml"));
+}
+
+TEST_F(Generating, ARefusedRunLeavesNoStaleFileAndShowsTheLinesAtFault)
+{
+    import_demo_list();
+    generate();
+    folder.open().run("DELETE FROM spbmall WHERE spbm = ?", pen_code);
+
+    EXPECT_THAT(generate(), ElementsAre(Holds("['签字笔']")));
+    EXPECT_THAT(row_texts(ui().main_tableView), ElementsAre(Holds("签字笔")));
+    EXPECT_THAT(import_files(), IsEmpty());
+}
+
+TEST_F(Generating, TheHiddenButtonWritesPaperLists)
+{
+    import_demo_list();
+    ui().generate_excel_pushButton->click();
+    EXPECT_THAT(messages(), ElementsAre(Holds("已生成纸质票清单excel:\n发票数量：3\n")));
+    EXPECT_EQ(folder.names("").filter("纸质票清单-").size(), 3);
+}
+
+} // namespace
+} // namespace teskar::test
