@@ -97,7 +97,8 @@ QString sample_tax_number(int index)
 {
     const QString alphabet = "0123456789ABCDEFGHJKLMNPQRTUWXY";
     // Characters 9 to 17 are an organization code, with a check digit of its own.
-    const QString organization = digits(index, 8);
+    // Its last digit is not 0: a tax number that ends in "000" is taken for one that Excel has rounded.
+    const QString organization = digits(index, 7) + '1';
     constexpr int organization_weights[] = {3, 7, 9, 10, 5, 8, 4, 2};
     int sum = 0;
     for (int place = 0; place < organization.size(); ++place)
