@@ -17,8 +17,12 @@ namespace {
 
 constexpr int max_folder_depth = 16;
 
+struct Unref {
+    void operator()(void* object) const { g_object_unref(object); }
+};
+
 template <typename T>
-using Owned = std::unique_ptr<T, decltype([](T* object) { g_object_unref(object); })>;
+using Owned = std::unique_ptr<T, Unref>;
 
 void start_gsf()
 {
