@@ -33,13 +33,9 @@ bool Reader::next_is(Type type) const
            Type{qFromLittleEndian<quint16>(stream_.data() + next_offset_)} == type;
 }
 
-std::string_view Reader::bytes(size_t count)
+void Reader::throw_cut_short()
 {
-    if (count > rest_.size())
-        throw damaged_workbook("记录意外结束");
-    const auto taken = rest_.substr(0, count);
-    rest_.remove_prefix(count);
-    return taken;
+    throw damaged_workbook("记录意外结束");
 }
 
 bool Reader::has_more()

@@ -73,7 +73,14 @@ public:
     std::string_view body() const { return body_; }
     size_t remaining() const { return rest_.size(); }
 
-    std::string_view bytes(size_t count);
+    std::string_view bytes(size_t count)
+    {
+        if (count > rest_.size())
+            throw_cut_short();
+        const std::string_view taken(rest_.data(), count);
+        rest_.remove_prefix(count);
+        return taken;
+    }
     quint8 u8() { return bytes(1)[0]; }
     quint16 u16() { return qFromLittleEndian<quint16>(bytes(2).data()); }
     quint32 u32() { return qFromLittleEndian<quint32>(bytes(4).data()); }
@@ -86,6 +93,7 @@ public:
     QString unicode_text(int length);
 
 private:
+    [[noreturn]] static void throw_cut_short();
     void skip_continued(size_t count);
 
     std::string_view stream_;

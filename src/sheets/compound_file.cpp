@@ -10,6 +10,7 @@
 #include <gsf/gsf-output-memory.h>
 #include <gsf/gsf-utils.h>
 
+#include <functional>
 #include <mutex>
 
 namespace teskar {
@@ -66,15 +67,17 @@ Owned<GsfInput> open_entry(GsfInfile* folder, int index)
     return entry;
 }
 
-QByteArray read_stream(GsfInput* stream, int file_size)
+QByteArray read_stream(GsfInput* stream, const QByteArray& file)
 {
     const gsf_off_t size = gsf_input_size(stream);
-    if (size < 0 || size > file_size)
+    if (size < 0 || size > file.size())
         throw damaged_workbook("数据比文件本身还长");
-    QByteArray bytes(static_cast<int>(size), Qt::Uninitialized);
-    if (size > 0 && !gsf_input_read(stream, size, reinterpret_cast<guint8*>(bytes.data())))
+    const auto* bytes = size == 0 ? "" : reinterpret_cast<const char*>(gsf_input_read(stream, size, nullptr));
+    if (!bytes)
         throw damaged_workbook("扇区链中断");
-    return bytes;
+    // A stream usually lies in one piece, and then needs no copy.
+    const bool in_file = std::less_equal()(file.begin(), bytes) && std::less()(bytes, file.end());
+    return in_file ? QByteArray::fromRawData(bytes, static_cast<int>(size)) : QByteArray(bytes, static_cast<int>(size));
 }
 
 void check_written(bool written)
@@ -91,7 +94,7 @@ void write_stream(GsfOutfile* folder, const char* name, const QByteArray& bytes)
                   gsf_output_close(stream.get()));
 }
 
-void copy_other_entries(GsfInfile* from, GsfOutfile* to, int file_size, int depth)
+void copy_other_entries(GsfInfile* from, GsfOutfile* to, const QByteArray& file, int depth)
 {
     if (depth > max_folder_depth)
         throw damaged_workbook("目录的层次过深");
@@ -105,12 +108,12 @@ void copy_other_entries(GsfInfile* from, GsfOutfile* to, int file_size, int dept
             continue;
         const auto entry = open_entry(from, index);
         if (gsf_infile_num_children(GSF_INFILE(entry.get())) < 0) {
-            write_stream(to, name, read_stream(entry.get(), file_size));
+            write_stream(to, name, read_stream(entry.get(), file));
             continue;
         }
         const Owned<GsfOutput> folder(gsf_outfile_new_child(to, name, true));
         check_written(folder != nullptr);
-        copy_other_entries(GSF_INFILE(entry.get()), GSF_OUTFILE(folder.get()), file_size, depth + 1);
+        copy_other_entries(GSF_INFILE(entry.get()), GSF_OUTFILE(folder.get()), file, depth + 1);
         check_written(gsf_output_close(folder.get()));
     }
 }
@@ -127,7 +130,7 @@ QByteArray read_workbook_stream(const QByteArray& file)
     const auto root = open_root(file);
     for (const char* name : {"Workbook", "Book"}) {
         if (const int index = find_entry(root.get(), name); index >= 0)
-            return read_stream(open_entry(root.get(), index).get(), file.size());
+            return read_stream(open_entry(root.get(), index).get(), file);
     }
     // An .xlsx file with a password is wrapped in a compound file.
     if (find_entry(root.get(), "EncryptedPackage") >= 0)
@@ -142,7 +145,7 @@ QByteArray compound_file_with(const QByteArray& workbook_stream, const QByteArra
     const Owned<GsfOutfile> root(gsf_outfile_msole_new(memory.get()));
     write_stream(root.get(), "Workbook", workbook_stream);
     if (!old_file.isEmpty())
-        copy_other_entries(open_root(old_file).get(), root.get(), old_file.size(), 0);
+        copy_other_entries(open_root(old_file).get(), root.get(), old_file, 0);
     check_written(gsf_output_close(GSF_OUTPUT(root.get())));
     return {reinterpret_cast<const char*>(gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory.get()))),
             static_cast<int>(gsf_output_size(memory.get()))};

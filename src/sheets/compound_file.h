@@ -8,6 +8,7 @@ namespace teskar {
 
 bool is_compound_file(const QByteArray& bytes);
 
+/// The result may point into `file`, which must outlive it.
 /// Throws Error if the file is damaged, encrypted or no workbook.
 QByteArray read_workbook_stream(const QByteArray& file);
 

@@ -8,34 +8,32 @@
 namespace teskar {
 namespace {
 
-// More than the largest .xls sheet, and under 400 MiB.
-constexpr size_t max_stored_cells = 24'000'000;
-
-// A list's rows are about equally long, so a new row gets room for that many cells at once, up to this.
-constexpr int max_cells_in_advance = 32;
+// More than the largest .xls sheet, and some hundred MiB at most.
+constexpr size_t max_cells = 24'000'000;
 
 } // namespace
 
 const Value& Sheet::cell(int row, int column) const
 {
-    static const Value absent;
-    const bool stored = row >= 0 && row < row_count() && column >= 0 && column < std::ssize(rows_[row]);
-    return stored ? rows_[row][column] : absent;
+    const bool stored = row >= 0 && row < row_count() && column >= 0 && column < rows_[row].length;
+    return values_[static_cast<size_t>(stored ? cells_[rows_[row].start + column] : ValueId::absent)];
 }
 
 SheetRow Sheet::row(int row) const
 {
     if (row < 0 || row >= row_count())
         throw Error(fill("表页“{}”没有第{}行。", name_, row + 1));
-    SheetRow cells(column_count_);
-    std::ranges::copy(rows_[row], cells.begin());
+    SheetRow cells;
+    cells.reserve(column_count_);
+    for (int column = 0; column < column_count_; ++column)
+        cells.push_back(cell(row, column));
     return cells;
 }
 
 std::vector<SheetRow> Sheet::rows() const
 {
-    if (rows_.size() * column_count_ > max_stored_cells)
-        throw Error(fill("表页“{}”过大：{}行，{}列。", name_, row_count(), column_count_));
+    if (rows_.size() * column_count_ > max_cells)
+        throw too_large();
     std::vector<SheetRow> all;
     all.reserve(rows_.size());
     for (int index = 0; index < row_count(); ++index)
@@ -43,24 +41,46 @@ std::vector<SheetRow> Sheet::rows() const
     return all;
 }
 
-void Sheet::set_cell(int row, int column, Value value)
+Sheet::ValueId Sheet::keep(Value value)
+{
+    const size_t index = values_.size();
+    if (index > max_cells)
+        throw too_large();
+    values_.push_back(std::move(value));
+    return static_cast<ValueId>(index);
+}
+
+void Sheet::set_cell(int row, int column, ValueId value)
 {
     if (row < 0 || row >= xlsx_max_rows || column < 0 || column >= xlsx_max_columns)
         throw damaged_workbook("单元格的位置超出范围");
     if (row >= row_count())
         rows_.resize(row + 1);
     column_count_ = std::max(column_count_, column + 1);
+    if (column >= rows_[row].length)
+        lengthen(rows_[row], column + 1);
+    cells_[rows_[row].start + column] = value;
+}
 
-    SheetRow& cells = rows_[row];
-    if (column >= std::ssize(cells)) {
-        const size_t old_capacity = cells.capacity();
-        cells.reserve(std::min(column_count_, max_cells_in_advance));
-        cells.resize(column + 1);
-        stored_cells_ += cells.capacity() - old_capacity;
-        if (stored_cells_ > max_stored_cells)
-            throw Error(fill("表页“{}”的单元格过多，无法读取。", name_));
+void Sheet::lengthen(Stretch& row, int length)
+{
+    const int end = static_cast<int>(cells_.size());
+    if (row.start + row.length != end) {
+        // The row moves behind the others. Doubling keeps a file that is written column by column cheap.
+        for (int column = 0; column < row.length; ++column)
+            cells_.push_back(cells_[row.start + column]);
+        row.start = end;
+        length = std::max(length, 2 * row.length);
     }
-    cells[column] = std::move(value);
+    if (static_cast<size_t>(row.start) + length > max_cells)
+        throw too_large();
+    for (; row.length < length; ++row.length)
+        cells_.push_back(ValueId::absent);
+}
+
+Error Sheet::too_large() const
+{
+    return Error(fill("表页“{}”的单元格过多，无法读取：{}行，{}列。", name_, row_count(), column_count_));
 }
 
 } // namespace teskar

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "base/error.h"
 #include "base/value.h"
 
 #include <QString>
 
+#include <deque>
 #include <vector>
 
 namespace teskar {
@@ -33,14 +35,30 @@ public:
     /// A copy of every row. Throws Error if a stray cell far out makes the rectangle too large to hold.
     std::vector<SheetRow> rows() const;
 
+    /// A value that this sheet keeps. Many cells may share one.
+    enum class ValueId : quint32 { absent };
+    ValueId keep(Value value);
+
     /// Grows the rectangle as needed. Throws Error beyond the limits of a workbook, or of what is kept in memory.
-    void set_cell(int row, int column, Value value);
+    void set_cell(int row, int column, ValueId value);
+    void set_cell(int row, int column, Value value) { set_cell(row, column, keep(std::move(value))); }
 
 private:
+    /// A row's stretch of `cells_`. It ends with the row's last value, so that one stray cell costs little.
+    struct Stretch {
+        int start = 0;
+        int length = 0;
+    };
+
+    void lengthen(Stretch& row, int length);
+    Error too_large() const;
+
+    // A list repeats most of its texts, and filling fresh memory is what reading it costs most.
     QString name_;
-    std::vector<SheetRow> rows_; // each only as long as its last value, so that one stray cell costs little
+    std::deque<Value> values_{Value()};
+    std::deque<ValueId> cells_;
+    std::vector<Stretch> rows_;
     int column_count_ = 0;
-    size_t stored_cells_ = 0;
 };
 
 } // namespace teskar

@@ -21,8 +21,25 @@ public:
     virtual Sheet read_sheet(int index) const = 0;
 };
 
-/// Reads the workbook stream of an .xls file.
-std::shared_ptr<SheetSource> open_xls(QByteArray stream, LegacyEncoding encoding);
+/// Lets the cells of one sheet share the workbook's strings.
+class StringIds {
+public:
+    StringIds(const std::vector<QString>& strings, Sheet& sheet)
+        : strings_(strings), sheet_(sheet), ids_(strings.size())
+    {
+    }
+
+    /// Throws Error if the workbook has no string with that index.
+    Sheet::ValueId at(size_t index);
+
+private:
+    const std::vector<QString>& strings_;
+    Sheet& sheet_;
+    std::vector<Sheet::ValueId> ids_;
+};
+
+/// Takes a compound file or a bare workbook stream.
+std::shared_ptr<SheetSource> open_xls(QByteArray file, LegacyEncoding encoding);
 std::shared_ptr<SheetSource> open_xlsx(QByteArray file);
 
 inline Error damaged_workbook(const QString& reason, std::source_location where = std::source_location::current())

@@ -1,12 +1,12 @@
 #include "base/gbk.h"
 #include "base/text.h"
 #include "sheets/biff.h"
+#include "sheets/compound_file.h"
 #include "sheets/sheet_source.h"
 
 #include <QTextCodec>
 
 #include <bit>
-#include <optional>
 
 namespace teskar {
 namespace {
@@ -64,11 +64,11 @@ QString error_text(quint8 code)
     }
 }
 
-void put(Sheet& sheet, int row, int column, Value value)
+void put(Sheet& sheet, int row, int column, Sheet::ValueId value)
 {
     if (column >= xls_max_columns)
         throw damaged_workbook("单元格的位置超出范围");
-    sheet.set_cell(row, column, std::move(value));
+    sheet.set_cell(row, column, value);
 }
 
 /// A chart on a sheet is a run of records of its own, with cached numbers that look like cells.
@@ -82,7 +82,7 @@ void skip_embedded_run(biff::Reader& in)
 
 class XlsSource : public SheetSource {
 public:
-    XlsSource(QByteArray stream, LegacyEncoding encoding);
+    XlsSource(QByteArray file, LegacyEncoding encoding);
 
     const QStringList& sheet_names() const override { return names_; }
     Sheet read_sheet(int index) const override;
@@ -94,6 +94,7 @@ private:
     Value read_value(biff::Reader& in, Type type) const;
     Value read_formula_result(biff::Reader& in) const;
 
+    QByteArray file_;
     QByteArray stream_;
     bool unicode_ = true;
     int code_page_ = gbk_code_page; // a file that declares none comes from a Chinese system
@@ -102,7 +103,8 @@ private:
     std::vector<QString> shared_strings_;
 };
 
-XlsSource::XlsSource(QByteArray stream, LegacyEncoding encoding) : stream_(std::move(stream))
+XlsSource::XlsSource(QByteArray file, LegacyEncoding encoding)
+    : file_(std::move(file)), stream_(is_compound_file(file_) ? read_workbook_stream(file_) : file_)
 {
     biff::Reader in(stream_);
     const int version = in.next() == Type::bof ? in.u16() : 0;
@@ -152,6 +154,7 @@ QString XlsSource::read_text(biff::Reader& in, int length) const
 Sheet XlsSource::read_sheet(int index) const
 {
     Sheet sheet(names_[index]);
+    StringIds strings(shared_strings_, sheet);
     biff::Reader in(stream_, offsets_[index]);
     if (in.next() != Type::bof)
         throw damaged_workbook("找不到表页的开头");
@@ -163,13 +166,13 @@ Sheet XlsSource::read_sheet(int index) const
             const int row = in.u16();
             for (int column = in.u16(); in.remaining() >= 6; ++column) {
                 in.u16(); // format
-                put(sheet, row, column, rk_number(in.u32()));
+                put(sheet, row, column, sheet.keep(rk_number(in.u32())));
             }
         } else if (biff::holds_one_value(type)) {
             const int row = in.u16();
             const int column = in.u16();
             in.u16(); // format
-            put(sheet, row, column, read_value(in, type));
+            put(sheet, row, column, type == Type::label_sst ? strings.at(in.u32()) : sheet.keep(read_value(in, type)));
         }
     }
     return sheet;
@@ -178,10 +181,6 @@ Sheet XlsSource::read_sheet(int index) const
 Value XlsSource::read_value(biff::Reader& in, Type type) const
 {
     switch (type) {
-    case Type::label_sst:
-        if (const size_t index = in.u32(); index < shared_strings_.size())
-            return shared_strings_[index];
-        throw damaged_workbook("单元格引用了不存在的文本");
     case Type::number:
         return in.f64();
     case Type::rk:
@@ -225,9 +224,9 @@ Value XlsSource::read_formula_result(biff::Reader& in) const
 
 } // namespace
 
-std::shared_ptr<SheetSource> open_xls(QByteArray stream, LegacyEncoding encoding)
+std::shared_ptr<SheetSource> open_xls(QByteArray file, LegacyEncoding encoding)
 {
-    return std::make_shared<XlsSource>(std::move(stream), encoding);
+    return std::make_shared<XlsSource>(std::move(file), encoding);
 }
 
 } // namespace teskar

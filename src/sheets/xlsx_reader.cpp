@@ -8,11 +8,13 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 
 namespace teskar {
 namespace {
 
 constexpr size_t max_text_size = 1 << 20; // several times what Excel lets a cell hold
+constexpr size_t max_shared_strings = 5'000'000;
 
 template <typename Number>
 std::optional<Number> parse_number(std::string_view text)
@@ -88,7 +90,7 @@ public:
 
 protected:
     bool has_content() const { return has_content_; }
-    std::string_view content() const { return content_; }
+    const std::string& content() const { return content_; }
 
     void clear_content()
     {
@@ -111,6 +113,8 @@ public:
     {
         ContentHandler::end(name);
         if (name == "si") {
+            if (strings_.size() == max_shared_strings)
+                throw Error("excel文件中的文本过多，无法读取。");
             strings_.push_back(unescaped_text(content()));
             clear_content();
         }
@@ -122,7 +126,7 @@ private:
 
 class SheetHandler final : public ContentHandler {
 public:
-    SheetHandler(Sheet& sheet, const std::vector<QString>& strings) : sheet_(sheet), strings_(strings) {}
+    SheetHandler(Sheet& sheet, const std::vector<QString>& strings) : sheet_(sheet), strings_(strings, sheet) {}
 
     void start(std::string_view name, const XmlAttributes& attributes) override
     {
@@ -148,31 +152,38 @@ public:
         if (name == "sheetData") {
             in_data_ = false;
         } else if (in_data_ && name == "c" && has_content()) {
-            if (Value cell = value(type_); !is_null(cell))
-                sheet_.set_cell(place_.row, place_.column, std::move(cell));
+            if (const Sheet::ValueId cell = value(type_); cell != Sheet::ValueId::absent)
+                sheet_.set_cell(place_.row, place_.column, cell);
         }
     }
 
 private:
-    Value value(std::string_view type) const
+    Sheet::ValueId value(std::string_view type)
     {
         if (type == "inlineStr" || type == "str" || type == "e")
-            return unescaped_text(content());
+            return inline_text();
         const std::string_view text = without_blanks(content());
         if (text.empty())
-            return {};
-        if (type == "s") {
-            if (const auto index = parse_number<size_t>(text); index && *index < strings_.size())
-                return strings_[*index];
-            throw damaged_workbook("单元格引用了不存在的文本");
-        }
+            return Sheet::ValueId::absent;
+        if (type == "s")
+            return strings_.at(parse_number<size_t>(text).value_or(SIZE_MAX));
         if (type == "b")
-            return qint64{text == "1" || text == "true"};
-        return type == "d" ? date_cell(from_utf8(text)) : number_cell(text);
+            return sheet_.keep(qint64{text == "1" || text == "true"});
+        return sheet_.keep(type == "d" ? date_cell(from_utf8(text)) : number_cell(text));
+    }
+
+    /// Repeated texts share one value, as they would in a file with shared strings.
+    Sheet::ValueId inline_text()
+    {
+        const auto [entry, added] = inline_texts_.try_emplace(content());
+        if (added)
+            entry->second = sheet_.keep(unescaped_text(content()));
+        return entry->second;
     }
 
     Sheet& sheet_;
-    const std::vector<QString>& strings_;
+    StringIds strings_;
+    std::unordered_map<std::string, Sheet::ValueId> inline_texts_;
     bool in_data_ = false;
     CellPlace place_;
     std::string type_;

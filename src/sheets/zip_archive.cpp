@@ -12,9 +12,9 @@ namespace {
 // Sheets shrink to a tenth or at best a fiftieth; a bomb to a thousandth.
 constexpr quint64 max_expansion = 200;
 constexpr quint64 always_allowed_size = 8 << 20;
-constexpr quint64 max_entry_size = 512 << 20;
+constexpr quint64 max_entry_size = 256 << 20; // a list of some 350,000 lines
 
-// Three times as fast as the default level, for files a quarter larger.
+// The user waits for the file, and its size hardly matters.
 constexpr int compression_level = 2;
 
 using Source = std::unique_ptr<zip_source_t, void (*)(zip_source_t*)>;

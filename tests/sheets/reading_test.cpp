@@ -39,6 +39,16 @@ TEST_F(SheetReading, TakesPrefixesEscapesAndMissingReferences)
                     {qint64{1090101010000000001}, "12元", qint64{1}}}));
 }
 
+TEST_F(SheetReading, TakesCellsInAnyOrder)
+{
+    Sheet sheet;
+    for (const int column : {1, 2, 0, 4}) {
+        for (const int row : {2, 0})
+            sheet.set_cell(row, column, 10.0 * row + column);
+    }
+    EXPECT_EQ(sheet.rows(), (Rows{{0.0, 1.0, 2.0, {}, 4.0}, SheetRow(5), {20.0, 21.0, 22.0, {}, 24.0}}));
+}
+
 TEST_F(SheetReading, CanForceGbkOnAnExcel95File)
 {
     const QString file = sample("mislabelled95.xls");
