@@ -3,6 +3,7 @@
 #include "base/error.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 
 namespace teskar {
 
@@ -13,6 +14,13 @@ FullTableModel::FullTableModel(const QString& table, QObject* parent) : QSqlTabl
 
 bool FullTableModel::select()
 {
+    // A select that meets a locked database makes QSqlTableModel forget the table's columns for good. So the read lock
+    // is taken first, by a query that holds it until the select is over.
+    QSqlQuery read_lock(database());
+    if (!read_lock.exec("SELECT 1 FROM sqlite_master")) {
+        setLastError(read_lock.lastError());
+        return false;
+    }
     if (!QSqlTableModel::select())
         return false;
     while (canFetchMore())

@@ -12,6 +12,7 @@ class FullTableModel : public QSqlTableModel {
 public:
     explicit FullTableModel(const QString& table, QObject* parent = nullptr);
 
+    /// While another connection locks the database, it fails and keeps the rows that it has.
     bool select() override;
     /// As `select`, but throws Error if the table cannot be read.
     void reload();
