@@ -1,0 +1,74 @@
+#include "code_lists/baiwang_list.h"
+
+#include "base/encoding.h"
+#include "base/error.h"
+#include "base/files.h"
+#include "base/text.h"
+
+#include <cstring>
+
+namespace teskar {
+namespace {
+
+bool declares_utf8(const QByteArray& bytes)
+{
+    static const QRegularExpression declaration(R"(\A(?:\xEF\xBB\xBF)?<\?xml[^>]*encoding\s*=\s*["']utf-?8["'])",
+                                                QRegularExpression::CaseInsensitiveOption);
+    return declaration.match(QString::fromLatin1(bytes.left(200))).hasMatch();
+}
+
+QString decode(const QByteArray& bytes)
+{
+    // Short UTF-8 texts often pass for GBK, which a guess tries first: "苹果" would become "鑻规灉".
+    std::optional<QString> text = declares_utf8(bytes) ? decode_utf8(bytes) : std::nullopt;
+    if (!text)
+        text = decode_unknown(bytes);
+    if (!text)
+        throw Error("无法识别文件的文字编码。");
+    return *text;
+}
+
+} // namespace
+
+pugi::xml_document read_baiwang_list(const QString& path)
+{
+    const QByteArray utf8 = decode(read_bytes(path)).toUtf8();
+    pugi::xml_document document;
+    const pugi::xml_parse_result result =
+        document.load_buffer(utf8.constData(), utf8.size(), pugi::parse_default, pugi::encoding_utf8);
+    if (!result) {
+        const int line = utf8.left(static_cast<int>(result.offset)).count('\n') + 1;
+        throw Error(fill("XML文件第{}行格式错误：{}", line, result.description()));
+    }
+    // pugixml lets this pass, and the second list would be left out unnoticed.
+    if (document.document_element().next_sibling().type() == pugi::node_element)
+        throw Error("XML文件格式错误：根元素不止一个。");
+    return document;
+}
+
+bool is_element(pugi::xml_node node, const char* name)
+{
+    return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0 &&
+           *node.attribute("xmlns").value() == '\0';
+}
+
+std::vector<pugi::xml_node> elements_below(pugi::xml_node parent, const char* name)
+{
+    std::vector<pugi::xml_node> found;
+    parent.find_node([&](pugi::xml_node node) {
+        if (is_element(node, name))
+            found.push_back(node);
+        return false;
+    });
+    return found;
+}
+
+QString required_attribute(pugi::xml_node element, const char* name)
+{
+    const pugi::xml_attribute attribute = element.attribute(name);
+    if (!attribute)
+        throw Error(fill("XML元素{}缺少属性{}。", element.name(), name));
+    return QString::fromUtf8(attribute.value());
+}
+
+} // namespace teskar

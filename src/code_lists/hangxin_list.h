@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace teskar {
+
+/// A list of customers or goods as the 航信 software exports it: GBK text, three header lines, then a record a line.
+struct HangxinList {
+    /// Whether the first line marks a customer list. Nothing marks a goods list.
+    bool holds_customers = false;
+    /// The lines below the header, without their line ends.
+    QStringList records;
+};
+
+/// Bytes that are not GBK are dropped. Throws Error if the file cannot be read.
+HangxinList read_hangxin_list(const QString& path);
+
+/// The fields of a record, uncleaned, empty ones included; nothing if the line has no "~~".
+std::optional<QStringList> hangxin_fields(const QString& record);
+
+} // namespace teskar
