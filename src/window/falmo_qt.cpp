@@ -2,6 +2,7 @@
 
 #include "base/product.h"
 #include "base/text.h"
+#include "customers/ui/customer_tab.h"
 #include "importing/ui/list_import.h"
 #include "output/ui/generate_commands.h"
 #include "storage/database.h"
@@ -28,6 +29,7 @@ struct FalmoQt::Tabs {
     WorkingView working_view{ui};
     ListImport list_import{ui, host};
     GenerateCommands generate{ui, host, [this] { return list_import.fp_sum_msg(); }};
+    CustomerTab customers{ui, host};
 
     PreviewTab preview{ui, host};
     SupportTabs support{ui, host};
@@ -40,6 +42,10 @@ void FalmoQt::connect_tabs()
             slot("main_fetchall error:{}", &WorkingView::main_fetchall, &tabs_->working_view));
     connect(&tabs_->generate, &GenerateCommands::working_lines_changed, this,
             slot("main_fetchall error:{}", &WorkingView::main_fetchall, &tabs_->working_view));
+
+    connect(&tabs_->customers, &CustomerTab::default_chosen, this, [this](Party party, const QString& name) {
+        (party == Party::buyer ? ui_.gfmc_label : ui_.xfmc_label)->setText(name);
+    });
 
     connect(this, &FalmoQt::page_opened, &tabs_->preview, [this](Page page) {
         if (page == Page::preview)

@@ -1,0 +1,17 @@
+#include "customers/customer.h"
+
+#include "base/text.h"
+
+namespace teskar {
+
+Customer cleaned(Customer customer)
+{
+    for (QString* field : {&customer.gfmc, &customer.gfsh, &customer.gfdzdh, &customer.gfyhzh})
+        *field = replace_special_word(*field);
+    customer.gfsh = customer.gfsh.toUpper();
+    if (customer.email)
+        customer.email = replace_special_word(*customer.email);
+    return customer;
+}
+
+} // namespace teskar

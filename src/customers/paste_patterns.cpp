@@ -1,0 +1,150 @@
+#include "customers/paste_patterns.h"
+
+#include "base/text.h"
+
+#include <vector>
+
+namespace teskar {
+namespace {
+
+using Patterns = std::vector<QRegularExpression>;
+
+const QString name_value = R"([\x{4e00}-\x{9fa5}（）\(\)]+\d*[\x{4e00}-\x{9fa5}（）\(\)]+)";
+const QString tax_number_value = "[0-9A-Z]{18}";
+
+/// A pattern that does not fit backtracks for minutes, even on an ordinary paste; at the engine's match limit it counts
+/// as no match. The limit holds for each starting position anew, so the search is made a single attempt, which steps
+/// over the leading lines itself.
+QRegularExpression bounded(const QString& pattern)
+{
+    return regex(R"((*LIMIT_MATCH=1000000)\A)" + pattern);
+}
+
+/// A label, which is any run of the given characters, its colon and the rest of the line.
+QString labelled_value(const QString& label_characters, const QString& group)
+{
+    return fill(R"(\n?.*?[{}\s]+[:：]\n?(?<{}>[^\n:：]*))", label_characters, group);
+}
+
+/// The name and the tax number, followed by the other fields in every order that is met with; the fullest first.
+Patterns labelled_patterns()
+{
+    const QString p_base = fill(R"((?:.*\n)*?.*?[购方企业名称单位公司客户购货方抬头对方\s]+[:：]\n?(?<gfmc>{}))"
+                                R"(\n?.*?[统一社会信用编码纳税人识别号信用代码税号\s]+[:：]\n?(?<gfsh>{}))",
+                                name_value, tax_number_value);
+    const QString p_dz = labelled_value("地址", "gfdz");
+    const QString p_dh = labelled_value("联系电话手机号", "gfdh");
+    const QString p_yh = labelled_value("银行开户行名称", "gfyh");
+    const QString p_zh = labelled_value("银行账号户", "gfzh");
+    const QString p_dzdh = labelled_value("地址联系电话手机号和、，,", "gfdzdh");
+    const QString p_yhzh = labelled_value("银行开户行名称账号户及和", "gfyhzh");
+    // The captions of an invoice's own buyer box, which start with "购方".
+    const QString buyer_dzdh = labelled_value("购方地址电话和、", "gfdzdh");
+    const QString buyer_yhzh = labelled_value("购方银行账号开户行及账号户", "gfyhzh");
+
+    QStringList endings;
+    for (const QString& address : {p_dz + p_dh, p_dh + p_dz}) {
+        for (const QString& bank : {p_yh + p_zh, p_zh + p_yh})
+            endings << address + bank << bank + address;
+    }
+    endings += {
+        p_dzdh + p_yh + p_zh,
+        p_dzdh + p_zh + p_yh,
+        p_yh + p_zh + p_dzdh,
+        p_zh + p_yh + p_dzdh,
+        p_dzdh + p_yhzh,
+        p_dz + p_dh + p_yhzh,
+        p_dh + p_dz + p_yhzh,
+        p_yhzh + p_dz + p_dh,
+        p_yhzh + p_dh + p_dz,
+        p_yhzh + p_dzdh,
+        p_dzdh,
+        p_yhzh,
+        buyer_dzdh + buyer_yhzh,
+        buyer_yhzh + buyer_dzdh,
+        labelled_value("购方地址电话", "gfdzdh"),
+    };
+
+    Patterns patterns;
+    for (const QString& ending : endings)
+        patterns.push_back(bounded(p_base + ending));
+    return patterns;
+}
+
+/// That many values, each after a colon, whatever the labels say.
+QRegularExpression colon_pattern(int values)
+{
+    const QString further_value = R"(\n?.*?[:：]\n?([^\s:：]*))";
+    return bounded(fill(R"((?s).*?[:：]\n?({})\n?.*?[:：]\n?({}))", name_value, tax_number_value) +
+                   further_value.repeated(values - 2));
+}
+
+/// That many values, with white space before each but the first two.
+QRegularExpression positional_pattern(int values)
+{
+    const QString further_value = R"(\s+.*?[:：]?([\x{4e00}-\x{9fa5}\d][^\s:：]{3,}))";
+    return bounded(fill(R"((?s).*?[:：]?({})\s*.*?[:：]?({}))", name_value, tax_number_value) +
+                   further_value.repeated(values - 2));
+}
+
+/// Each pattern gets a second try without the tabs, which come with cells copied from a spreadsheet.
+std::optional<QRegularExpressionMatch> first_match(const Patterns& patterns, const QString& text)
+{
+    QStringList tries = {text};
+    if (text.contains('\t'))
+        tries << QString(text).remove('\t');
+    for (const QRegularExpression& pattern : patterns) {
+        for (const QString& subject : tries) {
+            if (const auto match = pattern.match(subject); match.hasMatch())
+                return match;
+        }
+    }
+    return std::nullopt;
+}
+
+Customer by_group_names(const QRegularExpressionMatch& match)
+{
+    // A pattern has either the group for a whole field or those for its two halves.
+    const auto joined = [&](const char* whole, const char* first, const char* second) {
+        return match.captured(whole) + match.captured(first) + match.captured(second);
+    };
+    return {match.captured("gfmc"), match.captured("gfsh"), joined("gfdzdh", "gfdz", "gfdh"),
+            joined("gfyhzh", "gfyh", "gfzh")};
+}
+
+/// An address with its telephone, or a bank with its account; a number that came first goes last.
+QString number_last(const QString& first, const QString& second)
+{
+    return is_digits(first) ? second + first : first + second;
+}
+
+std::optional<Customer> match_by_order(const Patterns& patterns, const QString& text)
+{
+    const auto match = first_match(patterns, text);
+    if (!match)
+        return std::nullopt;
+    const QStringList values = match->capturedTexts().mid(1);
+    if (values.size() == 6)
+        return Customer{values[0], values[1], number_last(values[2], values[3]), number_last(values[4], values[5])};
+    return Customer{values[0], values[1], values.value(2), values.value(3)};
+}
+
+} // namespace
+
+std::optional<Customer> match_labelled(const QString& text)
+{
+    static const Patterns by_label = labelled_patterns();
+    static const Patterns by_colon = {colon_pattern(6), colon_pattern(4)};
+    if (const auto match = first_match(by_label, text))
+        return by_group_names(*match);
+    return match_by_order(by_colon, text);
+}
+
+std::optional<Customer> match_positional(const QString& text)
+{
+    static const Patterns patterns = {positional_pattern(6), positional_pattern(4), positional_pattern(3),
+                                      positional_pattern(2)};
+    return match_by_order(patterns, text);
+}
+
+} // namespace teskar

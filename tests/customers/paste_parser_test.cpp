@@ -1,0 +1,111 @@
+#include "customers/paste_parser.h"
+#include "support/testing.h"
+
+namespace teskar::test {
+namespace {
+
+struct Case {
+    QString pasted;
+    QString fields;
+};
+
+/// Writes the long values out: N name, T tax number, A address, P telephone, B bank, C account.
+QString spelt(QString text)
+{
+    return text.replace("<N>", "北京甲乙科技有限公司")
+        .replace("<T>", "91110108MA01ABCD2X")
+        .replace("<A>", "北京市海淀区中关村大街1号")
+        .replace("<P>", "010-62345678")
+        .replace("<B>", "中国工商银行北京海淀支行")
+        .replace("<C>", "0200049609200123456");
+}
+
+void expect_fields(std::initializer_list<Case> cases)
+{
+    for (const auto& [pasted, fields] : cases) {
+        const Customer found = parse_pasted_customer(spelt(pasted));
+        EXPECT_EQ(QStringList({found.gfmc, found.gfsh, found.gfdzdh, found.gfyhzh}).join('|'), spelt(fields)) << pasted;
+    }
+}
+
+const QString complete = "<N>|<T>|<A><P>|<B><C>";
+
+TEST(PasteParser, ReadsLabelledLinesInAnyUsualOrderAndWording)
+{
+    expect_fields({
+        {"名称：<N>\n税号：<T>\n地址：<A>\n电话：<P>\n开户行：<B>\n账号：<C>", complete},
+        {"单位名称:<N>\n纳税人识别号:<T>\n账号:<C>\n开户银行:<B>\n联系电话:<P>\n地址:<A>", complete},
+        {"抬头：<N>\n统一社会信用代码：<T>\n地址、电话：<A> <P>\n开户行及账号：<B> <C>", complete},
+        {"名称：\n<N>\n税号：\n<T>\n开户行及账号：\n<B><C>\n地址电话：\n<A><P>", complete},
+        {"名称：\t<N>\n税号：\t<T>\n地址电话：\t<A><P>\n开户行及账号：\t<B><C>", complete},
+        {"【名称】<N>【税号】<T>【地址电话】<A><P>【开户行及账号】<B><C>", complete},
+        {"[名称]<N>[税号]<T>[地址电话]<A><P>[开户行及账号]<B><C>", complete},
+        {"您好\n开票资料：\n名 称：<N>\n税 号：<T>\n地址：<A>\n电话：<P>\n开户行：<B>\n开户行号：102100004960\n账号：<C>",
+         complete},
+        {"名称：<N>\n税号：<T>\n地址电话：<A><P>", "<N>|<T>|<A><P>|"},
+        {"名称：<N>\n税号：<T>\n开户行：<B>", "<N>|<T>||<B>"},
+        {"名称：某公司 税号：<T> 地址：<A>", "某公司税|<T>|<A>|"},
+    });
+}
+
+TEST(PasteParser, GoesByOrderWhereLabelsAreUnknownOrAbsent)
+{
+    expect_fields({
+        {"a:<N>\nb:<T>\nc:<A>\nd:<P>\ne:<B>\nf:<C>", complete},
+        {"a:<N>\nb:<T>\nc:<A><P>\nd:<B><C>", complete},
+        {"<N>\n<T>\n<A>\n<P>\n<B>\n<C>", complete},
+        {"<N>\n<T>\n62345678\n<A>\n<C>\n<B>", "<N>|<T>|<A>62345678|<B><C>"},
+        {"<N>\t<T>\t<A><P>\t<B><C>", complete},
+        {"<N>\n<T>\n<A>", "<N>|<T>|<A>|"},
+        {"ABC<N> <T> <A>", "<N>|<T>||"},
+    });
+}
+
+TEST(PasteParser, FallsBackOnKeywords)
+{
+    expect_fields({
+        {"名称：<N>\n税号：<T>", "<N>|<T>||"},
+        {"名称：甲公司\n客户：乙公司", "甲公司|||"},
+        {"税号：11010819800101123x", "|11010819800101123X||"},
+        {"客户名称：ABC公司\n电话：62345678\n地址：<A>\n账号：<C>\n开户行：<B>", "ABC公司||<A>62345678|<B><C>"},
+        {"名称：甲\n地址：<A>\n电话：<P>\n开户银行：<B>\n地址：a：b", "甲||<P><A>|"},
+        {"：甲\n：乙\n：丙", "甲|乙|丙|"},
+    });
+}
+
+TEST(PasteParser, MovesAnAddressOrBankOnlyWhereNothingIsLost)
+{
+    const auto paste = [](const QString& address, const QString& bank) {
+        return "名称：<N>\n税号：<T>\n地址电话：" + address + "\n开户行及账号：" + bank;
+    };
+    expect_fields({
+        {paste("<B><C>", "<A><P>"), complete},
+        {paste("<B><C>", ""), "<N>|<T>||<B><C>"},
+        {"名称：甲\n开户行：<A><P>", "甲||<A><P>|<A><P>"},
+        {paste("<A><P>", "海淀区农村信用合作联社<C>"), "<N>|<T>|<A><P>|海淀区农村信用合作联社<C>"},
+        {paste("金融街招商银行大厦<P>", "<B><C>"), "<N>|<T>|金融街招商银行大厦<P>|<B><C>"},
+        // Four address words weigh as much as "银行"; a telephone number tips the scales.
+        {"名称：甲\n开户行：某市某区某路1号银行", "甲|||某市某区某路1号银行"},
+        {"名称：甲\n开户行：某市某区某路1号银行<P>", "甲||某市某区某路1号银行<P>|某市某区某路1号银行<P>"},
+    });
+}
+
+TEST(PasteParser, RefusesWhatIsTooLongOrHoldsNoCustomer)
+{
+    const auto refusal = [](const QString& pasted) {
+        return error_of<Refusal>([&] { parse_pasted_customer(pasted); });
+    };
+    EXPECT_EQ(refusal(QString("𠮷").repeated(301)), "内容长度过长，请手动添加。");
+    for (const QString& pasted : {QString("𠮷").repeated(300), QString(" \n"), spelt("地址：<A>\n电话：<P>")})
+        EXPECT_EQ(refusal(pasted), "未匹配到数据，请手动添加。") << pasted;
+}
+
+TEST(PasteParser, PassesOverAPatternThatWouldBacktrackWithoutEnd)
+{
+    const QString name = QString("甲").repeated(120);
+    const QString address = QString("乙").repeated(150);
+    expect_fields({{name + "\n<T>\n" + address, name + "|<T>|" + address + "|"}});
+}
+
+} // namespace
+} // namespace teskar::test
