@@ -29,6 +29,13 @@ constexpr Entry entries[] = {
     {"services/cloud_url", &Installation::cloud_url},
     {"services/smart_coding_url", &Installation::smart_coding_url},
     {"services/token_url", &Installation::token_url},
+    {"services/pdf_user_agent", &Installation::pdf_user_agent},
+    {"services/cloud_user_agent", &Installation::cloud_user_agent},
+    {"services/cloud_brand_list", &Installation::cloud_brand_list},
+    {"mail/first_marker", &Installation::first_mail_marker},
+    {"mail/first_smtp_server", &Installation::first_smtp_server},
+    {"mail/second_marker", &Installation::second_mail_marker},
+    {"mail/second_smtp_server", &Installation::second_smtp_server},
 };
 
 QString random_key()

@@ -6,6 +6,9 @@
 
 namespace teskar {
 
+inline constexpr auto browser_identification =
+    "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/94.0.4606.71 Safari/537.36";
+
 /// What belongs to an installation and appears on no settings tab. The initial values are the defaults.
 /// A service whose address is empty is not called.
 struct Installation {
@@ -26,6 +29,15 @@ struct Installation {
     QString cloud_url;
     QString smart_coding_url;
     QString token_url;
+    QString pdf_user_agent = browser_identification;
+    QString cloud_user_agent = browser_identification;
+    QString cloud_brand_list = R"(";Not A Brand";v="99", "Chromium";v="94")";
+
+    // [mail]: a sender address that holds a marker gets that provider's server.
+    QString first_mail_marker = "@163.com";
+    QString first_smtp_server = "smtp.163.com";
+    QString second_mail_marker = "@qq.com";
+    QString second_smtp_server = "smtp.qq.com";
 };
 
 /// Reads `组件/installation.ini`. Whatever the file lacks is first written there with its default, in a file that only

@@ -30,7 +30,8 @@ class MessageSink {
 public:
     virtual ~MessageSink() = default;
 
-    /// For notices and the quota; the final message is what the job returns.
+    /// For notices and the quota; the final message is what the job returns. Only automatic issuing sends one here
+    /// too: why it has stopped, right before it returns its closing report.
     virtual void send(const WorkerMessage& message) = 0;
     /// Whether the window wants the job to end. A long job asks between its units of work.
     virtual bool stop_requested() const = 0;
@@ -38,7 +39,7 @@ public:
     void notice(const QString& text) { send({WorkerMessage::Code::notice, text}); }
 };
 
-/// A job returns its final message, so there is always exactly one.
+/// A job returns its final message, so it cannot end without one.
 using Job = std::function<WorkerMessage(MessageSink&)>;
 
 /// The final message that `body` returns or, if it throws, the job's end with `describe(error, form)`.

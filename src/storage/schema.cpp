@@ -173,6 +173,12 @@ void rebuild_config(Database& db, const QStringList& old_columns)
     insert.run();
 }
 
+/// Every result of issuing is looked up by its serial number, in a log that only grows.
+void index_invoices(Database& db)
+{
+    db.run("CREATE INDEX IF NOT EXISTS invoice_by_serial ON invoice(fpqqlsh)");
+}
+
 } // namespace
 
 void database_init(const QString& path)
@@ -185,6 +191,7 @@ void database_init(const QString& path)
         Transaction transaction(db);
         for (const Table& table : all_tables())
             create_table(db, table);
+        index_invoices(db);
         for (const char* name : {"标题列", "固定值", "正则"})
             db.run("INSERT INTO custom_model(name, sheet, row) VALUES(?, 0, 0)", name);
         transaction.commit();
@@ -220,6 +227,8 @@ void update_database(const QString& path)
     if (!db.column_names("khbm").contains("email"))
         db.run("ALTER TABLE khbm ADD COLUMN email TEXT DEFAULT('')");
     create_table(db, {"preview", preview_columns});
+    if (!db.column_names("invoice").isEmpty())
+        index_invoices(db);
     db.run("COMMIT");
 }
 

@@ -4,6 +4,7 @@
 #include "base/text.h"
 #include "customers/ui/customer_tab.h"
 #include "importing/ui/list_import.h"
+#include "issuing/ui/invoice_tab.h"
 #include "output/ui/generate_commands.h"
 #include "storage/database.h"
 #include "widgets/message_box.h"
@@ -31,6 +32,9 @@ struct FalmoQt::Tabs {
     GenerateCommands generate{ui, host, [this] { return list_import.fp_sum_msg(); }};
     CustomerTab customers{ui, host};
 
+    InvoiceSetTab invoice_settings{ui, host};
+    InvoiceTab invoices{ui, host, invoice_settings};
+
     PreviewTab preview{ui, host};
     SupportTabs support{ui, host};
 };
@@ -50,6 +54,10 @@ void FalmoQt::connect_tabs()
     connect(this, &FalmoQt::page_opened, &tabs_->preview, [this](Page page) {
         if (page == Page::preview)
             tabs_->preview.update_preview_tab();
+    });
+    connect(this, &FalmoQt::page_left, &tabs_->invoice_settings, [this](Page page) {
+        if (page == Page::invoice_settings)
+            tabs_->invoice_settings.save_invoice_set();
     });
 }
 

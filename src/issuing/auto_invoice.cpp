@@ -1,0 +1,158 @@
+#include "issuing/auto_invoice.h"
+
+#include "base/files.h"
+#include "base/text.h"
+#include "issuing/exchange.h"
+#include "issuing/request_checks.h"
+
+#include <iostream>
+
+namespace teskar {
+namespace {
+
+// Spaces the calls to the PDF service where no mail does.
+constexpr std::chrono::milliseconds pause_without_mail{800};
+
+/// A result that has passed the checks, with all that belongs to it.
+struct CheckedInvoice {
+    QString res_file_path;
+    QString invoice_xml_file_path;
+    ResData res_data;
+    IssuedRequest request;
+    LoggedInvoice logged;
+};
+
+class IssuingRun {
+public:
+    IssuingRun(const MailContext& context, const Installation& installation, const PdfLogin& login, MessageSink& sink)
+        : context_(context), folder_(context.folder), installation_(installation), login_(login), sink_(sink),
+          log_(folder_.database()), bak_file_list_(folder_, bak_dir)
+    {
+    }
+
+    /// Throws a Refusal when the run has to stop.
+    void process(const QString& res_file_path)
+    {
+        sink_.notice(fill("读取结果文件：{}。", res_file_path));
+        const std::optional<ResData> res_data = parse_res_file(folder_.path(res_file_path));
+        if (!res_data)
+            return set_aside(res_file_path);
+        log_.record_issue(*res_data);
+
+        const std::optional<CheckedInvoice> invoice = check(res_file_path, *res_data);
+        if (!invoice)
+            return;
+        const QByteArray pdf = download(*invoice);
+        archive(*invoice);
+        file_second_copy(*invoice, pdf);
+        mail(invoice->logged);
+    }
+
+    void log(const QString& text) const { write_log(folder_, download_invoice_log_file, text, context_.clock.now()); }
+
+private:
+    /// Says why a result goes no further.
+    std::nullopt_t report(const Objection& objection, const QString& subject) const
+    {
+        if (objection.shown)
+            sink_.notice(objection.text + subject);
+        log(objection.text + subject);
+        return std::nullopt;
+    }
+
+    void set_aside(const QString& res_file_path)
+    {
+        report({.text = "解析结果文件错误，或开具失败。", .shown = true}, res_file_path);
+        sink_.notice("移动开具失败的结果文件和备份文件。");
+        move_into(folder_, res_file_path, old_res_dir);
+        if (const auto request_path = bak_file_list_.answered_by(res_file_path))
+            bak_file_list_.move(*request_path, old_bak_dir);
+    }
+
+    std::optional<CheckedInvoice> check(const QString& res_file_path, const ResData& res_data)
+    {
+        const std::optional<QString> request_path = bak_file_list_.find(res_data.fpqqlsh);
+        if (!request_path)
+            return report({.text = "未找到发票xml。发票请求流水号为：", .shown = true}, res_data.fpqqlsh);
+        const std::optional<IssuedRequest> request = parse_invoice_xml_file(folder_.path(*request_path));
+        if (!request)
+            return report({.text = "读取发票xml错误：", .shown = true}, *request_path);
+        if (const auto objection = check_issued_request(*request, res_data))
+            return report(*objection, res_file_path);
+        const std::optional<LoggedInvoice> logged = log_.find(res_data.fpqqlsh);
+        if (!logged)
+            return report({.text = "未找到xml_hash:", .shown = true}, res_file_path);
+        return CheckedInvoice{res_file_path, *request_path, res_data, *request, *logged};
+    }
+
+    // The name comes from the log, where the other commands look it up. The request's buyer name has lost every
+    // character that GBK lacks.
+    QByteArray download(const CheckedInvoice& invoice) const
+    {
+        QByteArray pdf = download_pdf(installation_, login_, invoice.res_data, invoice.request, invoice.logged.hash);
+        std::cout << "保存发票文件。" << std::endl;
+        replace_file(folder_.path(invoice.logged.pdf_path()), pdf);
+        sink_.notice("保存pdf成功。");
+        return pdf;
+    }
+
+    void archive(const CheckedInvoice& invoice)
+    {
+        move_into(folder_, invoice.res_file_path, old_res_dir);
+        bak_file_list_.move(invoice.invoice_xml_file_path, old_bak_dir);
+    }
+
+    void file_second_copy(const CheckedInvoice& invoice, const QByteArray& pdf) const
+    {
+        const QString new_file_name = get_legal_filename(
+            fill("{}-{}-{}-{}.pdf", invoice.request.head("GMF_MC").value_or(""), *invoice.request.head("JSHJ"),
+                 invoice.res_data.open_date, invoice.res_data.invoice_number));
+        replace_file(folder_.path(exchange_path(invoice_pdf_rename_dir, new_file_name)), pdf);
+        sink_.notice("pdf改名");
+    }
+
+    void mail(LoggedInvoice invoice)
+    {
+        sink_.notice("准备发送邮件");
+        const std::optional<QString> email = log_.pending_address(invoice.fpqqlsh);
+        if (!email)
+            return context_.clock.pause(pause_without_mail);
+        invoice.email = *email;
+        mail_to_buyer(context_, log_, invoice, sink_);
+    }
+
+    const MailContext& context_;
+    const ProgramFolder& folder_;
+    const Installation& installation_;
+    const PdfLogin& login_;
+    MessageSink& sink_;
+    InvoiceLog log_;
+    RequestList bak_file_list_;
+};
+
+} // namespace
+
+WorkerMessage auto_invoice(const MailContext& context, const Installation& installation, const PdfLogin& login,
+                           MessageSink& sink)
+{
+    return guarded_job("auto_invoice error:traceback:\n{trace}", [&] {
+        make_exchange_folders(context.folder);
+        // Results are listed before requests, so that a request is missed as rarely as can be while issuing goes on.
+        const QStringList res_file_list = list_results(context.folder, res_dir);
+        IssuingRun run(context, installation, login, sink);
+        try {
+            for (const QString& res_file_path : res_file_list) {
+                if (sink.stop_requested())
+                    break;
+                run.process(res_file_path);
+            }
+        } catch (const Refusal& stop) {
+            std::cout << stop.what() << std::endl;
+            sink.send({.code = WorkerMessage::Code::ended, .text = stop.text()});
+            run.log(stop.text());
+        }
+        return WorkerMessage{.text = "下载最近pdf和发送邮件已完成。"};
+    });
+}
+
+} // namespace teskar

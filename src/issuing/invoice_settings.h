@@ -1,0 +1,36 @@
+#pragma once
+
+#include "base/installation.h"
+#include "issuing/send_email.h"
+#include "storage/database.h"
+
+// The two rows that bring the page 电票设置 back at the next start. Passwords are stored enciphered.
+// A failure of the database throws Error.
+namespace teskar {
+
+/// The account at the invoice-PDF service.
+struct InvoiceAccount {
+    QString username;
+    QString password;
+};
+
+struct InvoiceSettings {
+    InvoiceAccount account;
+    MailSettings mail;
+    QStringList cipher_errors; ///< one for each password that did not decipher and is therefore empty
+};
+
+/// Reads both rows, writing the initial values of a row that is missing.
+InvoiceSettings load_invoice_settings(Database& db, const QString& cipher_key);
+
+/// Stores the account, trimmed.
+void save_invoice_account(Database& db, const InvoiceAccount& account, const QString& cipher_key);
+
+/// Stores the mail settings. Throws a Refusal, and stores nothing, if the sender or the port is filled in wrongly.
+void save_mail_settings(Database& db, const MailSettings& mail, const QString& cipher_key);
+
+/// The SMTP server of a sender at one of the well-known providers. Both listen on `preset_smtp_port`.
+std::optional<QString> preset_smtp_server(const QString& sender, const Installation& installation);
+inline constexpr auto preset_smtp_port = "465";
+
+} // namespace teskar

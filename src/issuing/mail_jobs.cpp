@@ -1,0 +1,75 @@
+#include "issuing/mail_jobs.h"
+
+#include "base/text.h"
+#include "issuing/exchange.h"
+
+#include <QFileInfo>
+
+namespace teskar {
+namespace {
+
+bool check_pdf(const MailContext& context, const LoggedInvoice& invoice, MessageSink& sink)
+{
+    if (QFileInfo::exists(context.folder.path(invoice.pdf_path())))
+        return true;
+    const QString line = missing_pdf_text + invoice.pdf_path();
+    sink.notice(line);
+    write_log(context.folder, send_email_log_file, line, context.clock.now());
+    return false;
+}
+
+/// Sends one mail with the PDFs of the invoices. `attached` is how the result line describes them.
+void send_pdfs(const MailContext& context, InvoiceLog& log, std::span<const LoggedInvoice> invoices,
+               const QString& email, const QString& attached, MessageSink& sink)
+{
+    QStringList paths;
+    for (const LoggedInvoice& invoice : invoices)
+        paths << invoice.pdf_path();
+    const MailResult result = send_email(context.mail, email, context.folder, paths);
+
+    const QString line = fill("收件人:{},{}。{}。", email, attached, result.sent ? "发送成功" : "发送失败");
+    sink.notice(line);
+    // The stored result is what prevents a second mail, so nothing that can fail comes before it.
+    log.record_mail(invoices, result);
+    write_log(context.folder, send_email_log_file, line, context.clock.now());
+}
+
+} // namespace
+
+void mail_to_buyer(const MailContext& context, InvoiceLog& log, const LoggedInvoice& invoice, MessageSink& sink)
+{
+    if (check_pdf(context, invoice, sink))
+        send_pdfs(context, log, {&invoice, 1}, invoice.email, "附件:" + invoice.pdf_name(), sink);
+}
+
+WorkerMessage send_invoice_email(const MailContext& context, std::span<const LoggedInvoice> invoice_list,
+                                 const QString& email, MessageSink& sink)
+{
+    return guarded_job("send_invoice_email error:traceback:\n{trace}", [&] {
+        sink.notice("开始发送邮件");
+        InvoiceLog log(context.folder.database());
+        // A PDF that has gone missing is attached all the same: the mail must fail rather than go out without it.
+        for (const LoggedInvoice& invoice : invoice_list)
+            check_pdf(context, invoice, sink);
+        send_pdfs(context, log, invoice_list, email, fill("附件数:{}", invoice_list.size()), sink);
+        return WorkerMessage{.text = "发送单个邮件已完成。"};
+    });
+}
+
+WorkerMessage auto_send_invoice_email(const MailContext& context, std::span<const LoggedInvoice> invoice_list,
+                                      MessageSink& sink)
+{
+    return guarded_job("auto_send_invoice_email error:traceback:\n{trace}", [&] {
+        sink.notice("准备发送邮件");
+        InvoiceLog log(context.folder.database());
+        for (const LoggedInvoice& invoice : invoice_list) {
+            if (sink.stop_requested())
+                break;
+            if (log.pending_address(invoice.fpqqlsh))
+                mail_to_buyer(context, log, invoice, sink);
+        }
+        return WorkerMessage{.text = "发送剩余邮件已完成。"};
+    });
+}
+
+} // namespace teskar

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "base/installation.h"
+#include "issuing/request_file.h"
+#include "issuing/result_file.h"
+
+namespace teskar {
+
+/// The account at the invoice-PDF service, as it is sent.
+struct PdfLogin {
+    QString invoice_username;
+    QString invoice_password_hash;
+};
+
+/// Trims both texts and hashes the password. Throws a Refusal if either is blank.
+PdfLogin make_pdf_login(const QString& username, const QString& password, const Installation& installation);
+
+/// Presents an issued invoice to the invoice-PDF service and returns its PDF, which comes with the reply or, for an
+/// invoice of 百望, from that vendor's cloud. `xml_hash` is the stored fingerprint of the request.
+/// Throws a Refusal if a service turns the invoice down, and Error if one is unreachable or its reply makes no sense.
+QByteArray download_pdf(const Installation& installation, const PdfLogin& login, const ResData& res_data,
+                        const IssuedRequest& request, const std::optional<QString>& xml_hash);
+
+} // namespace teskar

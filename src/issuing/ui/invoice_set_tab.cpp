@@ -1,0 +1,87 @@
+#include "issuing/ui/invoice_set_tab.h"
+
+#include "ui_main_window.h"
+
+namespace teskar {
+
+InvoiceSetTab::InvoiceSetTab(Ui_MainWindow& ui, Host& host) : ui_(ui), host_(host)
+{
+    host_.guarded("{}", [this] { invoice_set_tab_init(); });
+    // Only after the load, or a preset would replace the server that the user has stored.
+    connect(ui_.lineEdit_9, &QLineEdit::textChanged, this, &InvoiceSetTab::auto_set_email);
+    connect(ui_.pushButton_38, &QPushButton::clicked, this,
+            host_.slot("{trace}", &InvoiceSetTab::send_test_email, this));
+    connect(ui_.pushButton_39, &QPushButton::clicked, this, &InvoiceSetTab::save_invoice_set);
+}
+
+InvoiceAccount InvoiceSetTab::account() const
+{
+    return {.username = ui_.lineEdit_13->text(), .password = ui_.lineEdit_11->text()};
+}
+
+MailSettings InvoiceSetTab::mail() const
+{
+    return {.sender = ui_.lineEdit_9->text(),
+            .smtp_server = ui_.lineEdit_4->text(),
+            .smtp_port = ui_.lineEdit_5->text(),
+            .client_password = ui_.lineEdit_6->text(),
+            .subject = ui_.lineEdit_7->text(),
+            .message_body = ui_.plainTextEdit->toPlainText()};
+}
+
+void InvoiceSetTab::invoice_set_tab_init()
+{
+    Database db(host_.folder().database());
+    const auto [account, mail, cipher_errors] = load_invoice_settings(db, host_.installation().cipher_key);
+    ui_.lineEdit_13->setText(account.username);
+    ui_.lineEdit_11->setText(account.password);
+    ui_.lineEdit_9->setText(mail.sender);
+    ui_.lineEdit_4->setText(mail.smtp_server);
+    ui_.lineEdit_5->setText(mail.smtp_port);
+    ui_.lineEdit_6->setText(mail.client_password);
+    ui_.lineEdit_7->setText(mail.subject);
+    ui_.plainTextEdit->setPlainText(mail.message_body);
+    for (const QString& error : cipher_errors)
+        host_.msgbox(error);
+}
+
+bool InvoiceSetTab::save_invoice_set()
+{
+    bool refused = false;
+    host_.guarded("{}", [&] {
+        Database db(host_.folder().database());
+        // The account is kept even when the mail settings are refused.
+        save_invoice_account(db, account(), host_.installation().cipher_key);
+        try {
+            save_mail_settings(db, mail(), host_.installation().cipher_key);
+        } catch (const Refusal&) {
+            refused = true;
+            throw;
+        }
+    });
+    return !refused;
+}
+
+void InvoiceSetTab::auto_set_email()
+{
+    if (const auto server = preset_smtp_server(ui_.lineEdit_9->text(), host_.installation())) {
+        ui_.lineEdit_4->setText(*server);
+        ui_.lineEdit_5->setText(preset_smtp_port);
+    }
+}
+
+void InvoiceSetTab::send_test_email()
+{
+    if (!save_invoice_set())
+        return;
+    MailSettings test = mail();
+    if (!test.complete())
+        throw Refusal("请把邮件参数填写完整。");
+    test.require_numeric_port();
+    test.message_body += "测试邮件无附件。";
+
+    const MailResult result = send_email(test, test.sender, host_.folder(), {});
+    host_.msgbox(result.sent ? "发件箱测试成功。" : "【注意】发件箱自测失败。请检查设置 发件箱配置。");
+}
+
+} // namespace teskar

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "issuing/mail_jobs.h"
+#include "issuing/ui/invoice_list.h"
+#include "issuing/ui/invoice_set_tab.h"
+#include "issuing/ui/progress_log.h"
+
+namespace teskar {
+
+/// The page 电票下载发送: the invoice log, and the commands that download and mail PDFs. They take the account and the
+/// mailbox from the fields of `settings_page`, saved or not.
+class InvoiceTab final : public QObject {
+public:
+    InvoiceTab(Ui_MainWindow& ui, Host& host, const InvoiceSetTab& settings_page);
+
+private:
+    void auto_invoice();
+    void download_invoice();
+    void send_invoice_email();
+    void auto_send_invoice_email();
+
+    MailContext mail_context() const;
+    /// Throws unless the mailbox is filled in.
+    MailContext complete_mail_context() const;
+    std::optional<QString> ask_for_address(const QString& prefill) const;
+    void start(WorkerJob kind, Job job);
+    void show_invoice_log(const WorkerMessage& msg);
+
+    Host& host_;
+    const InvoiceSetTab& settings_page_;
+    InvoiceList list_;
+    ProgressLog progress_;
+};
+
+} // namespace teskar
