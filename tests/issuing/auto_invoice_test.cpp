@@ -1,0 +1,245 @@
+#include "base/gbk.h"
+#include "base/text.h"
+#include "issuing/auto_invoice.h"
+#include "issuing/exchange.h"
+#include "issuing/issuing_job.h"
+#include "support/invoicing_software.h"
+#include "support/pdf_services.h"
+
+namespace teskar::test {
+namespace {
+
+using testing::Contains;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::IsSupersetOf;
+
+constexpr auto closing_report = "下载最近pdf和发送邮件已完成。";
+constexpr auto error_report = "auto_invoice error:traceback:\n";
+constexpr auto cloud_check_code = "123456789012345678";
+
+class AutoInvoice : public IssuingJob {
+protected:
+    InvoiceRequest issue(const InvoiceRequest& request)
+    {
+        request.generate(folder);
+        software.issue(request.file_name());
+        return request;
+    }
+
+    void edit(const QString& path, const QString& from, const QString& to)
+    {
+        folder.put(path, read_bytes(folder.path(path)).replace(encode_gbk(from), encode_gbk(to)));
+    }
+
+    /// The final messages of one run.
+    QStringList run()
+    {
+        sink.messages.clear();
+        const WorkerMessage last =
+            auto_invoice(context, installation, make_pdf_login(" shop ", " abc123 ", installation), sink);
+        QStringList finals;
+        for (const WorkerMessage& message : sink.messages) {
+            if (message.is_final())
+                finals << message.text;
+        }
+        return finals << last.text;
+    }
+
+    /// The document numbers of the files in an exchange folder.
+    QString documents(const QString& dir) const
+    {
+        return folder.names(dir).replaceInStrings(QRegularExpression(R"(^\d{12}0*(.*)-远山.*)"), "\\1").join(' ');
+    }
+
+    Installation installation;
+    PdfServices services{installation};
+    InvoicingSoftware software{folder};
+};
+
+TEST_F(AutoInvoice, PresentsTheInvoiceToTheServiceAsItWasRead)
+{
+    const InvoiceRequest request = issue({});
+
+    EXPECT_THAT(run(), ElementsAre(closing_report));
+
+    EXPECT_THAT(sink.texts(), ElementsAre("读取结果文件：回写文件/" + request.result_name() + "。", "保存pdf成功。",
+                                          "pdf改名", "准备发送邮件"));
+    EXPECT_EQ(clock.paused().count(), 800);
+    const PdfServices::Call call = services.calls().at(0);
+    EXPECT_THAT(call.headers, Contains("user-agent: " + installation.pdf_user_agent));
+    EXPECT_EQ(
+        run_python("import json,sys; print(json.dumps(json.load(sys.stdin), ensure_ascii=False), end='')", {},
+                   call.body.toUtf8()),
+        R"({"username": "shop", "password_hash": "08e334de3e54f4370bcd161dfa534c41", )"
+        R"("res_data": ["2401020304050000001", "044001900111", "00000001", "20240102", "499000000001", )"
+        R"("03<7*+/>", "12345678901234567890", "订单1"], )"
+        R"("invoice_head_list": ["2401020304050000001", "0", null, "91110108MA01ABCD2X", "青禾文具", null, null, )"
+        R"("", "远山商贸", null, null, null, null, null, null, null, "113.00", "100.00", "13.00", null, "订单1"], )"
+        R"("invoice_goods_row_list": [["0", null, null, null, null, null, "钢笔", null, null, null, null, )"
+        R"("100.00", null, null, null]], "xml_hash": "f1ng3r"})");
+}
+
+TEST_F(AutoInvoice, AsksTheCloudAsABrowserWould)
+{
+    software.check_code = cloud_check_code;
+    issue({});
+
+    EXPECT_THAT(run(), ElementsAre(closing_report));
+
+    const std::vector<PdfServices::Call> calls = services.calls();
+    ASSERT_EQ(calls.size(), 3);
+    EXPECT_EQ(calls[1].body, "jshj=113.00&fphm=00000001&fpdm=044001900111&kprq=2024-01-02&cxlx=0");
+    EXPECT_EQ(calls[1].headers.size(), 17 + 1); // and the host
+    EXPECT_THAT(calls[1].headers,
+                IsSupersetOf(QStringList{"origin: " + installation.cloud_url, "accept-encoding: gzip, deflate",
+                                         "sec-ch-ua: " + installation.cloud_brand_list}));
+    EXPECT_EQ(calls[2].headers.size(), 14 + 2); // the host and the cookie
+    EXPECT_THAT(calls[2].headers, Contains("sec-fetch-mode: navigate"));
+}
+
+TEST_F(AutoInvoice, LosesNoFileInAMixedFolderAndGoesOnWhereItStopped)
+{
+    const MailServer server;
+    software.failure = "税率不合法";
+    const InvoiceRequest failed = issue({.djh = "1"});
+    software.failure.clear();
+    const InvoiceRequest wrong_total = issue({.djh = "2"});
+    edit("备份文件/" + wrong_total.file_name(), "113.00", "113.01");
+    const InvoiceRequest cut_off = issue({.djh = "3"});
+    edit("备份文件/" + cut_off.file_name(), "</business><!-- end -->", "</bus");
+    for (const char* djh : {"4", "5", "6"})
+        issue({.djh = djh, .email = fill("buyer{}@example.com", djh)});
+    services.answer("service", "00000004", 500, "余额不足");
+
+    const QString stop = "【操作中断】从接口获取发票pdf错误。余额不足";
+    EXPECT_THAT(run(), ElementsAre(stop, closing_report));
+    EXPECT_THAT(log_lines("下载日志.txt"), ElementsAre("解析结果文件错误，或开具失败。回写文件/" + failed.result_name(),
+                                                       "金额核对错误:回写文件/" + wrong_total.result_name(),
+                                                       "读取发票xml错误：备份文件/" + cut_off.file_name(), stop));
+    EXPECT_THAT(sink.texts(), testing::Not(Contains(Holds("金额核对错误"))));
+    EXPECT_THAT(folder.rows("SELECT invoice_number FROM invoice"),
+                ElementsAre("", "00000001", "00000002", "00000003", "00000004", ""));
+    EXPECT_EQ(documents(res_dir) + " | " + documents(old_res_dir), "2 3 5 6 | 1 4");
+    EXPECT_EQ(documents(bak_dir) + " | " + documents(old_bak_dir), "2 3 5 6 | 1 4");
+
+    services.answer_well("service", "00000004");
+    EXPECT_THAT(run(), ElementsAre(closing_report));
+    EXPECT_EQ(documents(res_dir) + " | " + documents(old_res_dir), "2 3 | 1 4 5 6");
+    EXPECT_EQ(documents(bak_dir) + " | " + documents(old_bak_dir), "2 3 | 1 4 5 6");
+    EXPECT_THAT(server.recipients(), ElementsAre("buyer4@example.com", "buyer5@example.com", "buyer6@example.com"));
+}
+
+TEST_F(AutoInvoice, StoresNothingButAPdf)
+{
+    const QString refusal = "【操作中断】从接口获取发票pdf错误。";
+    const QByteArray local_file = "file://" + folder.put("local.pdf", "%PDF-1.4").toUtf8();
+    const struct {
+        const char* call;
+        int status;
+        QByteArray body;
+        QString stop; ///< empty for an error of the job
+    } cases[] = {
+        {"service", 200, "[]", "返回数据格式错误。json"},
+        {"service", 200, R"({"msg":"\u5bc6\u7801\u9519"})", refusal + R"({"msg":"密码错"})"},
+        {"service", 200, R"({"code":0,"data":"JVBERi0="})", refusal + R"({"code":0,"data":"JVBERi0="})"},
+        {"service", 200, "<html>"},
+        {"service", 200, R"({"code":"000"})"},
+        {"service", 200, R"({"code":"000","data":""})"},
+        {"service", 200, R"({"code":"000","data":"JVBERi0"})"},
+        {"query", 502, "down", refusal + "down"},
+        {"query", 200, R"({"rtnCode":0,"rtnMsg":"查无此票"})", "查无此票"},
+        {"query", 200, R"({"rtnMsg":"查无此票"})"},
+        {"query", 200, R"({"rtnCode":"0","rtnData":[]})"},
+        {"query", 200, R"({"rtnCode":"0","rtnData":{"pdfurl":")" + local_file + "\"}}"},
+        {"pdf", 302, local_file},
+        {"pdf", 404, "%PDF-", "下载pdf，网络连接错误。"},
+        {"pdf", 200, "<html>系统繁忙</html>", "下载pdf，网络连接错误。"},
+    };
+    const InvoiceRequest request = issue({});
+    for (const auto& [call, status, body, stop] : cases) {
+        SCOPED_TRACE(body.constData());
+        if (call != QString("service"))
+            edit("回写文件/" + request.result_name(), software.check_code, cloud_check_code);
+        services.answer(call, "00000001", status, body);
+
+        if (stop.isEmpty())
+            EXPECT_THAT(run(), ElementsAre(Holds(error_report)));
+        else
+            EXPECT_THAT(run(), ElementsAre(stop, closing_report));
+        EXPECT_THAT(folder.names(invoice_pdf_dir), IsEmpty());
+        EXPECT_EQ(documents(res_dir) + documents(bak_dir), "11");
+        services.answer_well(call, "00000001");
+    }
+}
+
+TEST_F(AutoInvoice, StopsAtAnAbsentCheckCodeAndWithoutAServiceAddress)
+{
+    edit("回写文件/" + issue({}).result_name(), "JYM", "OTHER");
+    EXPECT_THAT(run(), ElementsAre("【操作中断】校验码长度错误。，长度：0", closing_report));
+    EXPECT_THAT(services.calls().at(0).body, Holds(R"("03<7*+/>",null,)"));
+
+    installation.pdf_url.clear();
+    EXPECT_THAT(run(), ElementsAre(Holds(error_report)));
+}
+
+TEST_F(AutoInvoice, TakesOnlyTheFilesOfItsOwnDocument)
+{
+    for (const char* djh : {"1234567", "1234567-1", "12345678"})
+        issue({.djh = djh});
+    move_into(folder, "回写文件/" + InvoiceRequest{.djh = "1234567-1"}.result_name(), ".");
+    issue({.djh = "2024-001"});
+    move_into(folder, "回写文件/" + InvoiceRequest{.djh = "2024-001"}.result_name(), ".");
+    software.failure = "失败";
+    const InvoiceRequest failed = issue({.djh = "2024-002"});
+    folder.put("回写文件/" + failed.result_name().replace(".xml", ".txt"), "failed");
+
+    EXPECT_THAT(run(), ElementsAre(closing_report));
+    EXPECT_EQ(documents(bak_dir), "1234567-1 2024-001");
+    EXPECT_EQ(documents(old_res_dir), "1234567 12345678 2024-002 2024-002");
+
+    move_into(folder, InvoiceRequest{.djh = "1234567-1"}.result_name(), res_dir);
+    run();
+    requeue_invoice(folder, InvoiceRequest{.djh = "1234567"}.serial(), "no.pdf");
+    EXPECT_EQ(documents(res_dir) + " | " + documents(bak_dir), "1234567 | 1234567 2024-001");
+}
+
+TEST_F(AutoInvoice, SkipsAResultWithoutItsRequestOrItsRow)
+{
+    const InvoiceRequest no_request = issue({.djh = "1"});
+    remove_file(folder.path("备份文件/" + no_request.file_name()));
+    const InvoiceRequest no_row = issue({.djh = "2"});
+    folder.open().run("DELETE FROM invoice WHERE id=2");
+
+    EXPECT_THAT(run(), ElementsAre(closing_report));
+    const QStringList lines{"未找到发票xml。发票请求流水号为：" + no_request.serial(),
+                            "未找到xml_hash:回写文件/" + no_row.result_name()};
+    EXPECT_EQ(log_lines("下载日志.txt"), lines);
+    EXPECT_THAT(sink.texts(), IsSupersetOf(lines));
+    EXPECT_EQ(documents(res_dir), "1 2");
+}
+
+TEST_F(AutoInvoice, NamesThePdfAsTheLogNamesTheBuyer)
+{
+    const MailServer server;
+    issue({.buyer = "𠮷田:商店", .email = "a@example.com"});
+
+    run();
+
+    EXPECT_THAT(folder.names(invoice_pdf_dir), ElementsAre("044001900111_00000001_𠮷田商店.pdf"));
+    EXPECT_THAT(folder.names(invoice_pdf_rename_dir), ElementsAre("田商店-113.00-20240102-00000001.pdf"));
+    EXPECT_EQ(server.mails().at(0).attachment_names, folder.names(invoice_pdf_dir));
+    EXPECT_EQ(clock.paused().count(), 0);
+}
+
+TEST_F(AutoInvoice, EndsBetweenTwoInvoicesWhenAskedTo)
+{
+    issue({.djh = "1"});
+    issue({.djh = "2"});
+    clock.on_pause = [this](auto) { sink.stop = true; };
+    run();
+    EXPECT_EQ(documents(res_dir) + " | " + documents(old_res_dir), "2 | 1");
+}
+
+} // namespace
+} // namespace teskar::test

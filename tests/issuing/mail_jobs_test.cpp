@@ -1,0 +1,83 @@
+#include "issuing/issuing_job.h"
+#include "issuing/mail_jobs.h"
+
+namespace teskar::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+class MailJobs : public IssuingJob {
+protected:
+    QString add(const QString& djh, const QString& email)
+    {
+        return InvoiceRequest{.djh = djh, .email = email}.log_as_downloaded(folder, "0000000" + djh);
+    }
+    std::vector<LoggedInvoice> pending() { return InvoiceLog(folder.database()).pending_invoices(); }
+
+    MailServer server;
+};
+
+TEST_F(MailJobs, MailsEachPendingInvoiceOnce)
+{
+    const QString refused = add("1", "nobody@example.com");
+    const QString missing = add("2", "b@example.com");
+    const QString good = add("3", "c@example.com");
+    add("4", "");
+    InvoiceRequest{.djh = "5", .email = "unissued@example.com"}.generate(folder);
+    remove_file(folder.path("电子发票文件/" + missing));
+    const std::vector<LoggedInvoice> invoice_list = pending();
+
+    EXPECT_EQ(auto_send_invoice_email(context, invoice_list, sink).text, "发送剩余邮件已完成。");
+
+    const QStringList lines{"收件人:nobody@example.com,附件:" + refused + "。发送失败。",
+                            "发票pdf文件不存在电子发票文件/" + missing,
+                            "收件人:c@example.com,附件:" + good + "。发送成功。"};
+    EXPECT_EQ(sink.texts(), QStringList("准备发送邮件") + lines);
+    EXPECT_EQ(log_lines("邮件日志.txt"), lines);
+    EXPECT_THAT(mail_states(), ElementsAre("0|邮件发送失败", "0|NULL", "1|邮件发送成功", "0|NULL", "0|NULL"));
+    EXPECT_EQ(pending().size(), 2);
+
+    auto_send_invoice_email(context, invoice_list, sink);
+    EXPECT_THAT(server.recipients(), ElementsAre("c@example.com"));
+}
+
+TEST_F(MailJobs, StoresTheResultEvenIfTheLogCannotBeWritten)
+{
+    add("1", "a@example.com");
+    add("2", "b@example.com");
+    folder.put("日志", "a file in the folder's place");
+
+    EXPECT_THAT(auto_send_invoice_email(context, pending(), sink).text,
+                Holds("auto_send_invoice_email error:traceback:\n"));
+    EXPECT_THAT(mail_states(), ElementsAre("1|邮件发送成功", "0|NULL"));
+}
+
+TEST_F(MailJobs, MailsNothingMoreOnceAskedToStop)
+{
+    add("1", "a@example.com");
+    sink.stop = true;
+    auto_send_invoice_email(context, pending(), sink);
+    EXPECT_THAT(server.logins(), IsEmpty());
+}
+
+TEST_F(MailJobs, OneMailDecidesTheStateOfEverySelectedInvoice)
+{
+    const QString first = add("1", "a@example.com");
+    const QString second = add("2", "b@example.com");
+    const std::vector<LoggedInvoice> selected = pending();
+
+    EXPECT_EQ(send_invoice_email(context, selected, "boss@example.com", sink).text, "发送单个邮件已完成。");
+    EXPECT_THAT(sink.texts(), ElementsAre("开始发送邮件", "收件人:boss@example.com,附件数:2。发送成功。"));
+    EXPECT_THAT(server.mails().at(0).attachment_names, ElementsAre(first, second));
+    EXPECT_THAT(mail_states(), ElementsAre("1|邮件发送成功", "1|邮件发送成功"));
+
+    remove_file(folder.path("电子发票文件/" + second));
+    send_invoice_email(context, selected, "boss@example.com", sink);
+    const QString failed = "0|附件文件不存在：电子发票文件/" + second;
+    EXPECT_THAT(mail_states(), ElementsAre(failed, failed));
+    EXPECT_EQ(server.mails().size(), 1);
+}
+
+} // namespace
+} // namespace teskar::test

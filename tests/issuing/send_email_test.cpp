@@ -1,0 +1,134 @@
+#include "issuing/send_email.h"
+#include "net/smtp_client.h"
+#include "support/mail_server.h"
+#include "support/scratch_folder.h"
+#include "support/testing.h"
+
+namespace teskar::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr auto login_failure = "邮件服务器登录错误。请检查网络或服务器和账号配置是否正确。";
+
+class SendEmail : public testing::Test {
+protected:
+    /// The tip, or "error" if the call throws.
+    QString send(const QString& to = "buyer@example.com", const QStringList& attachments = {})
+    {
+        try {
+            const MailResult result = send_email(mail, to, folder, attachments);
+            EXPECT_EQ(result.sent, result.tip == "邮件发送成功");
+            return result.tip;
+        } catch (const Error& error) {
+            EXPECT_THAT(error.trace(), testing::Not(Holds(MailServer::password)));
+            return "error";
+        }
+    }
+
+    ScratchFolder folder;
+    MailSettings mail{"　shop@example.com ", MailServer::host, "465",
+                      MailServer::password,  "电子发票",       " 正文\n.\n见附件"};
+};
+
+TEST_F(SendEmail, ArrivesIntactOnEachPort)
+{
+    const MailServer server;
+    const QString long_name = QString("𠮷田商店 北京分店").repeated(6) + ".pdf";
+    const QByteArray large = QByteArrayLiteral("\0\xff\r\n.\r\n").repeated(40'000);
+    folder.put("pdf/" + long_name, large);
+    folder.put("a.pdf", "");
+    mail.subject = QString("a电子发票𠮷 ").repeated(12);
+
+    for (const char* port : {"465", " 587 ", "25"}) {
+        mail.smtp_port = port;
+        ASSERT_EQ(send("买家 buyer＠example.com/", {"pdf/" + long_name, "", "a.pdf"}), "邮件发送成功");
+
+        const ReceivedMail received = server.mails().back();
+        EXPECT_EQ(received.port, mail.smtp_port.toInt());
+        EXPECT_EQ(server.logins().back(), "shop@example.com:smtp-secret");
+        EXPECT_EQ(received.sender, "shop@example.com");
+        EXPECT_EQ(received.to, "buyer@example.com");
+        EXPECT_EQ(received.subject, mail.subject);
+        EXPECT_EQ(received.body, mail.message_body);
+        EXPECT_THAT(received.attachment_names, ElementsAre(long_name, "a.pdf"));
+        EXPECT_TRUE(received.attachments == QByteArrayList({large, ""}));
+        EXPECT_THAT(received.raw.left(300), Holds("From:   <shop@example.com>\r\nTo:   <buyer@example.com>\r\n"));
+        EXPECT_THAT(received.raw.right(300), Holds("filename=\"=?utf-8?b?YS5wZGY=?=\""));
+    }
+}
+
+TEST_F(SendEmail, DoesNotConnectWithABadAddressOrPort)
+{
+    const MailServer server;
+    for (const char* address : {"li+ap@example.com", "li@example", "李@example.com", ""})
+        EXPECT_EQ(send(address), "收件箱地址不正确，仅支持字母数字-_的邮箱。不支持汉字和/符号") << address;
+
+    mail.sender = "shop@example.com>\r\nRCPT TO:<thief@example.com";
+    EXPECT_EQ(send(), "error");
+
+    mail.smtp_port = "2525";
+    EXPECT_EQ(send(), "端口号错误，允许的端口号：25,465,587。<整数>.文本：2525");
+    mail.smtp_port = "ssl";
+    EXPECT_EQ(send(), "端口号错误，允许的端口号：25,465,587。<字符>.文本：ssl");
+    EXPECT_THAT(server.logins(), IsEmpty());
+}
+
+TEST_F(SendEmail, GivesThePasswordOnlyToAVerifiedServer)
+{
+    const struct {
+        const char* quirk;
+        const char* host;
+        const char* port;
+        const char* expected;
+    } cases[] = {
+        {"untrusted", MailServer::host, "465", "error"},
+        {"untrusted", MailServer::host, "587", "error"},
+        {"", "smtp.example.com", "465", "error"},
+        {"", "smtp.example.com", "25", "error"},
+        {"", "x@127.0.0.1/", "465", "error"},
+        {"no-starttls", MailServer::host, "587", login_failure},
+        {"no-login", MailServer::host, "465", login_failure},
+        {"refuses-greeting", MailServer::host, "25", login_failure},
+        {"hangs-up", MailServer::host, "25", login_failure},
+    };
+    for (const auto& [quirk, host, port, expected] : cases) {
+        SCOPED_TRACE(testing::Message() << quirk << ' ' << host << ':' << port);
+        const MailServer server(quirk);
+        mail.smtp_server = host;
+        mail.smtp_port = port;
+        EXPECT_EQ(send(), expected);
+        EXPECT_THAT(server.logins(), IsEmpty());
+        EXPECT_THAT(server.mails(), IsEmpty());
+    }
+}
+
+TEST_F(SendEmail, NamesWhatWasRefused)
+{
+    const MailServer server;
+    EXPECT_EQ(send("nobody@example.com"), "邮件发送失败");
+    EXPECT_EQ(send("buyer@example.com", {"pdf/gone.pdf"}), "附件文件不存在：pdf/gone.pdf");
+    mail.client_password = "wrong";
+    EXPECT_EQ(send("buyer@example.com", {"pdf/gone.pdf"}), login_failure);
+    EXPECT_THAT(server.mails(), IsEmpty());
+}
+
+TEST_F(SendEmail, CountsAsSentOnceTheDataAreAccepted)
+{
+    for (const auto& [quirk, expected] :
+         {std::pair("drops-at-quit", "邮件发送成功"), {"refuses-data", "邮件发送失败"}, {"drops-at-data", "error"}}) {
+        const MailServer server(quirk);
+        EXPECT_EQ(send(), expected) << quirk;
+    }
+}
+
+TEST(SmtpClient, GivesUpOnASilentServer)
+{
+    const MailServer server("silent");
+    const SmtpAccount account{.host = MailServer::host, .address = "a@b.c", .timeout = std::chrono::milliseconds(100)};
+    EXPECT_THAT(error_of([&] { smtp_send(account, "b@b.c", [] { return QByteArray(); }); }), Holds("连接超时"));
+}
+
+} // namespace
+} // namespace teskar::test

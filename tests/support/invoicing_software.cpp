@@ -1,0 +1,72 @@
+#include "support/invoicing_software.h"
+
+#include "base/files.h"
+#include "base/gbk.h"
+#include "base/text.h"
+
+#include <QFileInfo>
+
+namespace teskar::test {
+namespace {
+
+constexpr auto invoice_code = "044001900111";
+
+/// The content of the first element of that name, still escaped.
+QString content_of(const QString& xml, const QString& name)
+{
+    const int start = xml.indexOf('<' + name + '>');
+    return start < 0 ? QString() : xml.mid(start + name.size() + 2).section("</" + name + '>', 0, 0);
+}
+
+} // namespace
+
+InvoicingSoftware::InvoicingSoftware(const ProgramFolder& folder) : folder_(folder) {}
+
+int InvoicingSoftware::issue_waiting()
+{
+    const QStringList names = QDir(folder_.import_dir()).entryList({"*.xml"}, QDir::Files, QDir::Name);
+    for (const QString& name : names)
+        issue(name);
+    return names.size();
+}
+
+void InvoicingSoftware::issue(const QString& file_name)
+{
+    const QString request_path = folder_.import_dir() + '/' + file_name;
+    const QString request = decode_gbk_dropping(read_bytes(request_path));
+    const QString number = failure.isEmpty() ? QString::number(++issued_).rightJustified(8, '0') : QString();
+    const QString result = form == Form::xml ? xml_result(request, number) : text_result(file_name, number);
+
+    make_folder(folder_.result_dir());
+    make_folder(folder_.backup_dir());
+    replace_file(fill("{}/{}_开票结果.{}", folder_.result_dir(), QFileInfo(file_name).completeBaseName(),
+                      form == Form::xml ? "xml" : "txt"),
+                 encode_gbk(result));
+    move_file(request_path, folder_.backup_dir() + '/' + file_name);
+    taken << file_name;
+}
+
+QString InvoicingSoftware::xml_result(const QString& request, const QString& number) const
+{
+    QString fields = fill("<FPQQLSH>{}</FPQQLSH>", content_of(request, "FPQQLSH"));
+    if (failure.isEmpty()) {
+        fields += fill("<JQBH>499000000001</JQBH><FP_DM>{}</FP_DM><FP_HM>{}</FP_HM><KPRQ>{}030405</KPRQ>"
+                       "<FP_MW>03&lt;7*+/&gt;</FP_MW><JYM>{}</JYM><BZ>{}</BZ>"
+                       "<RETURNCODE>0000</RETURNCODE><RETURNMSG>成功</RETURNMSG>",
+                       invoice_code, number, open_date, check_code, content_of(request, "BZ"));
+    } else {
+        fields += fill("<RETURNCODE>9999</RETURNCODE><RETURNMSG>{}</RETURNMSG>", failure.toHtmlEscaped());
+    }
+    return fill("<?xml version=\"1.0\" encoding=\"gbk\"?>\r\n<business id=\"FPKJ\">\r\n"
+                "<RESPONSE_COMMON_FPKJ>{}</RESPONSE_COMMON_FPKJ>\r\n</business>\r\n",
+                fields);
+}
+
+QString InvoicingSoftware::text_result(const QString& file_name, const QString& number) const
+{
+    if (!failure.isEmpty())
+        return fill("{},开具结果:0,开具失败原因:{}\r\n", file_name, failure);
+    return fill("{},开具结果:1,对应发票信息:普通发票,{},{}\r\n", file_name, invoice_code, number);
+}
+
+} // namespace teskar::test

@@ -1,0 +1,70 @@
+#include "support/mail_server.h"
+
+#include "support/json_lines.h"
+
+#include <QVariant>
+
+namespace teskar::test {
+namespace {
+
+constexpr const char* proxy_variables[] = {"smtp_proxy", "smtps_proxy"};
+
+} // namespace
+
+MailServer::MailServer(const QString& quirk)
+    : server_("tests/support/mail_server.py", {authority_.server_pem(), record_file(), quirk})
+{
+    if (quirk != "untrusted")
+        authority_.trust();
+    for (const char* variable : proxy_variables)
+        qputenv(variable, "socks5h://127.0.0.1:" + QByteArray::number(server_.port()));
+    // Machines behind a proxy exempt loopback from it, which would lead the mail past this server.
+    qunsetenv("no_proxy");
+    qunsetenv("NO_PROXY");
+}
+
+MailServer::~MailServer()
+{
+    for (const char* variable : proxy_variables)
+        qunsetenv(variable);
+}
+
+QStringList MailServer::logins() const
+{
+    QStringList logins;
+    for (const QJsonObject& event : read_json_lines(record_file())) {
+        if (event.contains("login"))
+            logins << event["login"].toString();
+    }
+    return logins;
+}
+
+std::vector<ReceivedMail> MailServer::mails() const
+{
+    std::vector<ReceivedMail> mails;
+    for (const QJsonObject& event : read_json_lines(record_file())) {
+        if (event.contains("login"))
+            continue;
+        ReceivedMail mail{.port = event["port"].toInt(),
+                          .sender = event["sender"].toString(),
+                          .to = event["to"].toString(),
+                          .subject = event["subject"].toString(),
+                          .body = event["body"].toString(),
+                          .attachment_names = event["names"].toVariant().toStringList(),
+                          .raw = event["raw"].toString()};
+        for (const QString& hex : event["files"].toVariant().toStringList())
+            mail.attachments << QByteArray::fromHex(hex.toLatin1());
+        mails.push_back(mail);
+    }
+    return mails;
+}
+
+QStringList MailServer::recipients() const
+{
+    QStringList recipients;
+    for (const ReceivedMail& mail : mails())
+        recipients << mail.to;
+    return recipients;
+}
+
+} // namespace teskar::test

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "support/outside_programs.h"
+#include "support/test_authority.h"
+
+#include <QByteArrayList>
+
+#include <vector>
+
+namespace teskar::test {
+
+/// A mail as Python's `email` package has read it.
+struct ReceivedMail {
+    int port = 0;
+    QString sender; ///< of the envelope
+    QString to;
+    QString subject;
+    QString body;
+    QStringList attachment_names;
+    QByteArrayList attachments;
+    QString raw;
+};
+
+/// A real SMTP server, which gets all the program's mail for as long as it lives: with implicit TLS on port 465 and
+/// STARTTLS on the others. It refuses the recipient nobody@….
+class MailServer {
+public:
+    static constexpr auto host = "127.0.0.1"; ///< the one name that its certificate holds
+    static constexpr auto password = "smtp-secret";
+
+    /// `quirk` is empty, "untrusted" or one of those in mail_server.py.
+    explicit MailServer(const QString& quirk = {});
+    ~MailServer();
+
+    /// Every attempt, as "user:password".
+    QStringList logins() const;
+    std::vector<ReceivedMail> mails() const;
+    QStringList recipients() const;
+
+private:
+    QString record_file() const { return folder_.filePath("record"); }
+
+    QTemporaryDir folder_;
+    TestAuthority authority_;
+    PythonServer server_;
+};
+
+} // namespace teskar::test

@@ -1,0 +1,108 @@
+"""A mail provider on loopback: mail_server.py SERVER_PEM RECORD_FILE QUIRK.
+
+The program mails only through ports 25, 465 and 587, which a test cannot claim. So this listens on a free port as a
+SOCKS proxy, and answers as the SMTP server of whatever port is asked for. Logins and mails are recorded as JSON lines.
+"""
+import asyncio
+import email
+import email.policy
+import json
+import logging
+import socket
+import sys
+import threading
+
+from aiosmtpd.smtp import SMTP, AuthResult
+from loopback import tls_context
+
+pem, record_file, quirk = sys.argv[1:]
+logging.disable()
+tls = tls_context(pem)
+
+
+def record(**event):
+    with open(record_file, "a") as file:
+        print(json.dumps(event), file=file)
+
+
+def authenticate(server, session, envelope, mechanism, login):
+    record(login=f"{login.login.decode()}:{login.password.decode()}")
+    return AuthResult(success=login.password == b"smtp-secret", handled=False)
+
+
+class Mailbox:
+    def __init__(self, port):
+        self.port = port
+
+    async def handle_EHLO(self, server, session, envelope, hostname, responses):
+        session.host_name = hostname
+        return [line for line in responses if quirk != "no-login" or "AUTH" not in line]
+
+    async def handle_RCPT(self, server, session, envelope, address, options):
+        if address.startswith("nobody@"):
+            return "550 No such user"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
+
+    async def handle_DATA(self, server, session, envelope):
+        if quirk == "refuses-data":
+            return "554 Spam"
+        if quirk == "drops-at-data":
+            server.transport.abort()
+            return "250 Never heard"
+        message = email.message_from_bytes(envelope.content, policy=email.policy.default)
+        body, *attachments = message.iter_parts()
+        record(port=self.port, sender=envelope.mail_from, to=",".join(envelope.rcpt_tos), subject=message["Subject"],
+               body=body.get_content(), names=[part.get_filename() for part in attachments],
+               files=[part.get_content().hex() for part in attachments], raw=envelope.content.decode("ascii"))
+        return "250 OK"
+
+    async def handle_QUIT(self, server, session, envelope):
+        if quirk == "drops-at-quit":
+            server.transport.abort()
+        return "221 Bye"
+
+
+def requested_port(client):
+    """Takes the client through the SOCKS 5 handshake."""
+    def read(size):
+        return client.recv(size, socket.MSG_WAITALL)
+
+    read(read(2)[1])
+    client.sendall(b"\5\0")
+    read(4 if read(4)[3] == 1 else read(1)[0])
+    port = int.from_bytes(read(2), "big")
+    client.sendall(b"\5\0\0\1" + bytes(6))
+    return port
+
+
+def serve(listener, loop):
+    silent_clients = []
+    while True:
+        client, _ = listener.accept()
+        client.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        port = requested_port(client)
+        if quirk == "silent":
+            silent_clients.append(client)
+        elif quirk in ("refuses-greeting", "hangs-up"):
+            client.sendall(b"554 Go away\r\n" if quirk == "refuses-greeting" else b"")
+            client.close()
+        else:
+            # A login is offered without TLS too, so that a client which would send one in the clear is caught.
+            def smtp(port=port):
+                return SMTP(Mailbox(port), hostname="mail.test", authenticator=authenticate, auth_require_tls=False,
+                            tls_context=None if port == 465 or quirk == "no-starttls" else tls, loop=loop)
+            asyncio.run_coroutine_threadsafe(
+                loop.connect_accepted_socket(smtp, client, ssl=tls if port == 465 else None), loop)
+
+
+def main():
+    listener = socket.create_server(("127.0.0.1", 0))
+    loop = asyncio.new_event_loop()
+    threading.Thread(target=loop.run_forever, daemon=True).start()
+    threading.Thread(target=serve, args=(listener, loop), daemon=True).start()
+    print(listener.getsockname()[1], flush=True)
+    sys.stdin.read()
+
+
+main()

@@ -1,0 +1,38 @@
+#include "support/pdf_services.h"
+
+#include "base/text.h"
+#include "support/json_lines.h"
+
+#include <QVariant>
+
+namespace teskar::test {
+
+PdfServices::PdfServices(Installation& installation) : server_("tests/support/pdf_services.py", {folder_.path()})
+{
+    installation.pdf_url = installation.cloud_url = fill("http://127.0.0.1:{}", server_.port());
+}
+
+QByteArray PdfServices::pdf_of(const QString& invoice_number)
+{
+    return QByteArrayLiteral("%PDF-1.4 \xff\0 ") + invoice_number.toLatin1();
+}
+
+void PdfServices::answer(const QString& call, const QString& invoice_number, int status, const QByteArray& body)
+{
+    replace_file(folder_.filePath(call + '-' + invoice_number), QByteArray::number(status) + '\n' + body);
+}
+
+void PdfServices::answer_well(const QString& call, const QString& invoice_number)
+{
+    remove_file(folder_.filePath(call + '-' + invoice_number));
+}
+
+std::vector<PdfServices::Call> PdfServices::calls() const
+{
+    std::vector<Call> calls;
+    for (const QJsonObject& call : read_json_lines(folder_.filePath("record")))
+        calls.push_back({call["headers"].toVariant().toStringList(), call["body"].toString()});
+    return calls;
+}
+
+} // namespace teskar::test
