@@ -2,6 +2,7 @@
 
 #include "base/product.h"
 #include "base/text.h"
+#include "batch/ui/batch_command.h"
 #include "customers/ui/customer_tab.h"
 #include "importing/ui/list_import.h"
 #include "issuing/ui/invoice_tab.h"
@@ -29,7 +30,9 @@ struct FalmoQt::Tabs {
 
     WorkingView working_view{ui};
     ListImport list_import{ui, host};
-    GenerateCommands generate{ui, host, [this] { return list_import.fp_sum_msg(); }};
+    BatchCommand batch{ui, host};
+    GenerateCommands generate{ui, host, [this] { return list_import.fp_sum_msg(); },
+                              [this] { return batch.at_work(); }};
     CustomerTab customers{ui, host};
 
     InvoiceSetTab invoice_settings{ui, host};

@@ -65,7 +65,7 @@ QString InvoicingSoftware::xml_result(const QString& request, const QString& num
 QString InvoicingSoftware::text_result(const QString& file_name, const QString& number) const
 {
     if (!failure.isEmpty())
-        return fill("{},开具结果:0,开具失败原因:{}\r\n", file_name, failure);
+        return fill("{},开具结果:{},开具失败原因:{}\r\n", file_name, failure_digit, failure);
     return fill("{},开具结果:1,对应发票信息:普通发票,{},{}\r\n", file_name, invoice_code, number);
 }
 

@@ -21,7 +21,8 @@ public:
 
     // How the next requests are answered.
     Form form = Form::xml;
-    QString failure; ///< the reason for not issuing; empty to issue
+    QString failure;       ///< the reason for not issuing; empty to issue
+    int failure_digit = 0; ///< the outcome digit of a failure in the text form
     QString open_date = "20240102";
     QString check_code = "12345678901234567890"; ///< that of 百望 has 18 characters
 

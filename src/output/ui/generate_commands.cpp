@@ -20,9 +20,10 @@ bool is_placeholder(const Seller& seller)
 
 } // namespace
 
-GenerateCommands::GenerateCommands(Ui_MainWindow& ui, Host& host, std::function<QString()> fp_sum_msg)
+GenerateCommands::GenerateCommands(Ui_MainWindow& ui, Host& host, std::function<QString()> fp_sum_msg,
+                                   std::function<bool()> batch_at_work)
     : host_(host), invoice_account_(*ui.lineEdit_13), invoice_password_(*ui.lineEdit_11),
-      fp_sum_msg_(std::move(fp_sum_msg))
+      fp_sum_msg_(std::move(fp_sum_msg)), batch_at_work_(std::move(batch_at_work))
 {
     connect(ui.generate_xml_pushButton, &QPushButton::clicked, this,
             host_.slot("{trace}", &GenerateCommands::run, this, &GenerateCommands::gen_fp_xml));
@@ -57,6 +58,9 @@ void GenerateCommands::gen_fp_xml()
 
 void GenerateCommands::gen_import_files(const Settings& settings)
 {
+    // Generating would delete the request that the batch has handed over, and slip new ones past it.
+    if (batch_at_work_())
+        throw Refusal(busy_text);
     const ProgramFolder& folder = host_.folder();
     const bool electronic = settings.kplx == InvoiceType::electronic;
     if (electronic && is_placeholder(settings.seller))

@@ -15,7 +15,9 @@ class GenerateCommands final : public QObject {
 
 public:
     /// `fp_sum_msg` gives the count and totals of the last import, for the closing reports.
-    GenerateCommands(Ui_MainWindow& ui, Host& host, std::function<QString()> fp_sum_msg);
+    /// `batch_at_work` tells whether a batch is feeding the import folder.
+    GenerateCommands(Ui_MainWindow& ui, Host& host, std::function<QString()> fp_sum_msg,
+                     std::function<bool()> batch_at_work);
 
 signals:
     /// Table `shadow` has changed. The working view must hold its new rows when the emission returns.
@@ -35,6 +37,7 @@ private:
     const QLineEdit& invoice_account_;
     const QLineEdit& invoice_password_;
     std::function<QString()> fp_sum_msg_;
+    std::function<bool()> batch_at_work_;
 };
 
 } // namespace teskar

@@ -1,0 +1,78 @@
+#include "batch/kp_res.h"
+
+#include "base/encoding.h"
+#include "base/files.h"
+#include "base/gbk.h"
+#include "base/text.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace teskar {
+namespace {
+
+constexpr auto invoice_marker = "发票,";
+constexpr auto reason_marker = "开具失败原因:";
+
+bool says_already_issued(const QString& message)
+{
+    return message.contains("当前单据已开具") || message.contains("已成功填开");
+}
+
+std::optional<KpRes> read_xml_form(const QString& content)
+{
+    // A pattern, not a parser: an issued invoice must be recognised even in a file that is not well-formed.
+    static const QRegularExpression response = regex("<RETURNCODE>(.*?)</RETURNCODE>.*?<RETURNMSG>(.*?)</RETURNMSG>",
+                                                     QRegularExpression::DotMatchesEverythingOption);
+    QStringList messages;
+    for (auto matches = response.globalMatch(content); matches.hasNext();) {
+        const QRegularExpressionMatch match = matches.next();
+        if (match.captured(1) == "0000")
+            return KpRes{1, match.captured(2)};
+        messages << match.captured(2);
+    }
+    if (messages.isEmpty())
+        return std::nullopt;
+    const auto repeated = std::ranges::find_if(messages, says_already_issued);
+    return repeated != messages.end() ? KpRes{1, *repeated} : KpRes{0, messages.last()};
+}
+
+/// The whole line if it lacks the marker, so that no part of a reason is lost.
+QString text_after(const QString& line, const QString& marker)
+{
+    const int position = line.indexOf(marker);
+    return position < 0 ? line : trim(line.mid(position + marker.size()));
+}
+
+std::optional<KpRes> read_text_form(const QString& content)
+{
+    static const QString outcome_marker = "开具结果";
+    QString deciding;
+    for (const QString& line : content.split('\n')) {
+        if (line.contains("开具结果:1"))
+            return KpRes{1, text_after(trim(line), invoice_marker)};
+        if (line.contains(outcome_marker))
+            deciding = trim(line);
+    }
+    if (deciding.contains("已成功填开"))
+        return KpRes{1, "该单据已成功填开过发票，不可重复开具！"};
+
+    // One separator, of any kind, stands between the marker and the digit.
+    const QString digit = deciding.mid(deciding.indexOf(outcome_marker) + outcome_marker.size() + 1, 1);
+    if (!is_digits(digit))
+        return std::nullopt;
+    const int flag = digit.front().digitValue();
+    return KpRes{flag, text_after(deciding, flag == 1 ? invoice_marker : reason_marker)};
+}
+
+} // namespace
+
+KpRes get_kp_res(const QString& filename)
+{
+    QString content = with_line_feeds(decode_gbk_dropping(read_bytes(filename)));
+    content.replace("开具结果：", "开具结果:").replace("发票，", invoice_marker);
+    const auto result = content.contains("<RETURNCODE>") ? read_xml_form(content) : read_text_form(content);
+    return result.value_or(KpRes{0, fill("获取开票结果文件：{0}的开票结果失败！", filename)});
+}
+
+} // namespace teskar

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace teskar {
+
+/// 开票结果: what a result file of the invoicing software says about one request.
+struct KpRes {
+    /// The outcome digit: 1 if the invoice is issued, now or earlier. Only the text form has others than 0 and 1.
+    int flag = 0;
+    /// The invoice's data, or why there is no invoice.
+    QString text;
+
+    bool issued() const { return flag == 1; }
+};
+
+/// Reads a result file in the XML or the text form; the content tells which, not the name. Content that makes no sense
+/// gives flag 0 and a text that names the file. Throws an Error only if the file cannot be read.
+KpRes get_kp_res(const QString& filename);
+
+} // namespace teskar

@@ -1,0 +1,28 @@
+#include "batch/piliang_runthread.h"
+
+#include "batch/run_batch.h"
+
+namespace teskar {
+
+PiliangRunthread::PiliangRunthread(ProgramFolder folder, const Clock& clock)
+    : thread_([this, folder = std::move(folder), &clock](MessageSink& sink) {
+          const WorkerMessage closing = run_batch(folder, clock, sink);
+          at_work_ = false;
+          return closing;
+      })
+{
+    connect(
+        &thread_, &Runthread::_signal, this, [this](const WorkerMessage& message) { emit _signal(message.text); },
+        Qt::DirectConnection);
+}
+
+void PiliangRunthread::start()
+{
+    at_work_ = true;
+    thread_.start();
+    // QThread reports no failure to start. A thread that did start has cleared the flag before it stops running.
+    if (!thread_.isRunning() && at_work_.exchange(false))
+        throw Error("无法启动后台线程。");
+}
+
+} // namespace teskar

@@ -1,0 +1,112 @@
+#include "batch/run_batch.h"
+
+#include "base/files.h"
+#include "base/text.h"
+#include "batch/hand_off.h"
+#include "batch/queue.h"
+
+#include <QFileInfo>
+
+namespace teskar {
+namespace {
+
+using namespace std::chrono_literals;
+
+/// For the whole run, not for each request.
+constexpr int most_offline_waits = 100;
+
+/// The offline limit that this reason for not issuing speaks of. Such a limit lifts by itself as invoices are uploaded.
+std::optional<QString> offline_limit(const QString& reason)
+{
+    if (reason.contains("超过离线开票限定金额"))
+        return "离线发票累计金额超限";
+    for (const char* limit : {"离线发票累计金额超限", "离线开票时间超限", "存在未上传发票"})
+        if (reason.contains(limit))
+            return limit;
+    return std::nullopt;
+}
+
+/// Here and in all subfolders, which stay. Links to folders are not followed.
+void delete_files(const QString& directory, MessageSink& sink)
+{
+    QStringList subfolders;
+    for (const QString& name : entry_names(directory)) {
+        const QFileInfo entry(directory + '/' + name);
+        if (!entry.isDir()) {
+            sink.notice("正在删除：" + name);
+            remove_file(entry.filePath());
+        } else if (!entry.isSymLink()) {
+            subfolders << entry.filePath();
+        }
+    }
+    sink.notice("删除完成。");
+    for (const QString& subfolder : subfolders)
+        delete_files(subfolder, sink);
+}
+
+void prepare_folders(const ProgramFolder& folder, MessageSink& sink)
+{
+    sink.notice("检测文件夹是否存在。");
+    for (const QString& path : {file_pool(folder), folder.import_dir(), folder.backup_dir(), folder.result_dir()})
+        make_folder(path);
+    sink.notice("清空导入文件");
+    delete_files(folder.import_dir(), sink);
+}
+
+bool queue_is_empty(const ProgramFolder& folder)
+{
+    return entry_names(file_pool(folder)).isEmpty();
+}
+
+/// Returns the closing line.
+QString issue_queue(const ProgramFolder& folder, const Clock& clock, MessageSink& sink)
+{
+    sink.notice("xml文件库检查。");
+    if (queue_is_empty(folder))
+        return "单张发票导入文件夹不存在xml文件。";
+
+    sink.notice("开始导入。");
+    for (int wait_count = 0; !queue_is_empty(folder);) {
+        if (wait_count == most_offline_waits)
+            return "发票离线限额超限，第100次导入失败，请打开发票查询，点击“手动发票上传”。";
+        const auto xml_file_path = get_next_file_path(folder);
+        const QString shown_path = QDir::toNativeSeparators(xml_file_path.value_or("None"));
+        sink.notice("判断文件是否存在:" + shown_path);
+        if (!xml_file_path)
+            return "获取xml文件失败，导入文件夹可能存在其他格式的文件。";
+
+        sink.notice("开始导入:" + shown_path);
+        const auto [outcome, text] = import_single_file(*xml_file_path, folder, clock, sink);
+        sink.notice("开票结果判断");
+        if (outcome == HandOff::Outcome::stopped)
+            return "请检查实际开票情况，“单张发票导入”文件夹中，为剩余未开票的xml。";
+        if (outcome == HandOff::Outcome::issued) {
+            sink.notice("开票成功，开始下一个。\n" + QString(100, '-'));
+        } else if (const auto limit = offline_limit(text)) {
+            ++wait_count;
+            sink.notice(*limit + "，等待5秒。");
+            clock.pause(5s);
+        } else {
+            return failure_line(text);
+        }
+    }
+    return "全部xml文件已经导入完成，请检查。";
+}
+
+} // namespace
+
+QString failure_line(const QString& reason)
+{
+    return fill("{}，{}", failure_marker, reason);
+}
+
+WorkerMessage run_batch(const ProgramFolder& folder, const Clock& clock, MessageSink& sink)
+{
+    return guarded_job(failure_line("{}"), [&] {
+        sink.notice("开始导入：");
+        prepare_folders(folder, sink);
+        return WorkerMessage{WorkerMessage::Code::ended, issue_queue(folder, clock, sink)};
+    });
+}
+
+} // namespace teskar

@@ -1,0 +1,32 @@
+#include "batch/ui/batch_command.h"
+
+#include "batch/ui/piliang_falmo_qt.h"
+#include "ui_main_window.h"
+
+#include <algorithm>
+
+namespace teskar {
+
+BatchCommand::BatchCommand(Ui_MainWindow& ui, Host& host) : host_(host)
+{
+    connect(ui.batch_pushButton, &QPushButton::clicked, this,
+            host_.slot("piliang_gui error:{}", &BatchCommand::piliang_gui, this));
+}
+
+BatchCommand::~BatchCommand() = default;
+
+bool BatchCommand::at_work() const
+{
+    return std::ranges::any_of(windows_, &PiliangFalmoQt::at_work);
+}
+
+void BatchCommand::piliang_gui()
+{
+    if (!host_.agree_detect())
+        return;
+    std::erase_if(windows_, [](const auto& window) { return !window->isVisible() && !window->at_work(); });
+    windows_.push_back(std::make_unique<PiliangFalmoQt>(host_.folder(), host_.clock(), [this] { return at_work(); }));
+    windows_.back()->show();
+}
+
+} // namespace teskar

@@ -1,0 +1,100 @@
+#include "batch/ui/piliang_falmo_qt.h"
+
+#include "batch/piliang_runthread.h"
+#include "batch/queue.h"
+#include "batch/run_batch.h"
+#include "jobs/job_slot.h"
+#include "widgets/message_box.h"
+
+#include <QCloseEvent>
+
+namespace teskar {
+
+PiliangFalmoQt::PiliangFalmoQt(ProgramFolder folder, const Clock& clock, std::function<bool()> any_at_work)
+    : folder_(std::move(folder)), clock_(clock), any_at_work_(std::move(any_at_work))
+{
+    ui_.setupUi(this);
+    setWindowIcon(QIcon(folder_.ico_file()));
+    connect(ui_.pushButton2, &QPushButton::clicked, this, &PiliangFalmoQt::move_file);
+    connect(ui_.pushButton, &QPushButton::clicked, this, &PiliangFalmoQt::begin_import);
+    connect(ui_.pushButton1, &QPushButton::clicked, this, &PiliangFalmoQt::end_import);
+}
+
+PiliangFalmoQt::~PiliangFalmoQt() = default;
+
+bool PiliangFalmoQt::at_work() const
+{
+    return worker_ && worker_->at_work();
+}
+
+bool PiliangFalmoQt::batch_runs() const
+{
+    return worker_ && !worker_->end();
+}
+
+void PiliangFalmoQt::move_file()
+{
+    if (any_at_work_())
+        return msgbox(busy_text);
+    if (guarded(
+            "{}", [this] { fill_queue(folder_); }, [this](const QString& error) { msgbox(error); }))
+        logBrowser_insert("已将xml从“导入文件”移至“单张发票导入”。\n");
+}
+
+void PiliangFalmoQt::begin_import()
+{
+    if (batch_runs())
+        return msgbox(busy_text);
+    // A batch of this window that was told to stop is waited for; that of another window is not.
+    worker_.reset();
+    if (any_at_work_())
+        return msgbox(busy_text);
+    guarded(
+        failure_line("{}"), [this] { start_worker(); }, [this](const QString& line) { update2(line); });
+}
+
+void PiliangFalmoQt::start_worker()
+{
+    worker_ = std::make_unique<PiliangRunthread>(folder_, clock_);
+    connect(worker_.get(), &PiliangRunthread::_signal, this, &PiliangFalmoQt::update2);
+    worker_->start();
+}
+
+void PiliangFalmoQt::end_import()
+{
+    if (!batch_runs())
+        return;
+    update2("主动结束。");
+    worker_->request_stop();
+    msgbox("结束运行。");
+}
+
+void PiliangFalmoQt::closeEvent(QCloseEvent* event)
+{
+    if (!batch_runs())
+        return;
+    msgbox("正在批量导入，请先点击结束。");
+    event->ignore();
+}
+
+void PiliangFalmoQt::update2(const QString& msg)
+{
+    const QString line = msg + '\n';
+    logBrowser_insert(line);
+    if (line.startsWith(failure_marker))
+        msgbox(line);
+}
+
+void PiliangFalmoQt::logBrowser_insert(const QString& text)
+{
+    ui_.logBrowser->moveCursor(QTextCursor::End);
+    ui_.logBrowser->insertPlainText(text);
+    ui_.logBrowser->ensureCursorVisible();
+}
+
+void PiliangFalmoQt::msgbox(const QString& info)
+{
+    show_notice(this, info);
+}
+
+} // namespace teskar

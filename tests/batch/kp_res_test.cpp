@@ -1,0 +1,95 @@
+#include "base/gbk.h"
+#include "base/text.h"
+#include "batch/kp_res.h"
+#include "support/scratch_folder.h"
+#include "support/testing.h"
+
+#include <random>
+
+namespace teskar::test {
+namespace {
+
+constexpr auto unreadable = "获取开票结果文件：{0}的开票结果失败！";
+constexpr auto issued_before = "该单据已成功填开过发票，不可重复开具！";
+
+struct Case {
+    QString content;
+    int flag;
+    const char* text;
+};
+
+void expect_results(std::initializer_list<Case> cases)
+{
+    const ScratchFolder folder;
+    for (const auto& [content, flag, text] : cases) {
+        const QString path = folder.put("a_开票结果.txt", encode_gbk(content));
+        const KpRes result = get_kp_res(path);
+        EXPECT_EQ(result.flag, flag) << content;
+        EXPECT_EQ(result.text, fill(text, path)) << content;
+    }
+}
+
+QString response(const char* code, const char* message)
+{
+    return fill("<RETURNCODE>{}</RETURNCODE>\r\n<BZ/><RETURNMSG>{}</RETURNMSG>", code, message);
+}
+
+TEST(KpRes, ReadsTheXmlForm)
+{
+    expect_results({
+        {response("0000", "成功"), 1, "成功"},
+        {response("1", "当前单据已开具") + response("0000", "成功") + response("2", "错"), 1, "成功"},
+        {response("1", "当前单据已开具。") + response("2", "错"), 1, "当前单据已开具。"},
+        {response("1", "已成功填开发票，勿重复"), 1, "已成功填开发票,勿重复"},
+        {response("1", "甲") + response("2", " 乙\r\n&lt;丙 "), 0, " 乙\n&lt;丙 "},
+        {response(" 0000", "成功"), 0, "成功"},
+        {"<RETURNCODE>0000</RETURNCODE><RETURNMSG>成", 0, unreadable},
+        {"<RETURNCODE>\n开具结果:1,发票,1", 0, unreadable},
+    });
+}
+
+TEST(KpRes, ReadsTheTextForm)
+{
+    expect_results({
+        {"单据1,开具结果：1,普通发票， 0440,01　\r\n", 1, "0440,01"},
+        {"开具结果:0,开具失败原因:甲\r开具结果:1,发票,01\r开具结果:1,发票,02\r开具结果:0", 1, "01"},
+        {"开具结果:0,开具失败原因:甲\n开具结果:0,开具失败原因: 乙 \n结束", 0, "乙"},
+        {"开具结果:2,开具失败原因:甲", 2, "甲"},
+        {"开具结果:９,开具失败原因:甲", 9, "甲"},
+        {"开具结果=1,发票,01", 1, "01"},
+        {"开具结果:0,开具失败原因:已成功填开", 1, issued_before},
+        {"已成功填开\n开具结果:0,开具失败原因:甲", 0, "甲"},
+        {" 开具结果:0,开具失败原因：存在未上传发票", 0, "开具结果:0,开具失败原因：存在未上传发票"},
+        {"开具结果:", 0, unreadable},
+        {"开具结果:是", 0, unreadable},
+        {"1111111111", 0, unreadable},
+        {"", 0, unreadable},
+    });
+}
+
+TEST(KpRes, SkipsBytesThatAreNotGbk)
+{
+    const ScratchFolder folder;
+    const KpRes result = get_kp_res(folder.put("a", encode_gbk("开具") + "\xff" + encode_gbk("结果:1,发票,01")));
+    EXPECT_TRUE(result.issued());
+    EXPECT_EQ(result.text, "01");
+}
+
+TEST(KpRes, NoContentMakesItThrowButAnUnreadableFileDoes)
+{
+    const ScratchFolder folder;
+    const QStringList pieces = QString("<RETURNCODE>|</RETURNCODE>|<RETURNMSG>|</RETURNMSG>|0000|开具结果|:|：|1|7|"
+                                       "发票,|开具失败原因:|\r|\n| ")
+                                   .split('|');
+    std::mt19937 random(1);
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray content;
+        for (auto count = random() % 12; count > 0; --count)
+            content += random() % 5 ? encode_gbk(pieces[random() % pieces.size()]) : QByteArray(1, char(random()));
+        ASSERT_NO_THROW(get_kp_res(folder.put("a", content))) << content.toHex().constData();
+    }
+    EXPECT_THAT(error_of([&] { get_kp_res(folder.path("gone")); }), Holds("gone"));
+}
+
+} // namespace
+} // namespace teskar::test

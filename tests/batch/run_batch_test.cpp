@@ -1,0 +1,241 @@
+#include "base/files.h"
+#include "base/text.h"
+#include "batch/queue.h"
+#include "batch/run_batch.h"
+#include "support/fake_clock.h"
+#include "support/invoicing_software.h"
+#include "support/recording_sink.h"
+#include "support/scratch_folder.h"
+#include "support/testing.h"
+
+namespace teskar::test {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::AllOf;
+using testing::ElementsAre;
+
+constexpr auto all_done = "全部xml文件已经导入完成，请检查。";
+constexpr auto stopped = "请检查实际开票情况，“单张发票导入”文件夹中，为剩余未开票的xml。";
+constexpr auto first = "1-甲.公司.xml";
+constexpr auto second = "2-乙.xml";
+
+/// Two requests in the queue, and invoicing software that looks at the import folder once a second.
+class Batch : public testing::Test {
+protected:
+    void SetUp() override { queue_both(); }
+
+    void queue_both()
+    {
+        for (const QString name : {second, first})
+            folder.put("单张发票导入/" + name, bytes_of(name));
+    }
+
+    /// Returns the closing line.
+    QString run()
+    {
+        sink.messages.clear();
+        clock.on_pause = [this](std::chrono::milliseconds duration) {
+            if (duration == 1s)
+                each_second();
+        };
+        return run_batch(folder, clock, sink).text;
+    }
+
+    /// For each request, all the folders that hold it. A copy that has changed fails the test.
+    QStringList places() const
+    {
+        QStringList places;
+        for (const QString name : {first, second}) {
+            QStringList holders;
+            for (const QString holder : {"单张发票导入", "导入文件", "备份文件", "回写文件"}) {
+                if (const QString path = folder.path(holder + '/' + name); QFileInfo(path).isFile()) {
+                    EXPECT_EQ(read_bytes(path), bytes_of(name));
+                    holders << holder;
+                }
+            }
+            places << holders.join('+');
+        }
+        return places;
+    }
+
+    static QByteArray bytes_of(const QString& name) { return "<Kp>\xff\r\n" + name.toUtf8(); }
+
+    ScratchFolder folder;
+    FakeClock clock;
+    RecordingSink sink;
+    InvoicingSoftware software{folder};
+    std::function<void()> each_second = [this] { EXPECT_EQ(software.issue_waiting(), 1); };
+};
+
+TEST_F(Batch, IssuesTheQueueOneByOneAndLogsEveryStep)
+{
+    folder.put("导入文件/old.xml", "");
+    folder.put("导入文件/a/older.txt", "");
+    EXPECT_EQ(run(), all_done);
+
+    QStringList log{"开始导入：",          "检测文件夹是否存在。", "清空导入文件",    "正在删除：old.xml", "删除完成。",
+                    "正在删除：older.txt", "删除完成。",           "xml文件库检查。", "开始导入。"};
+    for (const char* name : {first, second}) {
+        const QString path = QDir::toNativeSeparators(file_pool(folder) + '/' + name);
+        log << "判断文件是否存在:" + path << "开始导入:" + path << "等待时间：1秒"
+            << "开票结果判断"
+            << "开票成功，开始下一个。\n" + QString(100, '-');
+    }
+    EXPECT_EQ(sink.texts(), log);
+    EXPECT_THAT(places(), ElementsAre("备份文件", "备份文件"));
+    EXPECT_THAT(folder.names("导入文件"), ElementsAre("a")) << "a subfolder stays, and cuts no wait short";
+    EXPECT_THAT(folder.names("回写文件"), ElementsAre("1-甲.公司_开票结果.xml", "2-乙_开票结果.xml"));
+}
+
+TEST_F(Batch, SaysSoIfTheQueueHoldsNoRequest)
+{
+    QDir(file_pool(folder)).removeRecursively();
+    EXPECT_EQ(run(), "单张发票导入文件夹不存在xml文件。");
+    folder.put("单张发票导入/a.XML", "");
+    EXPECT_EQ(run(), "获取xml文件失败，导入文件夹可能存在其他格式的文件。");
+    EXPECT_EQ(sink.texts().last(), "判断文件是否存在:None");
+}
+
+TEST_F(Batch, WaitsOutEachOfflineLimit)
+{
+    QStringList answers{"[1]离线发票累计金额超限！", "超过离线开票限定金额", "",
+                        "离线开票时间超限",          "存在未上传发票",       ""};
+    software.form = InvoicingSoftware::Form::text;
+    each_second = [&] {
+        software.failure = answers.takeFirst();
+        software.issue_waiting();
+    };
+    EXPECT_EQ(run(), all_done);
+    EXPECT_THAT(sink.texts().filter("等待5秒"),
+                ElementsAre("离线发票累计金额超限，等待5秒。", "离线发票累计金额超限，等待5秒。",
+                            "离线开票时间超限，等待5秒。", "存在未上传发票，等待5秒。"));
+    EXPECT_THAT(software.taken, ElementsAre(first, first, first, second, second, second));
+    EXPECT_EQ(clock.paused(), 6 * 1s + 4 * 5s);
+    EXPECT_THAT(places(), ElementsAre("备份文件", "备份文件"));
+}
+
+TEST_F(Batch, GivesUpAfterAHundredWaitsOverAllRequests)
+{
+    each_second = [&] {
+        software.failure = software.taken.size() == 60 ? "" : "离线开票时间超限";
+        software.issue_waiting();
+    };
+    EXPECT_EQ(run(), "发票离线限额超限，第100次导入失败，请打开发票查询，点击“手动发票上传”。");
+    EXPECT_EQ(software.taken.size(), 101);
+    EXPECT_THAT(places(), ElementsAre("备份文件", "单张发票导入"));
+}
+
+TEST_F(Batch, ARefusedRequestGoesBackAndEndsTheRun)
+{
+    software.form = InvoicingSoftware::Form::text;
+    software.failure = "税号有误{}";
+    for (const int digit : {0, 2, 3, 9}) {
+        software.failure_digit = digit;
+        EXPECT_EQ(run(), "开票异常，税号有误{}") << digit;
+        EXPECT_THAT(places(), ElementsAre("单张发票导入", "单张发票导入")) << digit;
+    }
+
+    // The text result is still there, but the XML form goes first.
+    software.form = InvoicingSoftware::Form::xml;
+    software.failure.clear();
+    EXPECT_EQ(run(), all_done);
+}
+
+TEST_F(Batch, ARequestTakenWithoutAResultGoesBack)
+{
+    make_folder(folder.path("回写文件/1-甲.公司_开票结果.xml"));
+    each_second = [&] { move_file(folder.import_dir() + '/' + first, folder.backup_dir() + '/' + first); };
+    EXPECT_EQ(run(), "开票异常，错误：未找到开票结果文件。");
+    EXPECT_THAT(places(), ElementsAre("单张发票导入", "单张发票导入"));
+}
+
+TEST_F(Batch, TimesOutIfNobodyTakesTheRequest)
+{
+    each_second = [] {};
+    EXPECT_EQ(run(), "开票异常，开具发票超时，请确认是否点击了批量开具，或网络连接是否正常。\n"
+                     " 您可等待发票上传完成后，再次执行。");
+    EXPECT_EQ(sink.texts().filter("等待时间").last(), "等待时间：301秒");
+    EXPECT_THAT(places(), ElementsAre("单张发票导入", "单张发票导入"));
+}
+
+TEST_F(Batch, ReadsTheResultOfARequestTakenInTheLastSecond)
+{
+    each_second = [&] {
+        if (clock.paused() >= 301s)
+            software.issue_waiting();
+    };
+    EXPECT_EQ(run(), all_done);
+    EXPECT_THAT(places(), ElementsAre("备份文件", "备份文件"));
+}
+
+TEST_F(Batch, AStopTakesTheWaitingRequestBack)
+{
+    each_second = [&] { sink.stop = true; };
+    EXPECT_EQ(run(), stopped);
+    EXPECT_THAT(sink.texts().mid(8), ElementsAre("等待时间：1秒", "恢复xml到导入文件夹。", "开票结果判断"));
+    EXPECT_THAT(places(), ElementsAre("单张发票导入", "单张发票导入"));
+}
+
+TEST_F(Batch, ARequestTakenAtTheMomentOfAStopCountsAndIsTheLast)
+{
+    // The line of the stop is sent between the last look and the move back.
+    struct RacingSink final : MessageSink {
+        explicit RacingSink(InvoicingSoftware& rival) : rival(rival) {}
+        void send(const WorkerMessage& message) override
+        {
+            log << message.text;
+            if (message.text.startsWith("恢复xml"))
+                rival.issue_waiting();
+        }
+        bool stop_requested() const override { return log.contains("等待时间：1秒"); }
+
+        InvoicingSoftware& rival;
+        QStringList log;
+    } racing(software);
+
+    EXPECT_EQ(run_batch(folder, clock, racing).text, stopped);
+    EXPECT_EQ(racing.log.filter("开票成功").size(), 1);
+    EXPECT_THAT(places(), ElementsAre("备份文件", "单张发票导入"));
+}
+
+TEST_F(Batch, AFileThatCannotBeMovedEndsTheRunAndStaysWhereItIs)
+{
+    const auto block = [&](const char* holder) { make_folder(folder.path(fill("{}/{}", holder, first))); };
+    const struct {
+        std::function<void()> before;
+        std::function<void()> while_waiting;
+        const char* place;
+    } cases[] = {
+        {[&] { block("导入文件"); }, [] {}, "单张发票导入"},
+        {[] {}, [&] { block("单张发票导入"); }, "导入文件"},
+        {[] {},
+         [&] {
+             block("单张发票导入");
+             software.issue_waiting();
+         },
+         "备份文件"},
+    };
+    software.failure = "离线开票时间超限";
+    for (const auto& [before, while_waiting, place] : cases) {
+        QDir(file_pool(folder)).removeRecursively();
+        QDir(folder.import_dir()).removeRecursively();
+        queue_both();
+        before();
+        each_second = while_waiting;
+        EXPECT_THAT(run(), AllOf(Holds("开票异常，无法移动文件"), Holds(first))) << place;
+        EXPECT_THAT(places(), ElementsAre(place, "单张发票导入"));
+    }
+}
+
+TEST_F(Batch, AQueueThatHasVanishedIsNoSuccess)
+{
+    each_second = [&] {
+        software.issue_waiting();
+        QDir().rename(file_pool(folder), folder.path("elsewhere"));
+    };
+    EXPECT_THAT(run(), Holds("开票异常，无法读取文件夹"));
+}
+
+} // namespace
+} // namespace teskar::test

@@ -1,0 +1,220 @@
+#include "base/text.h"
+#include "batch/ui/piliang_falmo_qt.h"
+#include "journeys/journey.h"
+#include "support/invoicing_software.h"
+#include "support/sales_lists.h"
+#include "window/agreement_dialog.h"
+
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+
+namespace teskar::test {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr auto all_done = "全部xml文件已经导入完成，请检查。";
+constexpr auto stopped = "请检查实际开票情况，“单张发票导入”文件夹中，为剩余未开票的xml。";
+
+QList<PiliangFalmoQt*> batch_windows()
+{
+    QList<PiliangFalmoQt*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* batch = qobject_cast<PiliangFalmoQt*>(widget); batch && batch->isVisible())
+            windows << batch;
+    return windows;
+}
+
+class BatchIssuing : public Journey {
+protected:
+    void SetUp() override
+    {
+        put_sample_catalogue(folder);
+        rebuild_catalogue(folder);
+        start();
+    }
+
+    /// Ends a batch while what its pauses use is still there.
+    void TearDown() override
+    {
+        held = false;
+        quit();
+    }
+
+    PiliangFalmoQt& open_batch_window()
+    {
+        const QList<PiliangFalmoQt*> before = batch_windows();
+        click(ui().batch_pushButton);
+        for (PiliangFalmoQt* batch : batch_windows())
+            if (!before.contains(batch))
+                return *batch;
+        throw Error("no batch window has opened");
+    }
+
+    /// Starts a batch of a.xml and b.xml, and returns when a.xml waits for the invoicing software. The first second of
+    /// that wait lasts until `held` is cleared or, if `until_stop`, the batch is asked to stop.
+    PiliangFalmoQt& start_held_batch(bool until_stop)
+    {
+        clock.on_pause = [this, until_stop](auto) {
+            while (held && !(until_stop && QThread::currentThread()->isInterruptionRequested()))
+                QThread::msleep(1);
+            if (software_runs)
+                software.issue_waiting();
+        };
+        folder.put("单张发票导入/a.xml", "a");
+        folder.put("单张发票导入/b.xml", "b");
+        PiliangFalmoQt& batch = open_batch_window();
+        click(batch.ui().pushButton);
+        wait_until([this] { return clock.paused() > 0s; });
+        return batch;
+    }
+
+    static QString log(PiliangFalmoQt& batch) { return batch.ui().logBrowser->toPlainText(); }
+    static void wait_for_line(PiliangFalmoQt& batch, const QString& line)
+    {
+        wait_until([&] { return log(batch).endsWith(line + '\n'); });
+    }
+
+    void expect_both_requests_queued()
+    {
+        EXPECT_THAT(folder.names("导入文件"), IsEmpty());
+        EXPECT_EQ(read_bytes(folder.path("单张发票导入/a.xml")), "a");
+        EXPECT_EQ(read_bytes(folder.path("单张发票导入/b.xml")), "b");
+    }
+
+    InvoicingSoftware software{folder};
+    std::atomic<bool> held = true;
+    std::atomic<bool> software_runs = false;
+};
+
+TEST_F(BatchIssuing, FromTheListToTheIssuedInvoiceAcrossAnOfflineLimit)
+{
+    put_full_list(folder, fill("购方名称|商品名称|商品编码|数量|含税单价|税率\n甲公司|笔|{}|3|10|0.13", pen_code));
+    click(ui().read_data_pushButton);
+    wait_for_job();
+    click(ui().generate_xml_pushButton);
+    EXPECT_THAT(messages(), ElementsAre("数据读入成功。", Holds("已生成xml文件")));
+    const QString name = folder.names("导入文件").value(0);
+    const QByteArray request = read_bytes(folder.path("导入文件/" + name));
+
+    clock.on_pause = [this](auto) {
+        software.failure = software.taken.isEmpty() ? "离线开票时间超限" : "";
+        software.issue_waiting();
+    };
+    PiliangFalmoQt& batch = open_batch_window();
+    click(batch.ui().pushButton2);
+    EXPECT_EQ(log(batch), "已将xml从“导入文件”移至“单张发票导入”。\n");
+    click(batch.ui().pushButton);
+    wait_for_line(batch, all_done);
+    screenshot(&batch, "batch");
+
+    EXPECT_EQ(log(batch).count("离线开票时间超限，等待5秒。"), 1);
+    EXPECT_EQ(log(batch).count("开票成功，开始下一个。"), 1);
+    EXPECT_EQ(read_bytes(folder.path("备份文件/" + name)), request);
+    EXPECT_THAT(folder.names("单张发票导入") + folder.names("导入文件"), IsEmpty());
+    click(batch.ui().pushButton1);
+    EXPECT_TRUE(batch.close());
+    EXPECT_THAT(messages(), IsEmpty());
+}
+
+TEST_F(BatchIssuing, StaysOpenUntilStoppedAndCanStartAgainAtOnce)
+{
+    PiliangFalmoQt& batch = start_held_batch(true);
+    EXPECT_FALSE(batch.close());
+    click(batch.ui().pushButton);
+    click(batch.ui().pushButton1);
+    click(batch.ui().pushButton1);
+    EXPECT_THAT(messages(), ElementsAre("正在批量导入，请先点击结束。", busy_text, "结束运行。"));
+    wait_for_line(batch, stopped);
+    EXPECT_THAT(log(batch), Holds("主动结束。\n等待时间：1秒\n恢复xml到导入文件夹。\n"));
+    expect_both_requests_queued();
+
+    click(batch.ui().pushButton);
+    click(batch.ui().pushButton1);
+    click(batch.ui().pushButton);
+    software_runs = true;
+    held = false;
+    wait_for_line(batch, all_done);
+    EXPECT_EQ(log(batch).count(stopped), 2);
+    EXPECT_THAT(software.taken, ElementsAre("a.xml", "b.xml"));
+}
+
+TEST_F(BatchIssuing, FailuresAreShownAndLeaveTheWindowIdle)
+{
+    PiliangFalmoQt& batch = start_held_batch(false);
+    held = false;
+    wait_for_line(batch, " 您可等待发票上传完成后，再次执行。");
+    EXPECT_THAT(messages(), ElementsAre(Holds("开票异常，开具发票超时，")));
+    expect_both_requests_queued();
+
+    QDir(folder.import_dir()).removeRecursively();
+    folder.put("导入文件", "a file in the folder's place");
+    click(batch.ui().pushButton2);
+    EXPECT_THAT(messages(), ElementsAre(Holds("无法创建文件夹")));
+    click(batch.ui().pushButton);
+    wait_until([&] { return log(batch).contains("开票异常，无法创建文件夹"); });
+    EXPECT_THAT(messages(), ElementsAre(Holds("开票异常，无法创建文件夹")));
+    EXPECT_FALSE(log(batch).contains("已将xml"));
+    EXPECT_TRUE(batch.close());
+}
+
+TEST_F(BatchIssuing, NoCommandTouchesTheFilesOfABatchAtWork)
+{
+    PiliangFalmoQt& batch = start_held_batch(false);
+    PiliangFalmoQt& other = open_batch_window();
+    const auto expect_refusals = [&](const QList<QPushButton*>& commands) {
+        for (QPushButton* command : commands) {
+            click(command);
+            EXPECT_THAT(messages(), ElementsAre(busy_text)) << command->text();
+        }
+        EXPECT_THAT(folder.names("导入文件"), ElementsAre("a.xml"));
+        EXPECT_THAT(folder.names("单张发票导入"), ElementsAre("b.xml"));
+    };
+    expect_refusals(
+        {batch.ui().pushButton2, other.ui().pushButton2, other.ui().pushButton, ui().generate_xml_pushButton});
+
+    // Stopped and closed, but its request is not back yet.
+    click(batch.ui().pushButton1);
+    EXPECT_TRUE(batch.close());
+    messages();
+    PiliangFalmoQt& third = open_batch_window();
+    expect_refusals({third.ui().pushButton2, third.ui().pushButton, ui().generate_xml_pushButton});
+
+    held = false;
+    wait_for_line(batch, stopped);
+    software_runs = true;
+    click(other.ui().pushButton);
+    wait_for_line(other, all_done);
+}
+
+TEST_F(BatchIssuing, GoesOnAfterTheMainWindowHasClosed)
+{
+    PiliangFalmoQt& batch = start_held_batch(true);
+    EXPECT_TRUE(window().close());
+    EXPECT_TRUE(batch.isVisible());
+    software_runs = true;
+    held = false;
+    wait_for_line(batch, all_done);
+    EXPECT_THAT(folder.names("备份文件"), ElementsAre("a.xml", "b.xml"));
+}
+
+TEST_F(BatchIssuing, RefusingTheAgreementEndsTheProgramWithTheRequestBackInTheQueue)
+{
+    start_held_batch(true);
+    click(ui().is_agree_checkBox);
+    EXPECT_THROW(open_batch_window(), Error);
+    EXPECT_THAT(messages(), ElementsAre("请先勾选 “同意使用协议”。"));
+
+    QTimer::singleShot(0, &window(),
+                       [] { click(find_window<AgreementDialog>()->findChild<QPushButton*>("pushButton_2")); });
+    QApplication::exec();
+    restart();
+    expect_both_requests_queued();
+}
+
+} // namespace
+} // namespace teskar::test
