@@ -12,7 +12,7 @@ using Patterns = std::vector<QRegularExpression>;
 const QString name_value = R"([\x{4e00}-\x{9fa5}（）\(\)]+\d*[\x{4e00}-\x{9fa5}（）\(\)]+)";
 const QString tax_number_value = "[0-9A-Z]{18}";
 
-/// A pattern that does not fit backtracks for minutes, even on an ordinary paste; at the engine's match limit it counts
+/// A pattern that does not fit backtracks heavily, even on an ordinary paste; at the engine's match limit it counts
 /// as no match. The limit holds for each starting position anew, so the search is made a single attempt, which steps
 /// over the leading lines itself.
 QRegularExpression bounded(const QString& pattern)

@@ -1,5 +1,7 @@
 #include "base/gbk.h"
+#include "base/text.h"
 #include "journeys/journey.h"
+#include "support/sales_lists.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -201,6 +203,36 @@ TEST_F(CustomerPage, MakesTheCurrentRowTheDefaultBuyerOrSeller)
 
     restart();
     EXPECT_EQ(ui().gfmc_label->text() + ui().xfmc_label->text(), "乙甲");
+}
+
+TEST_F(CustomerPage, SuppliesTheSellerAndTheBuyersOfAnElectronicInvoice)
+{
+    put_sample_catalogue(folder);
+    rebuild_catalogue(folder);
+    put_full_list(folder,
+                  fill("单据号|购方名称|商品名称|商品编码|税率|数量|含税单价\n1|乙公司|笔|{}|0.13|3|10", pen_code));
+    folder.open().run("INSERT INTO khbm (gfmc,gfsh,gfdzdh,gfyhzh) VALUES "
+                      "('甲公司','91350100m000100y43','甲路','甲行'),('乙公司','91110000802100433B','乙路','乙行')");
+    start_with("");
+    click_cell(view(), 0, name);
+    click(ui().pushButton_6);
+
+    open(Page::main);
+    set_checked(ui().is_agree_checkBox, true);
+    set_checked(ui().is_match_gfxx_checkBox, true);
+    choose(ui().kplx_comboBox, "电子");
+    click(ui().read_data_pushButton);
+    wait_for_job();
+    click(ui().generate_xml_pushButton);
+
+    const QStringList files = get_file_list(folder.import_dir(), {".xml"});
+    ASSERT_EQ(files.size(), 1) << messages().join('\n');
+    const auto party = [&](const char* prefix) {
+        const QString fields = fill("concat(//{0}_MC,'|',//{0}_NSRSBH,'|',//{0}_DZDH,'|',//{0}_YHZH)", prefix);
+        return run_program("xmllint", {"--xpath", fields, files.first()}).trimmed();
+    };
+    EXPECT_EQ(party("XSF"), "甲公司|91350100M000100Y43|甲路|甲行");
+    EXPECT_EQ(party("GMF"), "乙公司|91110000802100433B|乙路|乙行");
 }
 
 TEST_F(CustomerPage, StoresPastedDetailsInPlaceOfTheOldOnes)
