@@ -2,153 +2,210 @@
 
 #include "sheets/sheet_source.h"
 
-#include <gsf/gsf-infile-msole.h>
-#include <gsf/gsf-infile.h>
-#include <gsf/gsf-input-memory.h>
-#include <gsf/gsf-outfile-msole.h>
-#include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-memory.h>
-#include <gsf/gsf-utils.h>
+#include <QtEndian>
 
-#include <functional>
-#include <mutex>
+#include <algorithm>
 
 namespace teskar {
 namespace {
 
-constexpr int max_folder_depth = 16;
+// Where the fields of the file's header stand.
+namespace header {
+constexpr size_t sector_shift = 30;
+constexpr size_t table_sector_count = 44;
+constexpr size_t first_directory_sector = 48;
+constexpr size_t first_small_table_sector = 60;
+constexpr size_t next_table_list = 68;
+constexpr size_t table_list = 76;
+constexpr size_t size = 512;
+} // namespace header
 
-struct Unref {
-    void operator()(void* object) const { g_object_unref(object); }
-};
+// Those of a directory entry, after its name.
+namespace field {
+constexpr size_t name_size = 64;
+constexpr size_t kind = 66;
+constexpr size_t left_sibling = 68;
+constexpr size_t right_sibling = 72;
+constexpr size_t first_child = 76;
+constexpr size_t class_id = 80;
+constexpr size_t first_sector = 116;
+constexpr size_t stream_size = 120;
+} // namespace field
 
-template <typename T>
-using Owned = std::unique_ptr<T, Unref>;
+constexpr size_t entry_size = 128;
+constexpr quint32 last_sector_number = 0xFFFFFFFA; // higher ones are marks, such as the end of a chain
 
-void start_gsf()
+// Shorter streams are packed into the root's own stream, in small sectors.
+constexpr quint32 min_large_stream_size = 4096;
+constexpr size_t small_sector_size = 64;
+
+template <typename Number = quint32>
+Number number_at(std::string_view bytes, size_t offset)
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        gsf_init();
-        // Damage is reported through Error; the library's own complaints would only litter the terminal.
-        const auto levels = GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL);
-        for (const char* domain : {"libgsf", "libgsf:msole"})
-            g_log_set_handler(
-                domain, levels, [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
-    });
+    if (offset + sizeof(Number) > bytes.size())
+        throw damaged_workbook("文件意外结束");
+    return qFromLittleEndian<Number>(bytes.data() + offset);
 }
 
-/// `file` must outlive the result.
-Owned<GsfInfile> open_root(const QByteArray& file)
+std::string_view view_of(const QByteArray& bytes)
 {
-    start_gsf();
-    const Owned<GsfInput> input(gsf_input_memory_new(reinterpret_cast<const guint8*>(file.data()), file.size(), false));
-    Owned<GsfInfile> root(gsf_infile_msole_new(input.get(), nullptr));
-    if (!root)
-        throw damaged_workbook("无法读取文件的目录");
-    return root;
+    return {bytes.data(), static_cast<size_t>(bytes.size())};
 }
 
-/// The index of the entry, or -1. Names in a compound file ignore letter case.
-int find_entry(GsfInfile* folder, const char* name)
+void append_numbers(std::vector<quint32>& numbers, std::string_view bytes)
 {
-    for (int index = 0, count = gsf_infile_num_children(folder); index < count; ++index) {
-        if (qstricmp(gsf_infile_name_by_index(folder, index), name) == 0)
-            return index;
-    }
-    return -1;
+    for (size_t offset = 0; offset + 4 <= bytes.size(); offset += 4)
+        numbers.push_back(number_at(bytes, offset));
 }
 
-Owned<GsfInput> open_entry(GsfInfile* folder, int index)
+CompoundFile::Entry entry_of(std::string_view record)
 {
-    Owned<GsfInput> entry(gsf_infile_child_by_index(folder, index));
-    if (!entry)
-        throw damaged_workbook("扇区链有误");
+    constexpr char stream_kind = 2;
+    CompoundFile::Entry entry{.is_folder = record[field::kind] != stream_kind,
+                              .class_id = QByteArray(record.data() + field::class_id, 16),
+                              .first_sector = number_at(record, field::first_sector),
+                              .size = number_at(record, field::stream_size)};
+    for (size_t offset = 0; offset < field::name_size && number_at<quint16>(record, offset) != 0; offset += 2)
+        entry.name += QChar(number_at<quint16>(record, offset));
     return entry;
-}
-
-QByteArray read_stream(GsfInput* stream, const QByteArray& file)
-{
-    const gsf_off_t size = gsf_input_size(stream);
-    if (size < 0 || size > file.size())
-        throw damaged_workbook("数据比文件本身还长");
-    const auto* bytes = size == 0 ? "" : reinterpret_cast<const char*>(gsf_input_read(stream, size, nullptr));
-    if (!bytes)
-        throw damaged_workbook("扇区链中断");
-    // A stream usually lies in one piece, and then needs no copy.
-    const bool in_file = std::less_equal()(file.begin(), bytes) && std::less()(bytes, file.end());
-    return in_file ? QByteArray::fromRawData(bytes, static_cast<int>(size)) : QByteArray(bytes, static_cast<int>(size));
-}
-
-void check_written(bool written)
-{
-    if (!written)
-        throw Error("无法生成xls文件。");
-}
-
-void write_stream(GsfOutfile* folder, const char* name, const QByteArray& bytes)
-{
-    const Owned<GsfOutput> stream(gsf_outfile_new_child(folder, name, false));
-    check_written(stream &&
-                  gsf_output_write(stream.get(), bytes.size(), reinterpret_cast<const guint8*>(bytes.data())) &&
-                  gsf_output_close(stream.get()));
-}
-
-void copy_other_entries(GsfInfile* from, GsfOutfile* to, const QByteArray& file, int depth)
-{
-    if (depth > max_folder_depth)
-        throw damaged_workbook("目录的层次过深");
-    guint8 class_id[16];
-    if (gsf_infile_msole_get_class_id(GSF_INFILE_MSOLE(from), class_id))
-        gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(to), class_id);
-
-    for (int index = 0, count = gsf_infile_num_children(from); index < count; ++index) {
-        const char* name = gsf_infile_name_by_index(from, index);
-        if (depth == 0 && qstricmp(name, "Workbook") == 0)
-            continue;
-        const auto entry = open_entry(from, index);
-        if (gsf_infile_num_children(GSF_INFILE(entry.get())) < 0) {
-            write_stream(to, name, read_stream(entry.get(), file));
-            continue;
-        }
-        const Owned<GsfOutput> folder(gsf_outfile_new_child(to, name, true));
-        check_written(folder != nullptr);
-        copy_other_entries(GSF_INFILE(entry.get()), GSF_OUTFILE(folder.get()), file, depth + 1);
-        check_written(gsf_output_close(folder.get()));
-    }
 }
 
 } // namespace
 
-bool is_compound_file(const QByteArray& bytes)
+std::string_view CompoundFile::Sectors::at(quint32 sector) const
+{
+    if (quint64{sector} * size >= bytes.size())
+        throw damaged_workbook("文件意外结束");
+    // Some writers don't fill up the last sector.
+    return bytes.substr(sector * size, size);
+}
+
+std::vector<quint32> CompoundFile::Sectors::chain(quint32 first) const
+{
+    const size_t sector_count = (bytes.size() + size - 1) / size;
+    std::vector<quint32> chain;
+    for (quint32 sector = first; sector <= last_sector_number; sector = next[sector]) {
+        if (sector >= next.size())
+            throw damaged_workbook("扇区链中断");
+        if (chain.size() >= sector_count)
+            throw damaged_workbook("扇区链形成循环或超出文件");
+        chain.push_back(sector);
+    }
+    return chain;
+}
+
+QByteArray CompoundFile::Sectors::joined(const std::vector<quint32>& chain) const
+{
+    // A stream usually lies in one piece, and then needs no copy.
+    const auto gap = [](quint32 sector, quint32 following) { return following != sector + 1; };
+    if (!chain.empty() && std::ranges::adjacent_find(chain, gap) == chain.end()) {
+        const std::string_view first = at(chain.front()), last = at(chain.back());
+        return QByteArray::fromRawData(first.data(), static_cast<int>(last.data() + last.size() - first.data()));
+    }
+    QByteArray copy;
+    for (const quint32 sector : chain)
+        copy.append(at(sector).data(), static_cast<int>(at(sector).size()));
+    return copy;
+}
+
+bool CompoundFile::has_signature(const QByteArray& bytes)
 {
     return bytes.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
 }
 
-QByteArray read_workbook_stream(const QByteArray& file)
+CompoundFile::CompoundFile(QByteArray bytes) : bytes_(std::move(bytes))
 {
-    const auto root = open_root(file);
-    for (const char* name : {"Workbook", "Book"}) {
-        if (const int index = find_entry(root.get(), name); index >= 0)
-            return read_stream(open_entry(root.get(), index).get(), file);
-    }
-    // An .xlsx file with a password is wrapped in a compound file.
-    if (find_entry(root.get(), "EncryptedPackage") >= 0)
-        throw encrypted_workbook();
-    throw Error("文件中没有excel工作簿：它已损坏，或是其他Office文档。");
+    const int shift = number_at<quint16>(view_of(bytes_), header::sector_shift);
+    if ((shift != 9 && shift != 12) || bytes_.size() <= 1 << shift)
+        throw damaged_workbook("文件头有误");
+    sectors_.size = size_t{1} << shift;
+    sectors_.bytes = view_of(bytes_).substr(sectors_.size);
+    read_sector_table();
+    read_directory();
 }
 
-QByteArray compound_file_with(const QByteArray& workbook_stream, const QByteArray& old_file)
+void CompoundFile::read_sector_table()
 {
-    start_gsf();
-    const Owned<GsfOutput> memory(gsf_output_memory_new());
-    const Owned<GsfOutfile> root(gsf_outfile_msole_new(memory.get()));
-    write_stream(root.get(), "Workbook", workbook_stream);
-    if (!old_file.isEmpty())
-        copy_other_entries(open_root(old_file).get(), root.get(), old_file, 0);
-    check_written(gsf_output_close(GSF_OUTPUT(root.get())));
-    return {reinterpret_cast<const char*>(gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory.get()))),
-            static_cast<int>(gsf_output_size(memory.get()))};
+    const std::string_view head = view_of(bytes_).substr(0, header::size);
+    const size_t count = number_at(head, header::table_sector_count);
+    if (count > bytes_.size() / sectors_.size)
+        throw damaged_workbook("文件头有误");
+
+    // The list of the table's sectors begins in the header. Each further piece ends with the place of the next.
+    std::vector<quint32> list;
+    append_numbers(list, head.substr(header::table_list));
+    for (quint32 sector = number_at(head, header::next_table_list); list.size() < count;) {
+        const std::string_view piece = sectors_.at(sector);
+        sector = number_at(piece, sectors_.size - 4);
+        append_numbers(list, piece.substr(0, sectors_.size - 4));
+    }
+    for (size_t index = 0; index < count && list[index] <= last_sector_number; ++index)
+        append_numbers(sectors_.next, sectors_.at(list[index]));
+}
+
+void CompoundFile::read_directory()
+{
+    const QByteArray directory =
+        sectors_.joined(sectors_.chain(number_at(view_of(bytes_), header::first_directory_sector)));
+    const auto record = [&](size_t index) { return view_of(directory).substr(index * entry_size, entry_size); };
+    for (size_t index = 0; index < directory.size() / entry_size; ++index)
+        entries_.push_back(entry_of(record(index)));
+    if (entries_.empty())
+        throw damaged_workbook("文件没有目录");
+
+    // The children of a folder form a binary tree. A link to an entry that already has its place is ignored.
+    std::vector<bool> placed(entries_.size());
+    placed[0] = true;
+    std::vector<std::pair<size_t, size_t>> links{{0, number_at(record(0), field::first_child)}};
+    while (!links.empty()) {
+        const auto [folder, index] = links.back();
+        links.pop_back();
+        if (index >= entries_.size() || placed[index])
+            continue;
+        placed[index] = true;
+        entries_[folder].children.push_back(&entries_[index]);
+        links.emplace_back(folder, number_at(record(index), field::left_sibling));
+        links.emplace_back(folder, number_at(record(index), field::right_sibling));
+        links.emplace_back(index, number_at(record(index), field::first_child));
+    }
+}
+
+QByteArray CompoundFile::read(const Entry& stream) const
+{
+    if (stream.size == 0)
+        return {};
+    const bool small = stream.size < min_large_stream_size;
+    QByteArray bytes = sectors_.joined(sectors_.chain((small ? root() : stream).first_sector));
+    if (small) {
+        Sectors packed{view_of(bytes), small_sector_size};
+        const quint32 table = number_at(view_of(bytes_), header::first_small_table_sector);
+        append_numbers(packed.next, view_of(sectors_.joined(sectors_.chain(table))));
+        const QByteArray part = packed.joined(packed.chain(stream.first_sector));
+        bytes = QByteArray(part.data(), part.size()); // a copy, since `part` may point into `bytes`
+    }
+    if (stream.size > view_of(bytes).size())
+        throw damaged_workbook("扇区链中断");
+    bytes.chop(bytes.size() - static_cast<int>(stream.size)); // the rest of the last sector
+    return bytes;
+}
+
+QByteArray CompoundFile::workbook_stream() const
+{
+    const auto find = [this](const QString& name) -> const Entry* {
+        for (const Entry* entry : root().children) {
+            if (entry->name.compare(name, Qt::CaseInsensitive) == 0)
+                return entry;
+        }
+        return nullptr;
+    };
+    for (const char* name : {"Workbook", "Book"}) {
+        if (const Entry* entry = find(name))
+            return read(*entry);
+    }
+    // An .xlsx file with a password is wrapped in a compound file.
+    if (find("EncryptedPackage"))
+        throw encrypted_workbook();
+    throw Error("文件中没有excel工作簿：它已损坏，或是其他Office文档。");
 }
 
 } // namespace teskar

@@ -30,7 +30,7 @@ Workbook::Workbook(const QString& path, LegacyEncoding encoding) : Workbook(from
 Workbook Workbook::from_bytes(const QByteArray& bytes, LegacyEncoding encoding)
 {
     // Some exporters write the workbook stream of an .xls file without its container.
-    if (is_compound_file(bytes) || bytes.startsWith("\x09\x08"))
+    if (CompoundFile::has_signature(bytes) || bytes.startsWith("\x09\x08"))
         return Workbook(open_xls(bytes, encoding));
     if (bytes.startsWith("PK\x03\x04"))
         return Workbook(open_xlsx(bytes));

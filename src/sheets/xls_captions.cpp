@@ -2,7 +2,7 @@
 
 #include "base/files.h"
 #include "base/text.h"
-#include "sheets/compound_file.h"
+#include "sheets/compound_file_writer.h"
 #include "sheets/sheet_source.h"
 #include "sheets/write_checks.h"
 #include "sheets/xls_formats.h"
@@ -166,10 +166,11 @@ void replace_xls_captions(const QString& path, const QString& sheet_name, const 
             throw Error(fill("标题超过了{}个字符。", max_caption_length));
     }
     const QByteArray file = read_bytes(path);
-    if (!is_compound_file(file))
+    if (!CompoundFile::has_signature(file))
         throw Error("文件不是xls格式的excel文件。");
-    const QByteArray stream = read_workbook_stream(file);
-    replace_file(path, compound_file_with(CaptionEditor(stream, captions).edit(sheet_name), file));
+    const CompoundFile container(file);
+    const QByteArray stream = container.workbook_stream();
+    replace_file(path, compound_file_with(CaptionEditor(stream, captions).edit(sheet_name), &container));
 }
 
 } // namespace teskar

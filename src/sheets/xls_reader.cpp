@@ -104,7 +104,8 @@ private:
 };
 
 XlsSource::XlsSource(QByteArray file, LegacyEncoding encoding)
-    : file_(std::move(file)), stream_(is_compound_file(file_) ? read_workbook_stream(file_) : file_)
+    : file_(std::move(file)),
+      stream_(CompoundFile::has_signature(file_) ? CompoundFile(file_).workbook_stream() : file_)
 {
     biff::Reader in(stream_);
     const int version = in.next() == Type::bof ? in.u16() : 0;

@@ -1,4 +1,4 @@
-#include "sheets/compound_file.h"
+#include "sheets/compound_file_writer.h"
 #include "sheets/sheet_source.h"
 #include "sheets/write_checks.h"
 #include "sheets/xls_formats.h"

@@ -7,7 +7,7 @@ using SheetReading = WorkbookFixture;
 
 TEST_F(SheetReading, AgreesWithOutsideReadersOnFilesOfOtherWriters)
 {
-    for (const char* name : {"xlwt.xls", "openpyxl.xlsx", "excel95.xls"}) {
+    for (const char* name : {"xlwt.xls", "scattered.xls", "openpyxl.xlsx", "excel95.xls"}) {
         const QString file = sample(name);
         EXPECT_EQ(dump(file), read_outside(file)) << name;
     }
@@ -80,7 +80,8 @@ TEST_F(SheetReading, SaysWhatIsWrongWithABadFile)
         {"csv.xls", "CSV"},
         {"password.xls", "已加密"},
         {"password.xlsx", "已加密"},
-        {"looping.xls", "扇区链"},
+        {"looping.xls", "扇区链形成循环"},
+        {"deep_directory.xls", "没有excel工作簿"},
         {"string_count.xls", "不存在的文本"},
         {"far_column.xls", "超出范围"},
         {"far_row.xlsx", "超出范围"},

@@ -177,10 +177,27 @@ def patched(content, offset, layout, value):
     return bytes(content)
 
 
+def scattered_xls():
+    """The second and third sectors have changed places."""
+    content = bytearray(xlwt_xls())
+    content[1024:2048] = content[1536:2048] + content[1024:1536]
+    struct.pack_into("<3I", content, 512 * (1 + struct.unpack_from("<I", content, 76)[0]), 2, 3, 1)
+    return content
+
+
 def looping_xls():
     content = xlwt_xls()
     table = 512 * (1 + struct.unpack_from("<I", content, 76)[0])
     return patched(content, table + 4 * 3, "<I", 1)  # the fourth sector leads back to the second
+
+
+def deep_directory_xls():
+    """Its 48,000 entries form one long chain, which overflows the stack of a reader that recurses."""
+    table_sectors, directory_sectors, end = 100, 12_000, 0xFFFFFFFE
+    head = patched(xlwt_xls()[:76], 44, "<Q", table_sectors << 32 | table_sectors) + struct.pack("<109I", *range(109))
+    table = [end] * table_sectors + list(range(table_sectors + 1, table_sectors + directory_sectors)) + [end]
+    entries = (struct.pack("<64sHBx3I48x", wide("x"), 4, 1 if n else 5, end, end, n + 1) for n in range(4 * directory_sectors))
+    return head + struct.pack(f"<{len(table)}I", *table).ljust(512 * table_sectors, b"\xff") + b"".join(entries)
 
 
 def lying_bomb_xlsx():

@@ -1,4 +1,5 @@
 #include "base/text.h"
+#include "sheets/compound_file.h"
 #include "sheets/xls_captions.h"
 #include "workbook_fixture.h"
 
@@ -61,8 +62,16 @@ TEST_F(SheetWriting, HoldsSixtyThousandDistinctTexts)
     }
     const QString file = path("long.xls");
     write_workbook(file, {sheet});
+    EXPECT_TRUE(Workbook(file).sheet(0).rows() == sheet.rows);
     EXPECT_TRUE(read_outside(file)[0]["rows"] == expected);
     EXPECT_TRUE(read_outside(through_libreoffice(file, "xls"))[0]["rows"] == expected);
+}
+
+TEST_F(SheetWriting, ReadsBackTheSmallestAndALargeContainer)
+{
+    // A short stream lies in small sectors; beyond 7 MB the sector table outgrows the file's header.
+    for (const Rows& rows : {Rows{{1.0}}, Rows(4'000, SheetRow(256, 1.0))})
+        EXPECT_TRUE(Workbook::from_bytes(xls_bytes({{"S", rows}})).sheet(0).rows() == rows);
 }
 
 TEST_F(SheetWriting, KeepsWhatXmlCannotCarry)
@@ -115,6 +124,7 @@ TEST_F(SheetWriting, ReplacesTheCaptionsAndNothingElse)
     for (const QString& file : {through_libreoffice(by_xlwt, "xls"), by_xlwt}) {
         json expected = read_outside(file);
         expected[1]["rows"][0] = {"单据号", "备注", nullptr, nullptr, nullptr, nullptr, nullptr};
+        const size_t stream_count = CompoundFile(read_bytes(file)).root().children.size();
         const QStringList other_formats = first_row_formats(file, "说明");
 
         replace_xls_captions(file, "数据", {{"单据号", CaptionStyle::highlighted}, {"备注"}});
@@ -124,6 +134,7 @@ TEST_F(SheetWriting, ReplacesTheCaptionsAndNothingElse)
         EXPECT_EQ(formats.mid(0, 3), (QStringList{highlighted, header, plain}));
         EXPECT_EQ(formats.last(), plain);
         EXPECT_EQ(first_row_formats(file, "说明"), other_formats);
+        EXPECT_EQ(CompoundFile(read_bytes(file)).root().children.size(), stream_count);
     }
     EXPECT_EQ(first_row_formats(through_libreoffice(by_xlwt, "xls"), "数据").first(), highlighted);
     EXPECT_THAT(error_of([&] { replace_xls_captions(by_xlwt, "无", {}); }), Holds("“无”"));
