@@ -92,9 +92,12 @@ QString reduce_str(const QString& text, int aim_len)
 
 QString ascii_digits(QString text)
 {
-    for (int i = 0; i < text.size(); ++i)
-        if (const QChar character = text.at(i); character.unicode() >= 0x80 && character.isDigit())
-            text[i] = QChar('0' + character.digitValue());
+    const auto is_foreign_digit = [](QChar c) { return c.unicode() >= 0x80 && c.isDigit(); };
+    // Looked for first, because changing a shared text copies it.
+    if (std::any_of(text.cbegin(), text.cend(), is_foreign_digit))
+        for (QChar& character : text)
+            if (is_foreign_digit(character))
+                character = QChar('0' + character.digitValue());
     return text;
 }
 
