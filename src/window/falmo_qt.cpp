@@ -8,6 +8,7 @@
 #include "issuing/ui/invoice_tab.h"
 #include "output/ui/generate_commands.h"
 #include "storage/database.h"
+#include "templates/ui/custom_template_command.h"
 #include "widgets/message_box.h"
 #include "window/agreement_gate.h"
 #include "window/preview_tab.h"
@@ -30,6 +31,7 @@ struct FalmoQt::Tabs {
 
     WorkingView working_view{ui};
     ListImport list_import{ui, host};
+    CustomTemplateCommand custom_template{ui, host, list_import};
     BatchCommand batch{ui, host};
     GenerateCommands generate{ui, host, [this] { return list_import.fp_sum_msg(); },
                               [this] { return batch.at_work(); }};
@@ -46,6 +48,8 @@ struct FalmoQt::Tabs {
 void FalmoQt::connect_tabs()
 {
     connect(&tabs_->list_import, &ListImport::working_lines_changed, this,
+            slot("main_fetchall error:{}", &WorkingView::main_fetchall, &tabs_->working_view));
+    connect(&tabs_->custom_template, &CustomTemplateCommand::working_lines_changed, this,
             slot("main_fetchall error:{}", &WorkingView::main_fetchall, &tabs_->working_view));
     connect(&tabs_->generate, &GenerateCommands::working_lines_changed, this,
             slot("main_fetchall error:{}", &WorkingView::main_fetchall, &tabs_->working_view));

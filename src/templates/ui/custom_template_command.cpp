@@ -1,0 +1,43 @@
+#include "templates/ui/custom_template_command.h"
+
+#include "importing/ui/list_import.h"
+#include "templates/ui/reference_data_dialog.h"
+#include "ui_main_window.h"
+
+namespace teskar {
+
+CustomTemplateCommand::CustomTemplateCommand(Ui_MainWindow& ui, Host& host, ListImport& list_import)
+    : host_(host), list_import_(list_import)
+{
+    connect(ui.read_zdy_data_pushButton, &QPushButton::clicked, this,
+            host_.slot("zdy_gui error:{}", &CustomTemplateCommand::zdy_gui, this));
+}
+
+CustomTemplateCommand::~CustomTemplateCommand() = default;
+
+void CustomTemplateCommand::zdy_gui()
+{
+    if (!list_import_.may_import())
+        return;
+    host_.get_config_from_interface();
+    host_.jobs().require_idle();
+
+    Database db(host_.folder().database());
+    Transaction transaction(db);
+    db.clear_table("shadow");
+    transaction.commit();
+    emit working_lines_changed();
+
+    // An earlier dialog goes: no job is running, and it would show a mapping that this one changes.
+    zdy_gui_window_ = std::make_unique<Zdy_ReferenceDataDlg>(host_, zdy_excel_path_);
+    connect(zdy_gui_window_.get(), &Zdy_ReferenceDataDlg::mysignal, this,
+            host_.slot("{}", &CustomTemplateCommand::receive_zdy, this));
+    zdy_gui_window_->show();
+}
+
+void CustomTemplateCommand::receive_zdy()
+{
+    list_import_.start_organizing();
+}
+
+} // namespace teskar

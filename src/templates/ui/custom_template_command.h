@@ -1,0 +1,38 @@
+#pragma once
+
+#include "widgets/host.h"
+
+#include <QObject>
+
+#include <memory>
+
+class Ui_MainWindow;
+
+namespace teskar {
+
+class ListImport;
+class Zdy_ReferenceDataDlg;
+
+/// The main page's button 自定义模板: opens the mapping dialog, and has the lines that it imports organized.
+class CustomTemplateCommand final : public QObject {
+    Q_OBJECT
+
+public:
+    CustomTemplateCommand(Ui_MainWindow& ui, Host& host, ListImport& list_import);
+    ~CustomTemplateCommand() override;
+
+signals:
+    /// Table `shadow` has changed.
+    void working_lines_changed();
+
+private:
+    void zdy_gui();
+    void receive_zdy();
+
+    Host& host_;
+    ListImport& list_import_;
+    QString zdy_excel_path_;
+    std::unique_ptr<Zdy_ReferenceDataDlg> zdy_gui_window_;
+};
+
+} // namespace teskar

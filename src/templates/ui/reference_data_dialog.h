@@ -1,0 +1,61 @@
+#pragma once
+
+#include "storage/database.h"
+#include "templates/mapping.h"
+#include "templates/ui/write_through_model.h"
+#include "ui_reference_data_dialog.h"
+#include "widgets/host.h"
+
+#include <QDialog>
+
+namespace teskar {
+
+/// 自定义导入: the window in which the user maps the columns of any workbook to the fields of a working line, and
+/// imports the workbook through that mapping. It has no parent, and the main window stays usable beside it.
+class Zdy_ReferenceDataDlg final : public QDialog {
+    Q_OBJECT
+
+public:
+    /// `zdy_excel_path` is the chosen workbook, empty until there is one. It outlives the dialog, for the next one.
+    /// Throws Error if the mapping cannot be read.
+    Zdy_ReferenceDataDlg(Host& host, QString& zdy_excel_path);
+
+    Ui_ReferenceDataDlg& ui() { return ui_; }
+
+signals:
+    /// The import has succeeded: its lines stand in table `main` and wait to be organized.
+    void mysignal();
+
+private:
+    void set_up_views();
+    void get_config_from_database();
+    void connect_controls();
+
+    void open_zdy_excel();
+    void read_zdy_excel();
+    void sheet_change_event();
+    void row_change_event();
+    void clear_model();
+    void smart_model();
+    void move_model(int from_c, int to_c);
+    void start_import();
+    void show_result(const WorkerMessage& message);
+
+    void check_thread() const;
+    void check_zdy_filepath() const;
+    SheetChoice shown_choice() const;
+    Database database() const { return Database(host_.folder().database()); }
+    void msgbox(const QString& info);
+    /// Runs `body` and shows what it throws in the dialog's own message box.
+    void guarded(const QString& form, const std::function<void()>& body);
+
+    Host& host_;
+    QString& zdy_excel_path_;
+    Ui_ReferenceDataDlg ui_;
+    WriteThroughModel zdy_custom_model_{"custom_model"};
+    WriteThroughModel zdy_custom_excel_{"custom_excel"};
+    bool importing_ = false;
+    bool moving_back_ = false;
+};
+
+} // namespace teskar
