@@ -34,4 +34,12 @@ void FullTableModel::reload()
         throw Error(lastError().text());
 }
 
+void FullTableModel::show_only(const QString& condition)
+{
+    const bool reloads_itself = query().isActive();
+    setFilter(condition);
+    if (!reloads_itself)
+        select();
+}
+
 } // namespace teskar

@@ -16,6 +16,8 @@ public:
     bool select() override;
     /// As `select`, but throws Error if the table cannot be read.
     void reload();
+    /// Loads only the rows that meet an SQL condition; all of them if it is empty. Never throws.
+    void show_only(const QString& condition);
 };
 
 } // namespace teskar

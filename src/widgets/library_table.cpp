@@ -61,7 +61,7 @@ LibraryTable::LibraryTable(Host& host, QTableView& view, LibraryLayout layout, E
     view_.setSelectionMode(QAbstractItemView::ContiguousSelection);
     view_.setSelectionBehavior(QAbstractItemView::SelectRows);
     connect(view_.horizontalHeader(), &QHeaderView::sectionClicked, this, &LibraryTable::sort_by);
-    lay_out_columns();
+    lay_out_columns(view_, layout_.columns);
 }
 
 void LibraryTable::reload()
@@ -71,10 +71,7 @@ void LibraryTable::reload()
 
 void LibraryTable::set_filter(const QString& condition)
 {
-    const bool reloads_itself = model_->query().isActive();
-    model_->setFilter(condition);
-    if (!reloads_itself)
-        reload();
+    model_->show_only(condition);
 }
 
 std::optional<QSqlRecord> LibraryTable::current_record() const
@@ -182,18 +179,6 @@ bool LibraryTable::check_name(QSqlRecord& record, const QString& message)
     return false;
 }
 
-void LibraryTable::lay_out_columns()
-{
-    for (int column = 0; const auto& [caption, width] : layout_.columns) {
-        model_->setHeaderData(column, Qt::Horizontal, caption);
-        if (width > 0)
-            view_.setColumnWidth(column, width);
-        else
-            view_.hideColumn(column);
-        ++column;
-    }
-}
-
 void LibraryTable::sort_by(int column)
 {
     model_->setSort(column, paixu_);
@@ -252,6 +237,18 @@ bool LibraryTable::confirm(const QString& question)
 {
     return show_box(host_.widget(), QMessageBox::Question, "提示：", question, QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;
+}
+
+void lay_out_columns(QTableView& view, const std::vector<LibraryColumn>& columns)
+{
+    for (int column = 0; const auto& [caption, width] : columns) {
+        view.model()->setHeaderData(column, Qt::Horizontal, caption);
+        if (width > 0)
+            view.setColumnWidth(column, width);
+        else
+            view.hideColumn(column);
+        ++column;
+    }
 }
 
 void set_text(QSqlRecord& record, const QString& field, const QString& text)

@@ -80,7 +80,6 @@ private:
         int column = 0;
     };
 
-    void lay_out_columns();
     void sort_by(int column);
     void check_edit(QSqlRecord& record);
     void show_complaints();
@@ -99,6 +98,9 @@ private:
     Cell edited_;
     bool reopen_ = false;
 };
+
+/// Gives the columns of a view, which has its model, their captions and widths.
+void lay_out_columns(QTableView& view, const std::vector<LibraryColumn>& columns);
 
 /// Sets a field to a text. Unlike QSqlRecord::setValue, it never turns an empty text into NULL.
 void set_text(QSqlRecord& record, const QString& field, const QString& text);
