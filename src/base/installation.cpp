@@ -29,6 +29,8 @@ constexpr Entry entries[] = {
     {"services/cloud_url", &Installation::cloud_url},
     {"services/smart_coding_url", &Installation::smart_coding_url},
     {"services/token_url", &Installation::token_url},
+    {"services/smart_coding_user_agent", &Installation::smart_coding_user_agent},
+    {"services/token_user_agent", &Installation::token_user_agent},
     {"services/pdf_user_agent", &Installation::pdf_user_agent},
     {"services/cloud_user_agent", &Installation::cloud_user_agent},
     {"services/cloud_brand_list", &Installation::cloud_brand_list},

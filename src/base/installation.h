@@ -29,6 +29,8 @@ struct Installation {
     QString cloud_url;
     QString smart_coding_url;
     QString token_url;
+    QString smart_coding_user_agent = browser_identification;
+    QString token_user_agent = browser_identification;
     QString pdf_user_agent = browser_identification;
     QString cloud_user_agent = browser_identification;
     QString cloud_brand_list = R"(";Not A Brand";v="99", "Chromium";v="94")";

@@ -1,6 +1,6 @@
 #include "invoice/library_match.h"
 
-#include "codes/classification_code.h"
+#include "codes/goods_library.h"
 #include "codes/tax_rates.h"
 #include "invoice/code_checks.h"
 #include "storage/database.h"
@@ -40,17 +40,6 @@ QSet<QString> fill_blank_codes(std::span<MainRow> lines, Database& db)
             unknown_names.insert(line.spmc);
     }
     return unknown_names;
-}
-
-void store_proposals(Database& db, const SmartCodes& answer, bool is_no_oil)
-{
-    Transaction transaction(db);
-    Statement update = db.query("UPDATE spbm SET spbm=? WHERE spmc=?");
-    for (const ProposedCode& proposal : answer.spbm_spmc_list)
-        update.with(proposal.spbm, proposal.spmc).run();
-    if (is_no_oil)
-        db.run("UPDATE spbm SET spbm=? WHERE spbm LIKE ? || '%'", general_oil_code, oil_code_prefix);
-    transaction.commit();
 }
 
 struct LibraryRate {
@@ -112,7 +101,9 @@ QSet<QString> match_codes(std::span<MainRow> lines, Database& db, const ListJob&
         return unknown_names;
 
     if (const auto answer = job.smart_coder(spmc_list)) {
-        store_proposals(db, *answer, job.settings.is_no_oil);
+        store_proposed_codes(db, answer->spbm_spmc_list);
+        if (job.settings.is_no_oil)
+            unify_oil_codes(db);
         unknown_names = fill_blank_codes(lines, db);
         // The window rewrites the library when it hears of the quota, so this comes last.
         sink.send({WorkerMessage::Code::quota, answer->smart_spbm_amount});

@@ -1,0 +1,125 @@
+#include "codes/access_token.h"
+
+#include "base/files.h"
+#include "base/text.h"
+#include "codes/json_text.h"
+#include "net/http_client.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace teskar {
+namespace {
+
+constexpr auto cache_name = "my_token.txt";
+/// Keeps the sum with the current time from overflowing.
+constexpr qint64 longest_life = qint64(1) << 60;
+
+/// One line of ASCII, with a blank after every comma and colon.
+std::string spaced_json(const Json& value)
+{
+    if (!value.is_structured())
+        return value.dump(-1, ' ', true);
+    std::string members;
+    for (const auto& member : value.items()) {
+        if (!members.empty())
+            members += ", ";
+        if (value.is_object())
+            members += spaced_json(member.key()) + ": ";
+        members += spaced_json(member.value());
+    }
+    return value.is_object() ? '{' + members + '}' : '[' + members + ']';
+}
+
+void write_cache(const QString& path, const Json& reply)
+{
+    const QByteArray bytes = QByteArray::fromStdString(spaced_json(reply));
+    QSaveFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly) && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner) &&
+                         file.write(bytes) == bytes.size() && file.commit();
+    if (!written)
+        throw Error(fill("{}: {}", path, file.errorString()));
+}
+
+/// The cached token while it lasts. A cache that is missing or damaged counts as stale.
+std::optional<QString> get_local_token(const QString& path, const Clock& clock)
+{
+    try {
+        const Json cache = parse_json(read_bytes(path));
+        if (static_cast<double>(clock.now().toSecsSinceEpoch()) <= cache.at("limit_time").get<double>())
+            return json_text(cache.at("access_token"));
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+HttpRequest token_request(const Installation& installation)
+{
+    return {.url = service_url(installation.token_url, "/accessToken"),
+            .headers = {{"Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,image/webp,*/*;q=0.8"},
+                        {"Accept-Encoding", "gzip, deflate, sdch, br"},
+                        {"Accept-Language", "zh-CN,zh;q=0.8"},
+                        {"Cache-Control", "no-cache"},
+                        {"Connection", "keep-alive"},
+                        {"Host", QUrl(installation.token_url).host(QUrl::FullyEncoded)},
+                        {"Pragma", "no-cache"},
+                        {"Upgrade-Insecure-Requests", "1"},
+                        {"User-Agent", installation.token_user_agent}}};
+}
+
+QString get_web_token(const PlatformCredentials& credentials, const QString& path, const Installation& installation,
+                      const Clock& clock)
+{
+    const HttpFields form = {{"client_id", credentials.app_key},
+                             {"client_secret", credentials.app_secret},
+                             {"grant_type", "client_credentials"}};
+    Json reply = parse_json(HttpClient().post_form(token_request(installation), form).body);
+
+    // A reply without a token must not reach the cache, where it would block every call until it expires.
+    QString token = json_text(reply.at("access_token"));
+    const Json lifetime = reply.at("expires_in");
+    const qint64 now = clock.now().toSecsSinceEpoch();
+    if (lifetime.is_number_integer())
+        reply["limit_time"] = now + std::clamp(lifetime.get<qint64>(), -longest_life, longest_life);
+    else
+        reply["limit_time"] = static_cast<double>(now) + lifetime.get<double>();
+    write_cache(path, reply);
+    return token;
+}
+
+} // namespace
+
+PlatformCredentials get_config(const ProgramFolder& folder)
+{
+    const QString path = folder.path("config.txt");
+    if (!QFileInfo::exists(path))
+        throw Refusal("找不到config.txt文件。");
+    const QByteArray bytes = read_bytes(path);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        throw Error("config.txt不能以BOM开头。");
+    try {
+        const Json config = parse_json(bytes);
+        return {json_text(config.at("tax_num")), json_text(config.at("app_key")), json_text(config.at("app_secret"))};
+    } catch (const std::exception&) {
+        // The parser's own message quotes the file, and with it the secret.
+        throw Error("config.txt应是包含tax_num、app_key和app_secret的JSON对象。");
+    }
+}
+
+std::optional<QString> get_token(const PlatformCredentials& credentials, const ProgramFolder& folder,
+                                 const Installation& installation, const Clock& clock)
+{
+    const QString path = folder.path(cache_name);
+    if (auto token = get_local_token(path, clock))
+        return token;
+    try {
+        return get_web_token(credentials, path, installation, clock);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace teskar

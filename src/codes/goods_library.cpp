@@ -1,0 +1,112 @@
+#include "codes/goods_library.h"
+
+#include "base/text.h"
+#include "codes/classification_code.h"
+
+#include <QHash>
+
+namespace teskar {
+namespace {
+
+struct CodeColumns {
+    Value spbm;
+    Value spbmjc;
+
+    bool operator==(const CodeColumns&) const = default;
+};
+
+/// By code; of a repeated code, the first entry's.
+QHash<QString, Value> catalogue_short_names(Database& db)
+{
+    QHash<QString, Value> short_names;
+    for (auto row = db.query("SELECT spbm, spbmjc FROM spbmall ORDER BY id DESC"); row.next();)
+        short_names.insert(row.text(0), row.value(1));
+    return short_names;
+}
+
+CodeColumns repaired(CodeColumns row, const QHash<QString, Value>& short_names)
+{
+    QString code = value_text(row.spbm);
+    if (!code.isEmpty() && code.size() != code_length) {
+        code = trim(code).leftJustified(code_length, '0', true);
+        row.spbm = code;
+    }
+    // An empty catalogue has yet to be loaded, and says nothing against any code.
+    if (short_names.isEmpty())
+        return row;
+    const auto entry = short_names.constFind(code);
+    return entry == short_names.cend() ? CodeColumns{} : CodeColumns{row.spbm, *entry};
+}
+
+} // namespace
+
+void replace_goods(Database& db, std::span<const Goods> goods)
+{
+    Transaction transaction(db);
+    auto insert = db.query("INSERT OR REPLACE INTO spbm (spmc,slv,ggxh,jldw,dj,spbm,spbmjc,syyhzcbz,lslbz,yhzcsm) "
+                           "VALUES(?,?,?,?,?,?,?,?,?,?)");
+    for (const Goods& g : goods)
+        insert.with(g.spmc, g.slv, g.ggxh, g.jldw, g.dj, g.spbm, g.spbmjc, g.syyhzcbz, g.lslbz, g.yhzcsm).run();
+    transaction.commit();
+}
+
+bool repair_goods(Database& db)
+{
+    if (db.count("SELECT EXISTS (SELECT 1 FROM spbm)") == 0)
+        return false;
+
+    Transaction transaction(db);
+    db.run("DELETE FROM spbm WHERE id NOT IN (SELECT min(id) FROM spbm GROUP BY spmc)");
+
+    const auto short_names = catalogue_short_names(db);
+    std::vector<std::pair<qint64, CodeColumns>> changes;
+    for (auto row = db.query("SELECT id, spbm, spbmjc FROM spbm"); row.next();) {
+        const CodeColumns stored{row.value(1), row.value(2)};
+        if (CodeColumns sound = repaired(stored, short_names); sound != stored)
+            changes.emplace_back(row.integer(0), std::move(sound));
+    }
+    auto update = db.query("UPDATE spbm SET spbm = ?, spbmjc = ? WHERE id = ?");
+    for (const auto& [id, columns] : changes)
+        update.with(columns.spbm, columns.spbmjc, id).run();
+    transaction.commit();
+    return true;
+}
+
+qint64 clear_mineral_codes(Database& db)
+{
+    db.run("UPDATE spbm SET spbm = '' "
+           "WHERE spbm LIKE ? || '%' OR spbm IN (SELECT spbm FROM spbmall WHERE instr(spbmjc, ?))",
+           mineral_code_prefix, rare_earth_word);
+    return db.count(fill("SELECT COUNT(*) FROM spbm WHERE {}", blank_code_condition));
+}
+
+void unify_oil_codes(Database& db)
+{
+    db.run("UPDATE spbm SET spbm = ? WHERE spbm LIKE ? || '%'", general_oil_code, oil_code_prefix);
+}
+
+QStringList uncoded_goods_names(Database& db)
+{
+    QStringList names;
+    for (auto row = db.query(fill("SELECT DISTINCT spmc FROM spbm WHERE {}", blank_code_condition)); row.next();)
+        names << row.text(0);
+    return names;
+}
+
+void store_proposed_codes(Database& db, std::span<const ProposedCode> codes)
+{
+    Transaction transaction(db);
+    auto update = db.query("UPDATE spbm SET spbm = ? WHERE spmc = ?");
+    for (const ProposedCode& code : codes)
+        update.with(code.spbm, code.spmc).run();
+    transaction.commit();
+}
+
+void count_common_codes(Database& db)
+{
+    db.run("UPDATE spbmall SET count = common.uses "
+           "FROM (SELECT spbm, count(spbm) AS uses FROM spbm GROUP BY spbm ORDER BY uses DESC LIMIT 20) AS common "
+           "WHERE spbmall.spbm = common.spbm");
+}
+
+} // namespace teskar

@@ -1,0 +1,91 @@
+#include "codes/goods_workbook.h"
+
+#include "base/cell.h"
+#include "base/error.h"
+#include "base/text.h"
+#include "sheets/workbook.h"
+#include "sheets/workbook_writer.h"
+
+namespace teskar {
+namespace {
+
+const QStringList library_captions = {"商品名称", "税率",         "规格型号",         "计量单位",   "单价",
+                                      "商品编码", "商品编码简称", "税收优惠政策标志", "零税率标志", "优惠政策说明"};
+const QStringList batch_match_captions = {"商品名称", "税收分类编码"};
+
+bool has_captions(const Sheet& sheet, const QStringList& captions)
+{
+    for (int column = 0; column < captions.size(); ++column) {
+        if (cell_text(sheet.cell(0, column)) != captions[column])
+            return false;
+    }
+    return true;
+}
+
+/// A number cell cannot hold 19 digits: 3010101020100000000 is kept as 3010101020099999744. The shortest digits that
+/// give the same number, filled with zeros, are what was typed.
+QString code_text(const Value& cell)
+{
+    const double* number = std::get_if<double>(&cell);
+    return number && *number >= 1e16 ? Decimal::from_double(*number).plain_text() : cell_text(cell);
+}
+
+Goods library_row(const Sheet& sheet, int row)
+{
+    const auto text = [&](int column) { return replace_special_word(cell_text(sheet.cell(row, column))); };
+    return {.spmc = text(0),
+            .slv = text(1),
+            .ggxh = text(2),
+            .jldw = text(3),
+            .dj = text(4),
+            .spbm = replace_special_word(code_text(sheet.cell(row, 5))),
+            .spbmjc = text(6),
+            .syyhzcbz = text(7),
+            .lslbz = text(8),
+            .yhzcsm = text(9)};
+}
+
+Goods batch_match_row(const Sheet& sheet, int row)
+{
+    constexpr int rate_column = 4;
+    if (sheet.column_count() <= rate_column)
+        throw Error("批量匹配的excel缺少E列（税率）。");
+    return {.spmc = cell_text(sheet.cell(row, 0)),
+            .slv = cell_text(sheet.cell(row, rate_column)),
+            .spbm = code_text(sheet.cell(row, 1))};
+}
+
+} // namespace
+
+void write_goods_workbook(Database& db, const QString& path)
+{
+    std::vector<NewSheet> sheets{{.name = "商品编码"}};
+    std::vector<SheetRow>& rows = sheets.front().rows;
+    rows.emplace_back(library_captions.begin(), library_captions.end());
+    for (auto goods = db.query("SELECT spmc,slv,ggxh,jldw,dj,spbm,spbmjc,syyhzcbz,lslbz,yhzcsm FROM spbm ORDER BY id");
+         goods.next();) {
+        SheetRow& row = rows.emplace_back();
+        for (int column = 0; column < goods.column_count(); ++column)
+            row.push_back(goods.value(column));
+    }
+    write_workbook(path, sheets);
+}
+
+std::vector<Goods> read_goods_workbook(const QString& path)
+{
+    const Sheet sheet = Workbook(path).sheet(0);
+    const bool is_library = has_captions(sheet, library_captions);
+    if (!is_library && !has_captions(sheet, batch_match_captions)) {
+        throw Refusal("导入商品编码模板失败，请检查模板标题是否正确：\n"
+                      "支持2种模板：\n"
+                      "1.先导出excel，可以修改后再导入excel。\n"
+                      "2.从诺诺编码网页版，批量匹配的excel。\n"
+                      "温馨提示：如果是从旧版的软件模板中读取，需要删除模板中的A列，保存关闭，再导入。");
+    }
+    std::vector<Goods> goods;
+    for (int row = 1; row < sheet.row_count(); ++row)
+        goods.push_back(is_library ? library_row(sheet, row) : batch_match_row(sheet, row));
+    return goods;
+}
+
+} // namespace teskar

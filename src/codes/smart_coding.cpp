@@ -1,0 +1,109 @@
+#include "codes/smart_coding.h"
+
+#include "base/text.h"
+#include "codes/json_text.h"
+#include "net/http_client.h"
+
+#include <algorithm>
+
+namespace teskar {
+namespace {
+
+constexpr auto success_code = "0000";
+
+QString string_of(const Json& value)
+{
+    return QString::fromStdString(value.get<std::string>());
+}
+
+/// Throws if the reply is a refusal or has another shape.
+SmartCodes read_search_reply(const QByteArray& body)
+{
+    const Json reply = parse_json(body);
+    if (reply.at("code") != success_code)
+        throw Error("接口获取数据失败。");
+    SmartCodes found{json_text(reply.at("smart_spbm_amount"))};
+    for (const Json& entry : reply.at("data").get_ref<const Json::array_t&>()) {
+        if (entry.size() != 2)
+            throw Error("接口返回数据错误。");
+        const auto& codes = entry.at(1).get_ref<const Json::array_t&>();
+        found.spbm_spmc_list.push_back({codes.empty() ? QString() : json_text(codes.front()), string_of(entry.at(0))});
+    }
+    return found;
+}
+
+/// Throws Refusal for the failures that the service names, and something else for a reply of another shape.
+QString read_quota_reply(const QByteArray& body)
+{
+    if (trim(QString::fromUtf8(body)) == "Unauthorized Access")
+        throw Refusal("账号或密码错误。");
+    const Json reply = parse_json(body);
+    if (reply.is_object() && !reply.contains("code"))
+        throw Refusal("接口返回数据错误。");
+    if (reply.at("code") != success_code)
+        throw Refusal("接口获取数据失败。" + string_of(reply.at("msg")));
+    return json_text(reply.at("data").at("smart_spbm_amount"));
+}
+
+} // namespace
+
+void SmartAccount::check() const
+{
+    const auto [shortest, longest] = std::minmax({trim(username).toUcs4().size(), trim(password).toUcs4().size()});
+    if (shortest == 0)
+        throw Refusal("获取失败。原因：账号或密码为空。");
+    if (shortest < 6 || longest > 30)
+        throw Refusal("获取失败。原因：账号密码长度要求6-30位。");
+}
+
+SmartCodingService::SmartCodingService(const Installation& installation, std::chrono::milliseconds timeout)
+    : base_url_(installation.smart_coding_url), user_agent_(installation.smart_coding_user_agent), timeout_(timeout)
+{
+}
+
+std::optional<SmartCodes> SmartCodingService::my_smart_spbm(const SmartAccount& account,
+                                                            const QStringList& spmc_list) const
+{
+    if (spmc_list.isEmpty())
+        return std::nullopt;
+    try {
+        account.check();
+        Json names = Json::array();
+        for (const QString& spmc : spmc_list)
+            names.push_back(spmc.toStdString());
+        const QByteArray body = QByteArray::fromStdString(names.dump(-1, ' ', true));
+        return read_search_reply(HttpClient().post_json(request("/api2/smart_spbm_search/", account), body).body);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+QString SmartCodingService::smart_spbm_amount(const SmartAccount& account) const
+{
+    account.check();
+    try {
+        return read_quota_reply(HttpClient().get(request("/api2/smart_spbm_amount/", account)).body);
+    } catch (const Refusal&) {
+        throw;
+    } catch (const std::exception&) {
+        throw Refusal("获取失败。原因：1.网络连接错误，2.接口返回数据错误。");
+    }
+}
+
+HttpRequest SmartCodingService::request(const QString& path, const SmartAccount& account) const
+{
+    return {.url = service_url(base_url_, path),
+            .headers = {{"Origin", base_url_}, {"User-Agent", user_agent_}},
+            .login = HttpRequest::Login{trim(account.username), trim(account.password)},
+            .timeout = timeout_};
+}
+
+SmartCoder smart_coder(const Installation& installation, const Config& config)
+{
+    const SmartAccount account{config.smart_spbm_username, config.smart_spbm_password};
+    return [service = SmartCodingService(installation), account](const QStringList& spmc_list) {
+        return service.my_smart_spbm(account, spmc_list);
+    };
+}
+
+} // namespace teskar

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "base/installation.h"
+#include "codes/smart_codes.h"
+#include "storage/config.h"
+
+#include <chrono>
+
+namespace teskar {
+
+struct HttpRequest;
+
+/// An account of the smart-coding service. White space around either text does not count.
+struct SmartAccount {
+    QString username;
+    QString password;
+
+    /// Throws Refusal unless both have 6 to 30 characters.
+    void check() const;
+};
+
+/// The web service that proposes tax classification codes for goods names. Each call blocks for one exchange, whose
+/// reply is judged by its body, whatever the HTTP status. Any thread may call.
+class SmartCodingService {
+public:
+    explicit SmartCodingService(const Installation& installation,
+                                std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
+    /// Nothing on any failure; never throws. No request is sent for an unfit account or an empty list.
+    std::optional<SmartCodes> my_smart_spbm(const SmartAccount& account, const QStringList& spmc_list) const;
+
+    /// What is left of the account's quota. Throws Refusal with the reason.
+    QString smart_spbm_amount(const SmartAccount& account) const;
+
+private:
+    HttpRequest request(const QString& path, const SmartAccount& account) const;
+
+    QString base_url_;
+    QString user_agent_;
+    std::chrono::milliseconds timeout_;
+};
+
+/// The service, for a list job to ask under the stored account.
+SmartCoder smart_coder(const Installation& installation, const Config& config);
+
+} // namespace teskar

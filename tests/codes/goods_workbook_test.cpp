@@ -1,0 +1,76 @@
+#include "codes/goods_workbook.h"
+#include "library_fixture.h"
+#include "support/outside_programs.h"
+
+namespace teskar::test {
+namespace {
+
+using testing::ElementsAre;
+
+struct GoodsWorkbook : LibraryFixture {
+    /// A workbook of these rows, given as a Python list.
+    QString workbook(const QString& rows)
+    {
+        const QString path = folder.path("foreign.xls");
+        run_python(R"(
+import ast, sys, xlwt
+book = xlwt.Workbook()
+sheet = book.add_sheet('any')
+for r, row in enumerate(ast.literal_eval(sys.stdin.buffer.read().decode())):
+    for c, value in enumerate(row):
+        sheet.write(r, c, value)
+book.save(sys.argv[1]))",
+                   {path}, rows.toUtf8());
+        return path;
+    }
+};
+
+TEST_F(GoodsWorkbook, IsReadBySpreadsheetProgramsAndComesBackTheSame)
+{
+    const Goods goods[] = {
+        {"运费", "0.09", "010", "次", "12.5", "3010101020100000000", "运输服务", "1", "3", "简易征收"},
+        {.spmc = "=1+1"}};
+    replace_goods(db, goods);
+    const QStringList before = library("*");
+
+    for (const QString name : {"goods.xls", "goods.xlsx"}) {
+        write_goods_workbook(db, folder.path(name));
+        EXPECT_EQ(
+            run_python(R"(
+import sys, openpyxl, xlrd
+if sys.argv[1].endswith('x'):
+    rows = list(openpyxl.load_workbook(sys.argv[1])['商品编码'].values)
+else:
+    sheet = xlrd.open_workbook(sys.argv[1]).sheet_by_name('商品编码')
+    rows = [sheet.row_values(r) for r in range(sheet.nrows)]
+for row in rows:
+    print(*('#%g' % v if isinstance(v, (int, float)) else v or '' for v in row), sep='|'))",
+                       {folder.path(name)}),
+            "商品名称|税率|规格型号|计量单位|单价|商品编码|商品编码简称|税收优惠政策标志|零税率标志|优惠政策说明\n"
+            "运费|0.09|010|次|#12.5|3010101020100000000|运输服务|#1|#3|简易征收\n"
+            "=1+1|||||||||\n");
+        db.clear_table("spbm");
+        replace_goods(db, read_goods_workbook(folder.path(name)));
+        EXPECT_EQ(library("*"), before) << name;
+    }
+}
+
+TEST_F(GoodsWorkbook, ReadsTheBatchMatchSheetAndCodesInNumberCells)
+{
+    db.run("INSERT INTO spbm (spmc, ggxh) VALUES ('运费', '整车')");
+    replace_goods(db, read_goods_workbook(workbook("[[' 商品名称', '税收分类编码'],"
+                                                   " ['运费', 3010101020100000000.0, '', '', 0.09],"
+                                                   " ['柴油', 107010199, 'x', 'y', '13%']]")));
+    EXPECT_THAT(library("spmc, spbm, slv, ggxh"), ElementsAre("运费|3010101020100000000|0.09|", "柴油|107010199|13%|"));
+}
+
+TEST_F(GoodsWorkbook, RefusesOtherSheets)
+{
+    for (const char* rows : {"[]", "[['编码', '商品名称', '税率']]", "[['商品名称', '税率', '规格型号']]"})
+        EXPECT_THAT(error_of<Refusal>([&] { read_goods_workbook(workbook(rows)); }), Holds("请检查模板标题")) << rows;
+    EXPECT_THAT(error_of([&] { read_goods_workbook(workbook("[['商品名称', '税收分类编码'], ['a', '1']]")); }),
+                Holds("E列"));
+}
+
+} // namespace
+} // namespace teskar::test

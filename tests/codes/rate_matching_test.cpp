@@ -1,0 +1,44 @@
+#include "codes/rate_matching.h"
+#include "library_fixture.h"
+
+namespace teskar::test {
+namespace {
+
+using RateMatching = LibraryFixture;
+
+TEST_F(RateMatching, DecidesByTheOptionsAndThenByTheCatalogue)
+{
+    const struct {
+        RateOptions options;
+        const char* rates;
+        RateOutcome outcome;
+    } cases[] = {
+        {{}, "0.06,0.09,,0.015,0.0,0.03,0.03,", RateOutcome::left_undecided},
+        {{.priority_slv = "13%"}, "0.06,0.09,0.13,0.015,0.0,0.03,0.03,", RateOutcome::done},
+        {{.is_overwrite = true, .priority_slv = "9%"}, "0.09,0.09,0.09,0.015,0.0,,,", RateOutcome::done},
+        {{.is_part_duty_free = true, .fix_slv = "0"}, "0.06,免税,0,0,0,0.03,0.03,", RateOutcome::done},
+    };
+    for (const auto& [options, rates, outcome] : cases) {
+        db.clear_table("spbm");
+        add("filled in", "1010101010000000000", "0.06");
+        add("vegetable", "1010112010000000000", Value());
+        add("two rates", "3010101020100000000");
+        add("decimal rate", "3040502020100000000");
+        add("zero rate", "3010301010000000000");
+        add("a word", "6010000000000000000", "0.03");
+        add("not listed", "999", "0.03");
+        add("no code");
+        EXPECT_EQ(fill_library_rates(db, options), outcome) << rates;
+        EXPECT_EQ(library("slv").join(','), rates);
+    }
+}
+
+TEST_F(RateMatching, FindsNothingToFill)
+{
+    add("filled in", "1010101010000000000", "0.06");
+    add("no code", Value());
+    EXPECT_EQ(fill_library_rates(db, {.fix_slv = "0.13"}), RateOutcome::nothing_to_fill);
+}
+
+} // namespace
+} // namespace teskar::test

@@ -1,0 +1,108 @@
+#include "codes/smart_coding.h"
+#include "support/code_services.h"
+#include "support/test_authority.h"
+#include "support/testing.h"
+
+namespace teskar::test {
+namespace {
+
+using testing::AllOf;
+
+constexpr auto exchange_failed = "获取失败。原因：1.网络连接错误，2.接口返回数据错误。";
+const SmartAccount account{CodeServices::username, CodeServices::password};
+
+/// The quota, or the reason for the refusal.
+QString quota(const SmartCodingService& service, const SmartAccount& asking = account)
+{
+    try {
+        return service.smart_spbm_amount(asking);
+    } catch (const Refusal& refusal) {
+        return refusal.text();
+    }
+}
+
+QString summary(const std::optional<SmartCodes>& found)
+{
+    if (!found)
+        return "failed";
+    QString text = found->smart_spbm_amount;
+    for (const ProposedCode& code : found->spbm_spmc_list)
+        text += fill(" {}={}", code.spmc, code.spbm);
+    return text;
+}
+
+struct SmartCoding : testing::Test {
+    CodeServices server;
+    SmartCodingService service{{.smart_coding_url = server.url(), .smart_coding_user_agent = "Browser/1.0"}};
+};
+
+TEST_F(SmartCoding, AsksForAllNamesAtOnceAndTakesTheFirstProposal)
+{
+    const SmartAccount padded{"　" + account.username, account.password + ' '};
+    EXPECT_EQ(summary(service.my_smart_spbm(padded, {"大米", "3\"钉"})), "98 大米=1010101010000000000 3\"钉=");
+    EXPECT_THAT(server.take_request(),
+                AllOf(Holds("Origin: " + server.url() + '\n'), Holds("User-Agent: Browser/1.0\n"),
+                      Holds("Content-Type: application/json\n")));
+    EXPECT_EQ(quota(service), "98");
+    EXPECT_EQ(quota(service, {"123456", QString(30, u'密')}), "账号或密码错误。");
+}
+
+TEST_F(SmartCoding, SendsNothingForAnUnfitAccountOrNoNames)
+{
+    const struct {
+        SmartAccount account;
+        const char* reason;
+    } cases[] = {{{"abc", " "}, "获取失败。原因：账号或密码为空。"},
+                 {{" 12345 ", "123456"}, "获取失败。原因：账号密码长度要求6-30位。"},
+                 {{"123456", QString(31, 'x')}, "获取失败。原因：账号密码长度要求6-30位。"}};
+    for (const auto& [unfit, reason] : cases) {
+        EXPECT_EQ(quota(service, unfit), reason);
+        EXPECT_FALSE(service.my_smart_spbm(unfit, {"大米"}));
+    }
+    EXPECT_FALSE(service.my_smart_spbm(account, {}));
+    EXPECT_EQ(server.take_request(), "");
+}
+
+TEST_F(SmartCoding, JudgesRepliesByTheirBody)
+{
+    const struct {
+        QByteArray body;
+        const char *search, *quota;
+    } cases[] = {
+        {R"({"code":"0000","smart_spbm_amount":0,"data":[]})", "0", exchange_failed},
+        {R"({"code":"0000","data":{"smart_spbm_amount":"不限"}})", "failed", "不限"},
+        {R"({"code":"0000","smart_spbm_amount":1,"data":[["a",["1"]],["b",[],3]]})", "failed", exchange_failed},
+        {R"({"code":"0000","smart_spbm_amount":1,"data":[["a","101"]]})", "failed", exchange_failed},
+        {R"({"code":0,"msg":"欠费","smart_spbm_amount":1,"data":[]})", "failed", "接口获取数据失败。欠费"},
+        {R"({"code":"1"})", "failed", exchange_failed},
+        {"{}", "failed", "接口返回数据错误。"},
+        {"[]", "failed", exchange_failed},
+        {" Unauthorized Access\r\n", "failed", "账号或密码错误。"},
+        {"<html>", "failed", exchange_failed},
+        {"{\"a\":" + QByteArray(100'000, '[') + QByteArray(100'000, ']') + ",\"b\":1}", "failed", exchange_failed},
+    };
+    for (const auto& reply : cases) {
+        server.always_reply(reply.body);
+        EXPECT_EQ(summary(service.my_smart_spbm(account, {"a"})), reply.search) << reply.body.left(80).data();
+        EXPECT_EQ(quota(service), reply.quota) << reply.body.left(80).data();
+    }
+}
+
+TEST_F(SmartCoding, FailsWithoutATrustedServerThatAnswers)
+{
+    const TestAuthority authority;
+    const CodeServices secure(authority.server_pem());
+    const QString closed_port = CodeServices().url();
+    server.never_reply();
+    for (const QString& url : {QString(), closed_port, server.url(), secure.url()}) {
+        const SmartCodingService failing({.smart_coding_url = url}, std::chrono::milliseconds(300));
+        EXPECT_FALSE(failing.my_smart_spbm(account, {"大米"})) << url;
+        EXPECT_EQ(quota(failing), exchange_failed) << url;
+    }
+    EXPECT_EQ(secure.take_request(), "");
+    authority.trust();
+    EXPECT_EQ(quota(SmartCodingService({.smart_coding_url = secure.url()})), "100");
+}
+
+} // namespace
+} // namespace teskar::test

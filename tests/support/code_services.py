@@ -1,0 +1,47 @@
+"""Stands in for the smart-coding service and the open platform's token endpoint.
+
+Arguments: a folder and, for TLS, a server file. Each request is written to the folder's file "request". While the
+folder has a file "reply", that is the answer to everything, under status 500; an empty one is never sent.
+"""
+import base64
+import gzip
+import json
+import sys
+import threading
+from pathlib import Path
+
+from loopback import Service, serve
+
+FOLDER = Path(sys.argv[1])
+LOGIN = "Basic " + base64.b64encode("会计室的账号:secret-1".encode()).decode()
+CODES = {"大米": ["1010101010000000000", "1030101000000000000"], "柴油": ["1070101010100000000"]}
+
+
+class CodeServices(Service):
+    quota = 100
+    tokens = 0
+
+    def do_POST(self):
+        body = self.read_body()
+        (FOLDER / "request").write_bytes(f"{self.command} {self.path}\n{self.headers}".encode() + body)
+        if (FOLDER / "reply").exists():
+            self.reply((FOLDER / "reply").read_bytes() or threading.Event().wait(), 500)
+        elif self.path == "/accessToken":
+            CodeServices.tokens += 1
+            token = {"access_token": f"token-{self.tokens}", "expires_in": 3600, "scope": ["发票", {"a": None}]}
+            self.reply(gzip.compress(json.dumps(token).encode()), headers={"Content-Encoding": "gzip"})
+        elif self.headers["Authorization"] != LOGIN:
+            self.reply(b"Unauthorized Access", 401)
+        elif (self.command, self.path) == ("GET", "/api2/smart_spbm_amount/"):
+            self.reply({"code": "0000", "data": {"smart_spbm_amount": self.quota}})
+        elif (self.command, self.path) == ("POST", "/api2/smart_spbm_search/"):
+            data = [[name, CODES.get(name, [])] for name in json.loads(body)]
+            CodeServices.quota -= len(data)
+            self.reply({"code": "0000", "smart_spbm_amount": self.quota, "data": data})
+        else:
+            self.reply(b"Not Found", 404)
+
+    do_GET = do_POST
+
+
+serve(CodeServices, *sys.argv[2:])
