@@ -3,6 +3,8 @@
 #include "base/product.h"
 #include "base/text.h"
 #include "batch/ui/batch_command.h"
+#include "codes/ui/catalogue_tab.h"
+#include "codes/ui/goods_code_tab.h"
 #include "customers/ui/customer_tab.h"
 #include "importing/ui/list_import.h"
 #include "issuing/ui/invoice_tab.h"
@@ -30,12 +32,15 @@ struct FalmoQt::Tabs {
     Host& host;
 
     WorkingView working_view{ui};
-    ListImport list_import{ui, host};
+    ListImport list_import{ui, host,
+                           [this](const Settings& settings) { return smart_coder(host.installation(), settings); }};
     CustomTemplateCommand custom_template{ui, host, list_import};
     BatchCommand batch{ui, host};
     GenerateCommands generate{ui, host, [this] { return list_import.fp_sum_msg(); },
                               [this] { return batch.at_work(); }};
     CustomerTab customers{ui, host};
+    GoodsCodeTab goods_codes{ui, host};
+    CatalogueTab catalogue{ui, host, goods_codes};
 
     InvoiceSetTab invoice_settings{ui, host};
     InvoiceTab invoices{ui, host, invoice_settings};
@@ -47,12 +52,17 @@ struct FalmoQt::Tabs {
 /// What one controller has to tell another.
 void FalmoQt::connect_tabs()
 {
-    connect(&tabs_->list_import, &ListImport::working_lines_changed, this,
-            slot("main_fetchall error:{}", &WorkingView::main_fetchall, &tabs_->working_view));
-    connect(&tabs_->custom_template, &CustomTemplateCommand::working_lines_changed, this,
-            slot("main_fetchall error:{}", &WorkingView::main_fetchall, &tabs_->working_view));
-    connect(&tabs_->generate, &GenerateCommands::working_lines_changed, this,
-            slot("main_fetchall error:{}", &WorkingView::main_fetchall, &tabs_->working_view));
+    const auto main_fetchall = slot("main_fetchall error:{}", &WorkingView::main_fetchall, &tabs_->working_view);
+    connect(&tabs_->list_import, &ListImport::working_lines_changed, this, main_fetchall);
+    connect(&tabs_->custom_template, &CustomTemplateCommand::working_lines_changed, this, main_fetchall);
+    connect(&tabs_->generate, &GenerateCommands::working_lines_changed, this, main_fetchall);
+    connect(&tabs_->catalogue, &CatalogueTab::working_lines_changed, this, main_fetchall);
+
+    GoodsCodeTab* goods_codes = &tabs_->goods_codes;
+    connect(&tabs_->list_import, &ListImport::goods_codes_changed, goods_codes, &GoodsCodeTab::spbm_fetchall);
+    connect(&tabs_->list_import, &ListImport::quota_reported, goods_codes, &GoodsCodeTab::show_quota);
+    connect(&tabs_->list_import, &ListImport::smart_codes_stored, goods_codes,
+            [=] { goods_codes->check_spbm(GoodsCodeTab::Tip::no); });
 
     connect(&tabs_->customers, &CustomerTab::default_chosen, this, [this](Party party, const QString& name) {
         (party == Party::buyer ? ui_.gfmc_label : ui_.xfmc_label)->setText(name);
