@@ -1,9 +1,11 @@
 #include "base/files.h"
+#include "base/text.h"
 #include "journeys/journey.h"
 #include "support/invoice_request.h"
 #include "support/invoicing_software.h"
 #include "support/mail_server.h"
 #include "support/pdf_services.h"
+#include "support/sales_lists.h"
 
 namespace teskar::test {
 namespace {
@@ -44,10 +46,87 @@ protected:
         return messages();
     }
 
+    /// Imports a list of two documents, the first with an address, and writes their electronic requests.
+    void generate_requests()
+    {
+        put_sample_catalogue(folder);
+        rebuild_catalogue(folder);
+        put_full_list(folder, fill("单据号|购方名称|邮箱|备注|商品名称|商品编码|税率|数量|含税单价\n"
+                                   "1|远山商贸|buyer@example.com|订单<1>&2|笔|{0}|0.13|10|11.30\n"
+                                   "2|近水文具|||笔|{0}|0.13|3|10",
+                                   pen_code));
+        open(Page::main);
+        set_checked(ui().is_agree_checkBox, true);
+        choose(ui().kplx_comboBox, "电子");
+        ui().xfmc_label->setText("青禾文具");
+        folder.open().run("INSERT INTO khbm(gfmc,gfsh) VALUES('青禾文具','91110108MA01ABCD2X')");
+        EXPECT_THAT(command(ui().read_data_pushButton), ElementsAre("数据读入成功。"));
+        dialogs.answer_button("是");
+        EXPECT_THAT(command(ui().generate_xml_pushButton).back(), Holds("已生成xml文件"));
+    }
+
     MailServer server;
     PdfServices services{installation};
     InvoicingSoftware software{folder};
 };
+
+struct PdfSource {
+    const char* name;
+    const char* check_code;
+    QByteArray (*pdf_of)(const QString& invoice_number);
+};
+
+void PrintTo(const PdfSource& source, std::ostream* out)
+{
+    *out << source.name;
+}
+
+class ElectronicInvoices : public IssuingJourney, public testing::WithParamInterface<PdfSource> {};
+
+TEST_P(ElectronicInvoices, GoFromTheListToTheBuyersMailbox)
+{
+    set_account();
+    set_mailbox();
+    generate_requests();
+    software.check_code = GetParam().check_code;
+    ASSERT_EQ(software.issue_waiting(), 2);
+    const QStringList results = folder.names("回写文件");
+
+    open(Page::invoices);
+    EXPECT_THAT(command(ui().pushButton_37), ElementsAre(closing_report));
+
+    const QString name = "044001900111_00000001_远山商贸.pdf";
+    const QByteArray pdf = GetParam().pdf_of("00000001");
+    EXPECT_THAT(folder.names("电子发票文件"), ElementsAre(name, "044001900111_00000002_近水文具.pdf"));
+    EXPECT_EQ(read_bytes(folder.path("电子发票文件/" + name)), pdf);
+    EXPECT_EQ(read_bytes(folder.path("电子发票文件改名/远山商贸-113.00-20240102-00000001.pdf")), pdf);
+    EXPECT_EQ(folder.names("历史回写文件"), results);
+    EXPECT_EQ(folder.names("历史备份文件"), software.taken);
+    EXPECT_THAT(folder.names("回写文件") + folder.names("备份文件"), IsEmpty());
+
+    ASSERT_THAT(server.recipients(), ElementsAre("buyer@example.com"));
+    const ReceivedMail mail = server.mails().front();
+    EXPECT_EQ(mail.subject, "电子发票");
+    EXPECT_THAT(mail.attachment_names, ElementsAre(name));
+    EXPECT_THAT(mail.attachments, ElementsAre(pdf));
+
+    const QString progress = ui().invoice_textBrowser->toPlainText();
+    EXPECT_THAT(progress,
+                Holds("准备发送邮件\n收件人:buyer@example.com,附件:" + name + "。发送成功。\n读取结果文件："));
+    EXPECT_THAT(row_texts(ui().invoice_tableView), IsEmpty());
+    click(ui().pushButton_4);
+    EXPECT_EQ(row_texts(ui().invoice_tableView).back(),
+              "2401020304050000001|044001900111|00000001|20240102|远山商贸||青禾文具|buyer@example.com|1|邮件发送成功");
+    screenshot(&window(), "invoices");
+
+    const QByteArray kept =
+        read_bytes(folder.database()) + read_bytes(folder.path("日志/邮件日志.txt")) + progress.toUtf8();
+    EXPECT_FALSE(kept.contains("abc123") || kept.contains(MailServer::password));
+}
+
+INSTANTIATE_TEST_SUITE_P(Issuing, ElectronicInvoices,
+                         testing::Values(PdfSource{"service", "12345678901234567890", &PdfServices::pdf_of},
+                                         PdfSource{"cloud", "123456789012345678", &PdfServices::cloud_pdf_of}));
 
 TEST_F(IssuingJourney, SaysWhatIsMissingAndReportsAStopBeforeClosing)
 {
