@@ -25,7 +25,7 @@ public:
         QSqlDatabase connection = QSqlDatabase::addDatabase("QSQLITE");
         connection.setDatabaseName(folder.database());
         connection.open();
-        window_.emplace(folder, Installation{.cipher_key = "0123456789abcdef"}, clock_);
+        window_.emplace(folder, installation, *clock);
         window_->show();
         window_->show_page(page);
         QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
@@ -46,6 +46,8 @@ public:
     }
 
     ScratchFolder folder;
+    Installation installation{.cipher_key = "0123456789abcdef"};
+    std::unique_ptr<Clock> clock = std::make_unique<SystemClock>();
     /// What the user picks in a file dialog.
     QString chosen_file;
 
@@ -64,7 +66,6 @@ private:
         return false;
     }
 
-    SystemClock clock_;
     std::optional<FalmoQt> window_;
     QStringList boxes_;
 };

@@ -1,15 +1,12 @@
-#include "app/startup.h"
 #include "base/gbk.h"
+#include "bench_window.h"
 #include "frame/benchmark.h"
 #include "support/fake_clock.h"
 #include "support/invoice_request.h"
 #include "support/invoicing_software.h"
 #include "support/pdf_services.h"
-#include "window/falmo_qt.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QMessageBox>
 #include <QTimer>
 
 namespace teskar::test {
@@ -36,38 +33,34 @@ void issue(const ScratchFolder& folder, int count)
 /// Presses 自动下载+发邮件 in the real window with this many results waiting. Pauses take no time.
 Timing download(int count)
 {
-    const ScratchFolder folder;
-    issue(folder, count);
-    Installation installation{.cipher_key = "0123456789abcdef"};
-    const PdfServices services(installation);
-    const FakeClock clock;
-
-    QTimer user;
-    user.callOnTimeout([] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-            box->accept();
-    });
-    user.start(5);
-    if (const auto error = open_default_connection(folder))
-        throw Error(*error);
-    FalmoQt window(folder, installation, clock);
-    window.show();
-    window.show_page(Page::invoices);
-    window.ui().lineEdit_13->setText("shop");
-    window.ui().lineEdit_11->setText("abc123");
+    BenchWindow window;
+    issue(window.folder, count);
+    const PdfServices services(window.installation);
+    window.clock = std::make_unique<FakeClock>();
+    window.start(Page::invoices);
+    Ui_MainWindow& ui = window.ui();
+    // No buyer has an address, so the mailbox only has to look filled in.
+    for (QLineEdit* field :
+         {ui.lineEdit_13, ui.lineEdit_11, ui.lineEdit_9, ui.lineEdit_4, ui.lineEdit_5, ui.lineEdit_6})
+        field->setText("x");
     QApplication::processEvents();
 
     Timing timing;
     QElapsedTimer since_tick;
+    QTimer ticks;
+    ticks.callOnTimeout([&] { timing.longest_stall = std::max(timing.longest_stall, since_tick.restart() / 1000.0); });
+    ticks.start(5);
     since_tick.start();
-    user.callOnTimeout([&] { timing.longest_stall = std::max(timing.longest_stall, since_tick.restart() / 1000.0); });
-    timing.seconds = seconds_of([&] {
-        window.ui().pushButton_37->click();
-        while (window.jobs().busy())
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    });
-    if (folder.names("电子发票文件改名").size() != count)
+    timing.seconds = seconds_of([&] { window.run(ui.pushButton_37, {"下载最近pdf和发送邮件已完成。"}); });
+    if (window.folder.names("电子发票文件改名").size() != count)
         throw Error("PDFs are missing.");
+    return timing;
+}
+
+/// Run once for all repetitions and both figures: every invoice waits for the disk, so it takes about a minute.
+Timing ten_thousand()
+{
+    static const Timing timing = download(10'000);
     return timing;
 }
 
@@ -76,7 +69,7 @@ void download_10000_invoices(benchmark::State& state)
     static const double thousand = download(1'000).seconds;
     set_goal(state, 12, {"1,000 invoices", thousand});
     for (auto _ : state)
-        set_figure(state, download(10'000).seconds);
+        set_figure(state, ten_thousand().seconds);
 }
 TESKAR_BENCHMARK(download_10000_invoices);
 
@@ -84,7 +77,7 @@ void longest_stall_while_downloading(benchmark::State& state)
 {
     set_goal(state, 1, {"a quarter of a second", 0.25});
     for (auto _ : state)
-        set_figure(state, download(10'000).longest_stall);
+        set_figure(state, ten_thousand().longest_stall);
 }
 TESKAR_BENCHMARK(longest_stall_while_downloading);
 
