@@ -74,7 +74,7 @@ bool repair_goods(Database& db)
 
 qint64 clear_mineral_codes(Database& db)
 {
-    db.run("UPDATE spbm SET spbm = '' "
+    db.run("UPDATE spbm SET spbm = '', spbmjc = '' "
            "WHERE spbm LIKE ? || '%' OR spbm IN (SELECT spbm FROM spbmall WHERE instr(spbmjc, ?))",
            mineral_code_prefix, rare_earth_word);
     return db.count(fill("SELECT COUNT(*) FROM spbm WHERE {}", blank_code_condition));

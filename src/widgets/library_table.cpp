@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -241,10 +242,11 @@ bool LibraryTable::confirm(const QString& question)
 
 void lay_out_columns(QTableView& view, const std::vector<LibraryColumn>& columns)
 {
-    for (int column = 0; const auto& [caption, width] : columns) {
+    for (int column = 0; const auto& [caption, width, digits] : columns) {
         view.model()->setHeaderData(column, Qt::Horizontal, caption);
         if (width > 0)
-            view.setColumnWidth(column, width);
+            view.setColumnWidth(column,
+                                std::max(width, view.fontMetrics().horizontalAdvance(QString(digits + 2, '0'))));
         else
             view.hideColumn(column);
         ++column;

@@ -1,6 +1,7 @@
 #include "codes/ui/goods_code_tab.h"
 
 #include "base/text.h"
+#include "codes/classification_code.h"
 #include "codes/goods_editor.h"
 #include "codes/goods_workbook.h"
 #include "codes/ui/rate_questions.h"
@@ -23,7 +24,7 @@ LibraryLayout goods_layout()
                         {"规格型号"},
                         {"计量单位"},
                         {"单价"},
-                        {"税收分类编码", 150},
+                        {"税收分类编码", 150, code_length},
                         {"编码简称", 150},
                         {"优惠政策类型"},
                         {"零税率标识"},
