@@ -4,6 +4,7 @@
 #include "window/falmo_qt.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QSqlDatabase>
 #include <QTimer>
@@ -50,6 +51,8 @@ public:
     std::unique_ptr<Clock> clock = std::make_unique<SystemClock>();
     /// What the user picks in a file dialog.
     QString chosen_file;
+    /// What the user types into an input dialog.
+    QString typed_text;
 
 private:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -62,6 +65,9 @@ private:
         } else if (auto* chooser = qobject_cast<QFileDialog*>(watched)) {
             chooser->selectFile(chosen_file);
             QTimer::singleShot(0, chooser, &QDialog::accept);
+        } else if (auto* input = qobject_cast<QInputDialog*>(watched)) {
+            input->setTextValue(typed_text);
+            QTimer::singleShot(0, input, &QDialog::accept);
         }
         return false;
     }

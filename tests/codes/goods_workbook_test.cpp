@@ -1,6 +1,6 @@
 #include "codes/goods_workbook.h"
 #include "library_fixture.h"
-#include "support/outside_programs.h"
+#include "support/typed_workbook.h"
 
 namespace teskar::test {
 namespace {
@@ -8,21 +8,7 @@ namespace {
 using testing::ElementsAre;
 
 struct GoodsWorkbook : LibraryFixture {
-    /// A workbook of these rows, given as a Python list.
-    QString workbook(const QString& rows)
-    {
-        const QString path = folder.path("foreign.xls");
-        run_python(R"(
-import ast, sys, xlwt
-book = xlwt.Workbook()
-sheet = book.add_sheet('any')
-for r, row in enumerate(ast.literal_eval(sys.stdin.buffer.read().decode())):
-    for c, value in enumerate(row):
-        sheet.write(r, c, value)
-book.save(sys.argv[1]))",
-                   {path}, rows.toUtf8());
-        return path;
-    }
+    QString workbook(const QString& rows) const { return typed_workbook(folder, rows); }
 };
 
 TEST_F(GoodsWorkbook, IsReadBySpreadsheetProgramsAndComesBackTheSame)

@@ -2,25 +2,10 @@
 #include "support/outside_programs.h"
 #include "support/scratch_folder.h"
 #include "support/testing.h"
+#include "support/typed_workbook.h"
 
 namespace teskar::test {
 namespace {
-
-/// A workbook from an outside writer, whose first sheet holds the rows of a Python list.
-QString typed_workbook(const ScratchFolder& folder, const QString& rows)
-{
-    const QString path = folder.path("typed.xls");
-    run_python(R"(
-import sys, xlwt
-book = xlwt.Workbook()
-sheet = book.add_sheet('any')
-for r, row in enumerate(eval(sys.stdin.buffer.read())):
-    for c, value in enumerate(row):
-        sheet.write(r, c, value)
-book.save(sys.argv[1]))",
-               {path}, rows.toUtf8());
-    return path;
-}
 
 TEST(CustomerWorkbook, ReadsEveryRowCleanedButInItsOwnLetterCase)
 {
