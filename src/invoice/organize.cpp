@@ -130,12 +130,4 @@ WorkerMessage organize_data(std::vector<MainRow> lines, const ListJob& job, Mess
     });
 }
 
-WorkerMessage organize_data(const ListJob& job, MessageSink& sink)
-{
-    return guarded_job(error_form, [&] {
-        Database db(job.folder.database());
-        return organize(read_main(db), job, sink);
-    });
-}
-
 } // namespace teskar

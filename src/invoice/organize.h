@@ -31,7 +31,4 @@ struct ListJob {
 /// `shadow`; otherwise neither table has changed. Warnings and the smart-coding quota go to `sink`.
 WorkerMessage organize_data(std::vector<MainRow> lines, const ListJob& job, MessageSink& sink);
 
-/// The same for the lines that stand in table `main`.
-WorkerMessage organize_data(const ListJob& job, MessageSink& sink);
-
 } // namespace teskar

@@ -68,6 +68,7 @@ Decimal as_stored_text(double number)
 std::vector<MainRow> read_main(Database& db)
 {
     std::vector<MainRow> lines;
+    lines.reserve(db.count("SELECT COUNT(*) FROM main"));
     for (auto row = db.query("SELECT * FROM main ORDER BY id"); row.next();) {
         MainRow& line = lines.emplace_back();
         line.id = row.integer(0);

@@ -2,6 +2,7 @@
 
 #include "base/text.h"
 #include "importing/row_checks.h"
+#include "importing/working_list.h"
 #include "templates/chosen_sheet.h"
 #include "templates/mapped_rows.h"
 
@@ -39,25 +40,16 @@ Sheet open_sheet(const QString& path, SheetChoice choice)
     return std::move(*sheet);
 }
 
-void store(std::span<const MainRow> lines, const ProgramFolder& folder)
-{
-    Database db(folder.database());
-    Transaction transaction(db);
-    // Another list may have been imported while the dialog stood open; the working view must not go on showing it.
-    db.clear_table("shadow");
-    db.clear_table("main");
-    write_main(db, lines);
-    transaction.commit();
-}
-
 } // namespace
 
-WorkerMessage import_custom_list(const CustomImport& job, MessageSink& sink)
+WorkerMessage import_custom_list(const CustomImport& job, std::vector<MainRow>& lines, MessageSink& sink)
 {
     return guarded_job("{}", [&] {
         std::vector<ListRow> rows = read_mapped_rows(open_sheet(job.zdy_excel_path, job.choice), job.choice.sheet_row,
                                                      job.mapping, job.settings);
-        store(check_rows(std::move(rows), custom_rules(), job.settings, sink), job.folder);
+        lines = check_rows(std::move(rows), custom_rules(), job.settings, sink);
+        Database db(job.folder.database());
+        reset_working_tables(db);
         return WorkerMessage{WorkerMessage::Code::succeeded, "导入自定义模板成功。"};
     });
 }

@@ -16,8 +16,7 @@ struct CustomImport {
 };
 
 /// Reads the chosen sheet through the mapping and checks its lines. Returns the job's final message and never throws.
-/// On success the lines stand in table `main`, not yet organized, and `shadow` is empty; otherwise no table has
-/// changed.
-WorkerMessage import_custom_list(const CustomImport& job, MessageSink& sink);
+/// On success `lines` are ready to be organized and the working tables are empty; otherwise no table has changed.
+WorkerMessage import_custom_list(const CustomImport& job, std::vector<MainRow>& lines, MessageSink& sink);
 
 } // namespace teskar

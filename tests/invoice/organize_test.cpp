@@ -67,7 +67,7 @@ TEST_F(Organize, StoresTheSameDocumentsFromMemoryAndFromTheTable)
 
     const QStringList from_memory = stored("*");
     write_main(db, lines);
-    EXPECT_EQ(organize_data(job(), sink).code, Code::succeeded);
+    EXPECT_EQ(organize(read_main(db)).code, Code::succeeded);
     EXPECT_EQ(stored("*"), from_memory);
 }
 

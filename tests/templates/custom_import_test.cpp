@@ -30,25 +30,30 @@ protected:
 
         const QString path = folder.path("list.xlsx");
         write_workbook(path, {typed_sheet(table)});
-        return import_custom_list({path, choice, mapping, Settings(config), folder}, sink).text;
+        return import_custom_list({path, choice, mapping, Settings(config), folder}, imported, sink).text;
     }
 
-    /// These columns of the imported lines, joined by ";"; or why there are none.
+    /// These columns of the imported lines as table `main` holds them, joined by ";"; or why there are none.
     QString lines(const QString& columns, const QString& table, const Entries& entries = {})
     {
         const QString outcome = import(table, entries);
-        return outcome == succeeded ? folder.rows(fill("SELECT {} FROM main ORDER BY id", columns)).join(';') : outcome;
+        if (outcome != succeeded)
+            return outcome;
+        EXPECT_THAT(folder.rows("SELECT id FROM main"), testing::IsEmpty()) << "the last list is still there";
+        Database db = folder.open();
+        write_main(db, imported);
+        return folder.rows(fill("SELECT {} FROM main ORDER BY id", columns)).join(';');
     }
 
     ScratchFolder folder;
     Config config;
     SheetChoice choice;
+    std::vector<MainRow> imported;
     RecordingSink sink;
 };
 
 TEST_F(CustomImporting, ReadsTheRowsBelowTheTitlesButNoTotals)
 {
-    import("商品名称|税率\n旧|0");
     choice.sheet_row = 1;
     EXPECT_EQ(lines("id, djh, spmc, sl, hsdj, slv",
                     "销售清单\n单据号| 货物 |数量|含税单价|税率\n7|*水果* 苹果|1,200|2.5|13\n|小 计|见上\n\n"
@@ -178,7 +183,7 @@ TEST_F(CustomImporting, CutsTextsAlikeForEveryInvoiceTypeAndFillsBuyersDown)
 
 TEST_F(CustomImporting, ARefusalSaysWhyAndLeavesTheLinesAsTheyWere)
 {
-    ASSERT_EQ(import("商品名称|税率\n旧|0"), succeeded);
+    ASSERT_EQ(lines("spmc", "商品名称|税率\n旧|0"), "旧");
     const QString not_a_number = "自定义模板的\"{}\"列，数字类型错误：“{}”\n请修改后，重新导入。";
     const struct {
         const char* row;
@@ -213,11 +218,11 @@ TEST_F(CustomImporting, ARefusalSaysWhyAndLeavesTheLinesAsTheyWere)
     EXPECT_EQ(import("商品名称"), "excel模板中,不存在此页:2");
     choice = {.sheet_row = 1};
     EXPECT_EQ(import("商品名称"), "excel模板中,不存在此行。2");
-    EXPECT_THAT(import_custom_list({folder.put("text.xls", "a,b"), {}, {}, Settings(), folder}, sink).text,
+    EXPECT_THAT(import_custom_list({folder.put("text.xls", "a,b"), {}, {}, Settings(), folder}, imported, sink).text,
                 Holds("错误：请检查excel文件内容是否正常，表页和行号的设置是否正确。\n文件的内容是文本"));
 
     choice = {};
-    folder.open().run("CREATE TRIGGER full BEFORE INSERT ON main BEGIN SELECT RAISE(FAIL, 'disk is full'); END");
+    folder.open().run("CREATE TRIGGER full BEFORE DELETE ON main BEGIN SELECT RAISE(FAIL, 'disk is full'); END");
     EXPECT_EQ(import("商品名称|税率\n新|0"), "disk is full");
     EXPECT_THAT(folder.rows("SELECT spmc FROM main"), ElementsAre("旧"));
 }

@@ -87,9 +87,12 @@ void ListImport::start_import(WorkerJob kind, JobBody body)
     start(kind, body);
 }
 
-void ListImport::start_organizing()
+void ListImport::start_organizing(std::vector<MainRow> lines)
 {
-    start(WorkerJob::organize, organize_data);
+    // Held by pointer, because a job is copied on its way to the worker.
+    const auto held = std::make_shared<std::vector<MainRow>>(std::move(lines));
+    start(WorkerJob::organize,
+          [held](const ListJob& job, MessageSink& sink) { return organize_data(std::move(*held), job, sink); });
 }
 
 void ListImport::start(WorkerJob kind, JobBody body)

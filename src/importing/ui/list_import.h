@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codes/smart_codes.h"
+#include "storage/main_row.h"
 #include "widgets/host.h"
 
 #include <QObject>
@@ -27,8 +28,8 @@ public:
     /// catalogue if there is none yet. False, with the user told, if the import must not go on.
     bool may_import();
 
-    /// Starts organizing the lines that stand in table `main`. Throws a Refusal while another job runs.
-    void start_organizing();
+    /// Starts organizing lines that have been read and checked. Throws a Refusal while another job runs.
+    void start_organizing(std::vector<MainRow> lines);
 
     /// The count and totals of the last import, in four lines; empty if there are none.
     const QString& fp_sum_msg() const { return fp_sum_msg_; }
@@ -44,7 +45,7 @@ signals:
     void smart_codes_stored();
 
 private:
-    using JobBody = WorkerMessage (*)(const ListJob&, MessageSink&);
+    using JobBody = std::function<WorkerMessage(const ListJob&, MessageSink&)>;
 
     void read_simple_data_to_db2();
     void read_data_to_db2();

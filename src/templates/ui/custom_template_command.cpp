@@ -30,14 +30,13 @@ void CustomTemplateCommand::zdy_gui()
 
     // An earlier dialog goes: no job is running, and it would show a mapping that this one changes.
     zdy_gui_window_ = std::make_unique<Zdy_ReferenceDataDlg>(host_, zdy_excel_path_);
-    connect(zdy_gui_window_.get(), &Zdy_ReferenceDataDlg::mysignal, this,
-            host_.slot("{}", &CustomTemplateCommand::receive_zdy, this));
+    connect(zdy_gui_window_.get(), &Zdy_ReferenceDataDlg::mysignal, this, &CustomTemplateCommand::receive_zdy);
     zdy_gui_window_->show();
 }
 
-void CustomTemplateCommand::receive_zdy()
+void CustomTemplateCommand::receive_zdy(std::vector<MainRow>& lines)
 {
-    list_import_.start_organizing();
+    host_.guarded("{}", [&] { list_import_.start_organizing(std::move(lines)); });
 }
 
 } // namespace teskar

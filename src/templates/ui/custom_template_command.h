@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/main_row.h"
 #include "widgets/host.h"
 
 #include <QObject>
@@ -27,7 +28,7 @@ signals:
 
 private:
     void zdy_gui();
-    void receive_zdy();
+    void receive_zdy(std::vector<MainRow>& lines);
 
     Host& host_;
     ListImport& list_import_;

@@ -194,22 +194,25 @@ void Zdy_ReferenceDataDlg::start_import()
     if (const auto warning = check_mapping(job.mapping, job.settings))
         msgbox(*warning);
 
+    // The job fills them, and is done with them when it sends its final message.
+    const auto lines = std::make_shared<std::vector<MainRow>>();
     host_.jobs().start(
-        WorkerJob::custom_template, [job](MessageSink& sink) { return import_custom_list(job, sink); }, this,
-        [this](const WorkerMessage& message) {
-            guarded("show_result error:\n{trace}", [&] { show_result(message); });
+        WorkerJob::custom_template, [job, lines](MessageSink& sink) { return import_custom_list(job, *lines, sink); },
+        this,
+        [this, lines](const WorkerMessage& message) {
+            guarded("show_result error:\n{trace}", [&] { show_result(message, *lines); });
         });
     importing_ = true;
 }
 
-void Zdy_ReferenceDataDlg::show_result(const WorkerMessage& message)
+void Zdy_ReferenceDataDlg::show_result(const WorkerMessage& message, std::vector<MainRow>& lines)
 {
     if (message.is_final())
         importing_ = false;
     if (message.code != WorkerMessage::Code::succeeded)
         return msgbox(message.text);
     close();
-    emit mysignal();
+    emit mysignal(lines);
 }
 
 void Zdy_ReferenceDataDlg::check_thread() const

@@ -23,8 +23,8 @@ public:
     Ui_ReferenceDataDlg& ui() { return ui_; }
 
 signals:
-    /// The import has succeeded: its lines stand in table `main` and wait to be organized.
-    void mysignal();
+    /// The import has succeeded: these lines wait to be organized. The receiver may move them away.
+    void mysignal(std::vector<teskar::MainRow>& lines);
 
 private:
     void set_up_views();
@@ -39,7 +39,7 @@ private:
     void smart_model();
     void move_model(int from_c, int to_c);
     void start_import();
-    void show_result(const WorkerMessage& message);
+    void show_result(const WorkerMessage& message, std::vector<MainRow>& lines);
 
     void check_thread() const;
     void check_zdy_filepath() const;
