@@ -33,9 +33,11 @@ QStringList waiting_files(const ProgramFolder& folder)
     return paths;
 }
 
-void write_into(const QString& directory, const ImportFile& file)
+/// The file is put together outside `directory`: whatever lies in the import folder may be taken and issued. Should the
+/// program be killed meanwhile, the next file written uses the leftover up.
+void write_into(const QString& directory, const ImportFile& file, const ProgramFolder& folder)
 {
-    replace_file(directory + '/' + file.name, file.bytes);
+    replace_file(directory + '/' + file.name, file.bytes, folder.import_dir() + ".part");
 }
 
 std::vector<ImportFile> write_paper_files(const ProgramFolder& folder, std::span<const MainRow> lines,
@@ -43,7 +45,7 @@ std::vector<ImportFile> write_paper_files(const ProgramFolder& folder, std::span
 {
     std::vector<ImportFile> files;
     for (const DocumentLines document : documents_of(lines))
-        write_into(folder.import_dir(), files.emplace_back(gen_single_xml(document, run)));
+        write_into(folder.import_dir(), files.emplace_back(gen_single_xml(document, run)), folder);
     return files;
 }
 
@@ -86,7 +88,7 @@ std::vector<ImportFile> write_electronic_files(const ProgramFolder& folder, std:
     std::vector<ImportFile> files;
     try {
         for (const ElectronicRequest& request : requests) {
-            write_into(folder.import_dir(), request.file);
+            write_into(folder.import_dir(), request.file, folder);
             files.push_back(request.file);
         }
     } catch (const Error&) {
@@ -101,12 +103,12 @@ void copy_to_history(const ProgramFolder& folder, const std::vector<ImportFile>&
     // From memory, because the invoicing software may already have taken a file out of the import folder.
     QSet<QString> copied;
     for (const ImportFile& file : written) {
-        write_into(history, file);
+        write_into(history, file, folder);
         copied.insert(file.name);
     }
     for (const QString& path : waiting_files(folder))
         if (const QString name = QFileInfo(path).fileName(); !copied.contains(name))
-            write_into(history, {name, read_bytes(path)});
+            write_into(history, {name, read_bytes(path)}, folder);
 }
 
 } // namespace

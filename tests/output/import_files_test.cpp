@@ -2,6 +2,10 @@
 #include "output/import_files.h"
 #include "working_lines.h"
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 namespace teskar::test {
 namespace {
 
@@ -57,6 +61,24 @@ TEST_F(ImportFiles, AFailedWriteLeavesExactlyTheRowsOfTheFilesWritten)
     EXPECT_EQ(folder.names("导入文件"), three_names.mid(0, 2));
     EXPECT_EQ(folder.rows("SELECT fpqqlsh FROM invoice"), QStringList("2401020304050000001"));
     EXPECT_EQ(folder.names("历史单张电子发票数据"), QStringList());
+}
+
+TEST_F(ImportFiles, AKillInTheMiddleOfAFileLeavesNoneOfItInTheImportFolder)
+{
+    const auto write_until_killed = [&] {
+        // The system ends a process whose file outgrows the limit: here, in the second and longer document.
+        const rlimit size{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &size);
+        std::signal(SIGXFSZ, [](int) { std::raise(SIGKILL); });
+        std::vector lines(50, pens("2"));
+        lines.front() = pens("1");
+        write(InvoiceType::paper, lines);
+    };
+    EXPECT_EXIT(write_until_killed(), testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(folder.names("导入文件"), three_names.mid(0, 1));
+
+    write(InvoiceType::paper, three_documents);
+    EXPECT_EQ(folder.names("").filter(".part"), QStringList());
 }
 
 TEST_F(ImportFiles, NoRequestAppearsIfTheLogCannotTakeIt)
