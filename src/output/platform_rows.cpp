@@ -1,6 +1,8 @@
 #include "output/platform_rows.h"
 
+#include "base/error.h"
 #include "base/tax_number_checker.h"
+#include "base/text.h"
 #include "output/buyer_details.h"
 #include "output/documents.h"
 
@@ -20,12 +22,18 @@ struct ShownFigures {
     Decimal zk;
 };
 
+Decimal shown_price(const MainRow& line, const Figure& price)
+{
+    // Organizing gives even a line of only an amount the price 0. A blank means that no figure can be trusted.
+    if (price.is_blank())
+        throw Error(fill("单据号{}的商品“{}”没有单价。", line.djh, line.spmc));
+    return price.exponent() < -price_places ? price.quantize(price_places, Rounding::half_even) : Decimal(price);
+}
+
 ShownFigures shown_figures(const MainRow& line, const Settings& settings)
 {
     const bool with_tax = settings.djlx == PriceType::tax_inclusive;
-    Decimal price = with_tax ? line.hsdj : line.dj;
-    if (price.exponent() < -price_places)
-        price = price.quantize(price_places, Rounding::half_even);
+    const Decimal price = shown_price(line, with_tax ? line.hsdj : line.dj);
 
     ShownFigures figures{.je = stored_number(with_tax ? line.hsje : line.je), .zk = with_tax ? line.hszk : line.zk};
     if (settings.keep_djsl && !line.sl.is_zero() && !price.is_zero()) {

@@ -5,6 +5,7 @@
 #include "storage/settings.h"
 
 // The rows of the 全电 platform's two workbooks. Prices and amounts include tax if the list's did.
+// A line whose unit price is blank, rather than 0, is an Error.
 namespace teskar {
 
 /// The item-list workbook: a row of 10 values for each line.

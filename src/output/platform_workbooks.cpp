@@ -40,11 +40,13 @@ QString gen_qd_excel(const ProgramFolder& folder, const Settings& settings, cons
         remove_old_file(folder.path(name), fill("请先关闭“{}”文件。再重试。", name));
 
     const bool one_document = documents_of(lines).size() == 1;
-    if (one_document)
+    if (one_document) {
+        const std::vector<SheetRow> items = item_list_rows(lines, settings);
         guarded(
             fill("生成全电清单excel模板失败。\n可能原因：表格\"{}\"已打开。\n解决方法：请关闭后重试。",
                  item_list_workbook),
-            [&] { write_qd_base_excel(folder, item_list_rows(lines, settings)); }, refuse);
+            [&] { write_qd_base_excel(folder, items); }, refuse);
+    }
 
     const QString djh_prefix = generation_stamp(now);
     BatchRows rows = batch_rows(lines, settings, djh_prefix);

@@ -150,6 +150,9 @@ TEST_F(PlatformWorkbooks, EveryStopIsReportedAndLeavesNoStaleWorkbookOnceWriting
     EXPECT_THAT(refusal({pens("1"), pens("01")}), Holds("单据号1和01"));
     EXPECT_TRUE(exists(item_list_workbook) && exists(batch_workbook));
 
+    EXPECT_EQ(error_of([&] { generate({pens_with(&MainRow::hsdj, Figure())}); }), "单据号1的商品“钢笔”没有单价。");
+    EXPECT_FALSE(exists(item_list_workbook) || exists(batch_workbook));
+
     remove_file(folder.component(batch_workbook));
     EXPECT_THAT(refusal({pens()}), Holds("生成全电批量excel模板失败。\n"));
     EXPECT_TRUE(exists(item_list_workbook) && !exists(batch_workbook));
