@@ -2,8 +2,8 @@
 
 #include "base/files.h"
 #include "base/text.h"
-#include "codes/json_text.h"
 #include "net/http_client.h"
+#include "net/json.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -104,7 +104,6 @@ PlatformCredentials get_config(const ProgramFolder& folder)
         const Json config = parse_json(bytes);
         return {json_text(config.at("tax_num")), json_text(config.at("app_key")), json_text(config.at("app_secret"))};
     } catch (const std::exception&) {
-        // The parser's own message quotes the file, and with it the secret.
         throw Error("config.txt应是包含tax_num、app_key和app_secret的JSON对象。");
     }
 }

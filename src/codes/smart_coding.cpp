@@ -1,8 +1,8 @@
 #include "codes/smart_coding.h"
 
 #include "base/text.h"
-#include "codes/json_text.h"
 #include "net/http_client.h"
+#include "net/json.h"
 
 #include <algorithm>
 
@@ -10,11 +10,6 @@ namespace teskar {
 namespace {
 
 constexpr auto success_code = "0000";
-
-QString string_of(const Json& value)
-{
-    return QString::fromStdString(value.get<std::string>());
-}
 
 /// Throws if the reply is a refusal or has another shape.
 SmartCodes read_search_reply(const QByteArray& body)
@@ -27,7 +22,8 @@ SmartCodes read_search_reply(const QByteArray& body)
         if (entry.size() != 2)
             throw Error("接口返回数据错误。");
         const auto& codes = entry.at(1).get_ref<const Json::array_t&>();
-        found.spbm_spmc_list.push_back({codes.empty() ? QString() : json_text(codes.front()), string_of(entry.at(0))});
+        found.spbm_spmc_list.push_back(
+            {codes.empty() ? QString() : json_text(codes.front()), json_string(entry.at(0))});
     }
     return found;
 }
@@ -41,7 +37,7 @@ QString read_quota_reply(const QByteArray& body)
     if (reply.is_object() && !reply.contains("code"))
         throw Refusal("接口返回数据错误。");
     if (reply.at("code") != success_code)
-        throw Refusal("接口获取数据失败。" + string_of(reply.at("msg")));
+        throw Refusal("接口获取数据失败。" + json_string(reply.at("msg")));
     return json_text(reply.at("data").at("smart_spbm_amount"));
 }
 

@@ -1,13 +1,10 @@
 #pragma once
 
 #include "net/http_client.h"
-
-#include <nlohmann/json.hpp>
+#include "net/json.h"
 
 // What the clients of the invoice-PDF service and of the cloud query have in common.
 namespace teskar {
-
-using Json = nlohmann::ordered_json;
 
 /// Followed by what the service has answered.
 inline constexpr auto service_refusal_text = "【操作中断】从接口获取发票pdf错误。";
@@ -15,8 +12,5 @@ inline constexpr auto service_refusal_text = "【操作中断】从接口获取�
 /// The JSON object of a reply. Throws a Refusal for a status other than 200 and for JSON that is no object, and Error
 /// for a body that is not JSON.
 Json reply_object(const HttpReply& reply);
-
-/// The member of that name, if it is a text. A number never counts as one.
-std::optional<QString> text_member(const Json& object, const char* name);
 
 } // namespace teskar

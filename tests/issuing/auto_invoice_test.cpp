@@ -144,6 +144,7 @@ TEST_F(AutoInvoice, StoresNothingButAPdf)
         {"service", 200, R"({"msg":"\u5bc6\u7801\u9519"})", refusal + R"({"msg":"密码错"})"},
         {"service", 200, R"({"code":0,"data":"JVBERi0="})", refusal + R"({"code":0,"data":"JVBERi0="})"},
         {"service", 200, "<html>"},
+        {"service", 200, R"({"a":)" + QByteArray(100'000, '[') + QByteArray(100'000, ']') + R"(,"b":1})"},
         {"service", 200, R"({"code":"000"})"},
         {"service", 200, R"({"code":"000","data":""})"},
         {"service", 200, R"({"code":"000","data":"JVBERi0"})"},
@@ -158,7 +159,7 @@ TEST_F(AutoInvoice, StoresNothingButAPdf)
     };
     const InvoiceRequest request = issue({});
     for (const auto& [call, status, body, stop] : cases) {
-        SCOPED_TRACE(body.constData());
+        SCOPED_TRACE(body.left(80).constData());
         if (call != QString("service"))
             edit("回写文件/" + request.result_name(), software.check_code, cloud_check_code);
         services.answer(call, "00000001", status, body);

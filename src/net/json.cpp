@@ -1,0 +1,40 @@
+#include "net/json.h"
+
+#include "base/error.h"
+
+namespace teskar {
+
+Json parse_json(const QByteArray& bytes)
+{
+    // Copying and writing a value recurse, so a reply could be nested deep enough to overflow the stack.
+    constexpr int deepest = 64;
+    const auto limit_depth = [](int depth, Json::parse_event_t, Json&) {
+        if (depth > deepest)
+            throw Error("JSON嵌套过深。");
+        return true;
+    };
+    Json json = Json::parse(bytes.begin(), bytes.end(), limit_depth, /*allow_exceptions=*/false);
+    if (json.is_discarded())
+        throw Error("内容不是有效的JSON。");
+    return json;
+}
+
+QString json_string(const Json& value)
+{
+    return QString::fromStdString(value.get<std::string>());
+}
+
+QString json_text(const Json& value)
+{
+    return value.is_number() ? QString::fromStdString(value.dump()) : json_string(value);
+}
+
+std::optional<QString> text_member(const Json& object, const char* name)
+{
+    const auto member = object.find(name);
+    if (member == object.end() || !member->is_string())
+        return std::nullopt;
+    return json_string(*member);
+}
+
+} // namespace teskar

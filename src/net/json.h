@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+namespace teskar {
+
+/// Keeps the members of an object in their order.
+using Json = nlohmann::ordered_json;
+
+/// Throws Error if the bytes are not JSON, or nest deeper than any reply of a service does. It never quotes them, since
+/// they may hold a secret.
+Json parse_json(const QByteArray& bytes);
+
+/// A text as it stands. Throws for anything else.
+QString json_string(const Json& value);
+
+/// The same, or a number in decimal notation.
+QString json_text(const Json& value);
+
+/// The member of that name, if it is a text. A number never counts as one.
+std::optional<QString> text_member(const Json& object, const char* name);
+
+} // namespace teskar
