@@ -30,6 +30,19 @@ Value cleaned(const Value& cell)
     return text ? replace_special_word(*text) : cell;
 }
 
+/// The simple template's rate: a number if the cell holds or spells one, else its text. Unlike the number columns it
+/// takes neither "%" nor commas. "inf" and "nan" count as numbers, and so are refused as rates that are not legal.
+Value simple_rate_in(const Value& cell)
+{
+    static const QRegularExpression digit_grouping = regex(R"((?<=\d)_(?=\d))");
+    const QString* text = std::get_if<QString>(&cell);
+    if (!text)
+        return cell;
+    const QString rate = replace_special_word(*text);
+    const auto number = Decimal::parse(ascii_digits(trim(rate)).remove(digit_grouping).toStdString());
+    return number ? Value(number->to_double()) : Value(rate);
+}
+
 QString goods_name_in(const Value& cell)
 {
     return replace_special_word(without_category(cell_text(cell)));
@@ -72,7 +85,7 @@ ListRow read_simple_row(const Sheet& sheet, int index, PriceType price_type)
     row.jldw = replace_special_word(cell_text(cell(2)));
     row.set(field_of(&MainRow::sl), number_in(cell(3), "数量", complaint));
     row.set(field_of(with_tax ? &MainRow::hsdj : &MainRow::dj), number_in(cell(4), "单价", complaint));
-    row.rate = cleaned(cell(5));
+    row.rate = simple_rate_in(cell(5));
     row.set(field_of(with_tax ? &MainRow::hsje : &MainRow::je), number_in(cell(6), "金额", complaint));
     return row;
 }

@@ -104,9 +104,10 @@ void accept_rate(ListRow& row, const RowRules& rules, Software software)
     const std::optional<double> rate = fraction_of(row.rate);
     if (!rate)
         throw Refusal(fill(rules.unreadable_rate, row.rate));
-    row.slv = as_stored(Decimal::from_double(*rate));
-    if (!is_legal_rate(row.slv))
+    const Decimal slv = Decimal::from_double(*rate);
+    if (!slv.is_finite() || !is_legal_rate(slv))
         throw Refusal(fill(rules.illegal_rate, row.id, *rate));
+    row.slv = as_stored(slv);
     if (rules.mark_one_percent && software == Software::hangxin && *rate == 0.01)
         row.mark_one_percent();
 }

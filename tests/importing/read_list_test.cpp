@@ -217,7 +217,24 @@ TEST_F(ReadList, PutsTheSimpleTemplatesPricesWhereThePriceTypeSays)
 
     EXPECT_EQ(error_of<Refusal>([&] { simple("商品名称|金额\n笔|abc"); }),
               "简易模板的\"金额\"列，数字类型错误：“abc”。\n请修改后，重新导入。");
-    EXPECT_EQ(error_of<Refusal>([&] { simple("商品名称|税率\n笔|13%"); }), "税率“13%”填写不正确，或未填写，请检查。");
+}
+
+TEST_F(ReadList, ReadsASimpleTemplatesRateTextAsAPlainNumber)
+{
+    const auto with_rate = [&](const QString& text) {
+        auto sheets = blank_simple_template();
+        sheets[0].rows.push_back({"笔", {}, {}, {}, {}, text});
+        write_workbook(ListTemplate::simple().path(folder), sheets);
+        return read_simple();
+    };
+    for (const char* text : {" 13 ", "0.130", "１３", "1_3", "+1.3e1"})
+        EXPECT_EQ(fields(with_rate(text), "slv"), "0.13") << text;
+    for (const char* text : {"13%", "1,3", "1__3", "_13"})
+        EXPECT_EQ(error_of<Refusal>([&] { with_rate(text); }), fill("税率“{}”填写不正确，或未填写，请检查。", text));
+    const std::pair<QString, QString> illegal[] = {{"NaN", "nan"}, {"-Infinity", "-inf"}, {"1e999", "inf"}};
+    for (const auto& one : illegal)
+        EXPECT_EQ(error_of<Refusal>([&] { with_rate(one.first); }),
+                  fill("导入失败。原因：模板中第1行税率:{}不合法。", one.second));
 }
 
 TEST_F(ReadList, TakesTheResultsOfFormulasThatLibreOfficeSaved)
