@@ -85,7 +85,10 @@ TEST(BaiwangCustomers, SaysWhatIsWrongWithAFile)
         {baiwang("GBK", ""), "KHXX"},
         {QString(good).remove("YJDZ=\"\""), "YJDZ"},
         {good.chopped(7), "XML文件第2行格式错误"},
-        {good + "<Data/>", "根元素不止一个"},
+        {good + "<Data/>", "XML文件第2行格式错误"},
+        {QString(good).replace("MC=", "MC='乙' MC="), "XML文件第2行格式错误"},
+        {QString(good).replace("甲", "甲&#0;公司"), "XML文件第2行格式错误"},
+        {QString(good).replace("甲", "甲&nbsp;公司"), "XML文件第2行格式错误"},
         {"", "格式错误"},
     };
     for (const auto& one : cases)
