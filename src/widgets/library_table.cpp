@@ -120,9 +120,11 @@ void LibraryTable::delete_selected(const QString& question)
     }
     // Taken before the question, because a job that ends while the box is open reloads the view.
     std::vector<qint64> ids;
+    ids.reserve(rows.size());
     for (const int row : rows)
         ids.push_back(id_at(row));
-    if (!confirm(fill(question, model_->index(rows.front(), name_column).data().toString(), rows.size())))
+    if (!confirm(host_.widget(),
+                 fill(question, model_->index(rows.front(), name_column).data().toString(), rows.size())))
         return;
 
     try {
@@ -142,7 +144,7 @@ void LibraryTable::delete_selected(const QString& question)
 
 void LibraryTable::delete_all()
 {
-    if (!confirm("确定要删除所有记录?"))
+    if (!confirm(host_.widget(), "确定要删除所有记录?"))
         return;
     Database db(host_.folder().database());
     Transaction transaction(db);
@@ -232,12 +234,6 @@ std::vector<int> LibraryTable::selected_rows() const
             rows.insert(row);
     }
     return {rows.begin(), rows.end()};
-}
-
-bool LibraryTable::confirm(const QString& question)
-{
-    return show_box(host_.widget(), QMessageBox::Question, "提示：", question, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
 }
 
 void lay_out_columns(QTableView& view, const std::vector<LibraryColumn>& columns)

@@ -87,7 +87,6 @@ private:
     void edit(Cell cell);
     qint64 id_at(int row) const;
     std::vector<int> selected_rows() const;
-    bool confirm(const QString& question);
 
     Host& host_;
     QTableView& view_;

@@ -3,10 +3,10 @@
 #include "base/text.h"
 #include "storage/database.h"
 #include "ui_main_window.h"
+#include "widgets/message_box.h"
 #include "window/settings_form.h"
 
 #include <QInputDialog>
-#include <QMessageBox>
 
 namespace teskar {
 namespace {
@@ -94,12 +94,8 @@ void SettingsPanel::is_keep_djsl_change()
 
 bool SettingsPanel::confirm_dropping_prices()
 {
-    QMessageBox box(QMessageBox::Warning, "【警告】", "即将去掉勾选，则发票结果不显示数量和单价！\n是否确认操作?",
-                    QMessageBox::NoButton, host_.widget());
-    const QPushButton* yes = box.addButton("是", QMessageBox::YesRole);
-    box.addButton("否", QMessageBox::NoRole);
-    box.exec();
-    return box.clickedButton() == yes;
+    return confirm_despite_warning(host_.widget(), "【警告】",
+                                   "即将去掉勾选，则发票结果不显示数量和单价！\n是否确认操作?");
 }
 
 void SettingsPanel::is_djhb_change()

@@ -93,12 +93,7 @@ bool GenerateCommands::confirm_seller(const Seller& seller)
                               "销方名称：{}\n销方税号：{}\n地址电话：{}\n银行账号：{}\n"
                               "正确点“是”，将继续生成xml；错误点“否”，请重新设置销方。",
                               seller.xfmc, seller.xfsh, seller.xfdzdh, seller.xfyhzh);
-    QMessageBox box(QMessageBox::Warning, "提示：", text, QMessageBox::NoButton, host_.widget());
-    box.setTextFormat(Qt::PlainText);
-    const QPushButton* yes = box.addButton("是", QMessageBox::YesRole);
-    box.addButton("否", QMessageBox::NoRole);
-    box.exec();
-    return box.clickedButton() == yes;
+    return confirm_despite_warning(host_.widget(), "提示：", text);
 }
 
 } // namespace teskar

@@ -142,8 +142,7 @@ void Zdy_ReferenceDataDlg::row_change_event()
 void Zdy_ReferenceDataDlg::clear_model()
 {
     check_thread();
-    if (show_box(this, QMessageBox::Question, "提示：", "确定要删除所有记录?", QMessageBox::Yes | QMessageBox::No) !=
-        QMessageBox::Yes)
+    if (!confirm(this, "确定要删除所有记录?"))
         return;
     Database db = database();
     clear_mapping(db, shown_choice());
