@@ -53,6 +53,7 @@ void derive_discount(MainRow& line, const Settings& settings)
         throw Refusal("折扣和含税折扣必须大于0，折扣率必须介于0-1之间。");
     if (line.kce > 0)
         throw Refusal("计算失败。有扣除额时，不应有折扣。");
+    refuse_special_levy(line, Treatment::discounting);
 
     derive_amounts(line, settings);
     if (my_round(line.zk) > my_round(line.je))

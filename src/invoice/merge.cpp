@@ -1,5 +1,7 @@
 #include "invoice/merge.h"
 
+#include "invoice/special_levies.h"
+
 #include <QHash>
 #include <QStringList>
 
@@ -17,6 +19,9 @@ QString row_key(const MainRow& line, const Decimal& price)
 
 void absorb(MainRow& group, const MainRow& line, PriceType djlx)
 {
+    refuse_special_levy(group, Treatment::merging);
+    refuse_special_levy(line, Treatment::merging);
+
     group.sl += line.sl;
     group.zk += line.zk;
     group.hszk += line.hszk;

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <array>
+
 namespace teskar {
 
 namespace {
@@ -17,8 +19,13 @@ struct Wording {
 constexpr Wording deduction{"模板中包含扣除额，", "如果是误填到“扣除额”列，请先清空“扣除额”列的内容。"};
 constexpr Wording reduced_levy{"1.5%税率的减按征收，", "如果是税率填写错误，请修改模板中的税率。"};
 
-constexpr auto prices_with_tax = "则单价类型必须设置为：含税。";
-constexpr auto no_splitting = "则自动拆分累加，必须设置为：不勾选。";
+QString demand_against(Treatment treatment)
+{
+    // In the order of the enumerators.
+    constexpr std::array demands{"则单价类型必须设置为：含税。", "则自动拆分累加，必须设置为：不勾选。",
+                                 "则合并舍位，必须设置为：不勾选。", "则折扣必须为0。"};
+    return demands.at(static_cast<std::size_t>(treatment));
+}
 
 [[noreturn]] void refuse(const Wording& wording, const QStringList& demands)
 {
@@ -64,15 +71,15 @@ void check_special_levies(const ListTraits& list, const Settings& settings)
 
     QStringList demands;
     if (settings.djlx != PriceType::tax_inclusive)
-        demands << prices_with_tax;
+        demands << demand_against(Treatment::tax_exclusive_pricing);
     if (settings.is_cflj)
-        demands << no_splitting;
+        demands << demand_against(Treatment::splitting);
     if (settings.is_djhb)
-        demands << "则合并舍位，必须设置为：不勾选。";
+        demands << demand_against(Treatment::merging);
     if (list.is_kce && list.is_jazs)
         demands << "则税率不能是0.015。";
     if (list.is_zk)
-        demands << "则折扣必须为0。";
+        demands << demand_against(Treatment::discounting);
     if (!demands.isEmpty())
         refuse(list.is_kce ? deduction : reduced_levy, demands);
 }
@@ -80,8 +87,7 @@ void check_special_levies(const ListTraits& list, const Settings& settings)
 void refuse_special_levy(const MainRow& line, Treatment treatment)
 {
     if (has_deduction(line) || is_reduced_levy(line))
-        refuse(has_deduction(line) ? deduction : reduced_levy,
-               {treatment == Treatment::splitting ? no_splitting : prices_with_tax});
+        refuse(has_deduction(line) ? deduction : reduced_levy, {demand_against(treatment)});
 }
 
 } // namespace teskar

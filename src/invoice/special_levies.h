@@ -29,9 +29,10 @@ ListTraits traits_of(std::span<const MainRow> lines);
 void check_special_levies(const ListTraits& list, const Settings& settings);
 
 /// What is about to be done to a line.
-enum class Treatment { tax_exclusive_pricing, splitting };
+enum class Treatment { tax_exclusive_pricing, splitting, merging, discounting };
 
-/// If the line has a deduction or the reduced levy, throws a Refusal that names the setting to change.
+/// If the line has a deduction or the reduced levy, throws a Refusal that names what to change.
+/// Not every list has passed `check_special_levies`, and a rate may come from the goods-code library afterwards.
 void refuse_special_levy(const MainRow& line, Treatment treatment);
 
 } // namespace teskar

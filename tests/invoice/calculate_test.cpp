@@ -121,6 +121,8 @@ TEST(Discount, IsRefusedBeyondTheLine)
          "折扣金额不正确，已超过本行金额。请检查修改。\n购方名称：甲\n商品名称：笔\n金额：-100.00\n折扣：5.00"},
         {"", "hsje=113 zklv=1.2", "折扣和含税折扣必须大于0，折扣率必须介于0-1之间。"},
         {"", "hsje=113 kce=10 zk=0.001", "计算失败。有扣除额时，不应有折扣。"},
+        {"", "hsje=1050 slv=0.015 hszk=105",
+         "1.5%税率的减按征收，则折扣必须为0。\n如果是税率填写错误，请修改模板中的税率。"},
     });
 }
 
@@ -179,6 +181,17 @@ TEST(Merge, TellsLinesApartByBuyerGoodsRateAndRoundedPrice)
     const auto ties = lines_of({"sl=1 dj=1.005 hsdj=1.005", "sl=1 dj=1.014 hsdj=1.014"});
     EXPECT_EQ(column_of(merge(ties, 2, PriceType::tax_inclusive), "hsdj"), "1.01");
     EXPECT_EQ(column_of(merge(ties, 2, PriceType::tax_exclusive), "dj"), "1.00,1.01");
+}
+
+TEST(Merge, RefusesToFoldASpecialLevy)
+{
+    const auto refusal = [](const QStringList& list) {
+        return error_of<Refusal>([&] { merge(lines_of(list, "sl=1 hsdj=1000"), 2, PriceType::tax_inclusive); });
+    };
+    EXPECT_THAT(refusal({"kce=200", ""}), Holds("扣除额，则合并舍位"));
+    EXPECT_THAT(refusal({"", "kce=200"}), Holds("扣除额，则合并舍位"));
+    EXPECT_THAT(refusal({"slv=0.015", "slv=0.015"}), Holds("减按征收，则合并舍位"));
+    EXPECT_EQ(refusal({"kce=200", "spmc=纸"}), "(nothing thrown)");
 }
 
 TEST(Merge, KeepsADiscountRateOnlyIfItHoldsForTheWholeGroup)
