@@ -43,8 +43,8 @@ QSet<QString> fill_blank_codes(std::span<MainRow> lines, Database& db)
 }
 
 struct LibraryRate {
-    Figure slv; ///< blank if the library has none
-    bool exempt = false;
+    Figure slv;   ///< blank if the library has none
+    QString text; ///< as the library holds it
 };
 
 QHash<QString, LibraryRate> read_rates(Database& db)
@@ -53,7 +53,7 @@ QHash<QString, LibraryRate> read_rates(Database& db)
     QHash<QString, LibraryRate> rates;
     for (auto row = db.query("SELECT spmc,slv,CAST(slv AS FLOAT) FROM spbm"); row.next();) {
         const QString text = row.text(1);
-        rates.insert(row.text(0), {text.isEmpty() ? Figure() : Figure(as_stored(row.decimal(2))), text == exempt_text});
+        rates.insert(row.text(0), {text.isEmpty() ? Figure() : Figure(as_stored(row.decimal(2))), text});
     }
     return rates;
 }
@@ -61,7 +61,7 @@ QHash<QString, LibraryRate> read_rates(Database& db)
 void take_rate(MainRow& line, const LibraryRate& rate, const Settings& settings)
 {
     line.slv = rate.slv;
-    if (rate.exempt) {
+    if (rate.text == exempt_text) {
         line.syyhzcbz = line.lslbz = "1";
         line.yhzcsm = exempt_text;
     } else if (settings.kprj == Software::hangxin && !settings.is_platform() && line.slv == 0.01_d) {
@@ -73,12 +73,24 @@ void take_rate(MainRow& line, const LibraryRate& rate, const Settings& settings)
     }
 }
 
-void require_legal_rates(std::span<const MainRow> lines)
+/// A text that is no number at all, such as "十三", is cast to 0. It must not give an invoice without tax.
+bool is_misread_as_zero(const LibraryRate& rate)
+{
+    if (!rate.slv.is_zero() || rate.text.isEmpty() || rate.text == exempt_text)
+        return false;
+    return read_double(QString(rate.text).remove('%')) != 0.0;
+}
+
+void require_legal_rates(std::span<const MainRow> lines, const QHash<QString, LibraryRate>& rates)
 {
     QStringList wrong_slv_list;
-    for (const MainRow& line : lines)
-        if (!is_legal_rate(line.slv))
-            wrong_slv_list << double_text(line.slv.to_double());
+    for (const MainRow& line : lines) {
+        const LibraryRate rate = rates.value(line.spmc);
+        if (!is_legal_rate(rate.slv))
+            wrong_slv_list << double_text(rate.slv.to_double());
+        else if (is_misread_as_zero(rate))
+            wrong_slv_list << rate.text;
+    }
     wrong_slv_list.removeDuplicates();
     if (!wrong_slv_list.isEmpty())
         throw Refusal("商品编码界面，存在错误的税率，请修改。\n" + wrong_slv_list.join(','));
@@ -122,7 +134,7 @@ void match_rates(std::span<MainRow> lines, Database& db, const Settings& setting
     }
     new_names.removeDuplicates();
     register_names(db, new_names);
-    require_legal_rates(lines);
+    require_legal_rates(lines, rates);
 }
 
 } // namespace teskar

@@ -197,6 +197,14 @@ TEST_F(Organize, TakesRatesFromTheLibrary)
     EXPECT_THAT(run({"spmc=新"}).text, Holds("部分税率为空"));
 }
 
+TEST_F(Organize, TakesNoUnreadableLibraryRateForZero)
+{
+    config.is_match_slv = true;
+    db.run("INSERT INTO spbm (spmc,slv) VALUES ('a','0'),('b','0.00%'),('c','十三'),('d','0,13'),('e','０.１３')");
+    EXPECT_EQ(run({"spmc=a", "spmc=b", "spmc=c", "spmc=d", "spmc=e"}).text,
+              "商品编码界面，存在错误的税率，请修改。\n十三,0,13,０.１３");
+}
+
 TEST_F(Organize, MarksMineralsAndOnThePlatformRatesThatDoNotFit)
 {
     const QStringList list{"slv=0.09", "slv=0.03", "spbm=1070199 slv=0.09", "spbm=10701 slv=0.06", "spbm=102 slv=0.09",
