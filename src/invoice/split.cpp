@@ -54,8 +54,8 @@ void Splitter::place(MainRow line)
     // A discount is a line of its own, and must follow its goods on the same invoice.
     if (has_discount(line) && c_xh_ >= rules_.cflj_max_row)
         close_invoice();
-    // Without a quantity and a price there is nothing to cut by, but the next invoice may hold the whole line.
-    while (!fits(line) && (line.sl <= 0 || line.dj <= 0))
+    // The next invoice may hold the whole of a line that cannot be cut.
+    while (!fits(line) && !SplitRest::can_cut(line, rules_))
         give_up_invoice(line);
     if (fits(line))
         write_new_data(std::move(line));

@@ -35,6 +35,11 @@ void protect_cents(MainRow& piece)
 
 } // namespace
 
+bool SplitRest::can_cut(const MainRow& line, const SplitRules& rules)
+{
+    return rules.cflj_mode == SplitMode::unit_price ? !line.sl.is_zero() : line.sl > 0 && line.dj > 0;
+}
+
 SplitRest::SplitRest(MainRow line, const SplitRules& rules) : rest_(std::move(line)), rules_(rules)
 {
     if (includes_tax())

@@ -13,7 +13,10 @@ namespace teskar {
 /// The other figures are worked out anew for each piece.
 class SplitRest {
 public:
-    /// Quantity and price must be above 0, and `zklv` the rate of the discount that the price type keeps.
+    /// Whether the line has the quantity and the price that the mode cuts by.
+    static bool can_cut(const MainRow& line, const SplitRules& rules);
+
+    /// The line must pass `can_cut`, and `zklv` be the rate of the discount that the price type keeps.
     /// The rules must outlive this object.
     SplitRest(MainRow line, const SplitRules& rules);
 

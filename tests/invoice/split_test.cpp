@@ -72,6 +72,7 @@ TEST(Split, CutsALineAsItsModeSays)
          {"sl=10 je=250000 zk=25000"},
          "je=111111.08,111111.08,27777.84 zk=11111.11,11111.11,2777.78"},
         {"不含税", {"sl=1 dj=99999.98"}, "sl=1"},
+        {"不含税 单价模式", {"sl=-2 dj=-60000"}, "sl=-2,-2 je=99999.98,20000.02"},
         // The last cent is a piece too.
         {"不含税 单价模式", {"sl=1 je=199999.97"}, "je=99999.98,99999.98,0.01"},
         // The ideal quantity is "0.5", or "3": no leading part of it will do.
