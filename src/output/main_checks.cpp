@@ -105,10 +105,15 @@ void check_document_numbers(Lines lines, OutputKind kind)
             throw Refusal(
                 fill("生成失败：单据号{}含有文件名不能使用的字符（\\ / : * ? \" < > |），请修改后重新导入。", djh));
 
-        const QString key = kind == OutputKind::paper_lists ? djh : document_serial({}, djh);
+        // Windows takes two file names that differ only in letter case for one.
+        const QString name = kind == OutputKind::platform_workbooks ? djh : djh.toUpper();
+        const QString key = kind == OutputKind::paper_lists ? name : document_serial({}, name);
         const QString earlier = number_by_key.value(key);
         if (earlier == djh)
             throw Refusal(fill("生成失败：单据号{}的商品行不连续，请把同一单据的行排在一起，重新导入。", djh));
+        if (earlier.compare(djh, Qt::CaseInsensitive) == 0)
+            throw Refusal(
+                fill("生成失败：单据号{}和{}只有大小写不同，文件会互相覆盖，请修改后重新导入。", earlier, djh));
         if (!earlier.isEmpty())
             throw Refusal(
                 fill("生成失败：单据号{}和{}补0后相同，会得到同一个流水号，请修改后重新导入。", earlier, djh));

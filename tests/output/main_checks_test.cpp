@@ -41,6 +41,7 @@ TEST_F(MainChecks, EachOutputRefusesWhatItCannotTake)
         {{pens_with(&MainRow::slv, 0.17_d)}, bad_rate},
         {{pens_with(&MainRow::slv, 0.16_d), pens_with(&MainRow::slv, 0), pens_with(&MainRow::sl, 0)}, passes},
         {{pens("1"), pens("01")}, "单据号1和01补0后相同", "单据号1和01补0后相同", passes},
+        {{pens("a1"), pens("A1")}, "单据号a1和A1只有大小写不同", passes, "单据号a1和A1只有大小写不同"},
         {{pens("1"), pens("2"), pens("1")}, "单据号1的商品行不连续"},
         {{pens("/../../x")}, "单据号/../../x含有", passes, "单据号/../../x含有"},
     };
