@@ -2,6 +2,7 @@
 #include "journeys/link_recorder.h"
 
 #include <QClipboard>
+#include <QRegularExpression>
 
 namespace teskar::test {
 namespace {
@@ -22,6 +23,18 @@ protected:
 
     LinkRecorder browser;
 };
+
+TEST_F(Support, EveryPictureOfTheHelpPageCanBeShown)
+{
+    start();
+    int pictures = 0;
+    const QString page = ui().help_textBrowser->toHtml();
+    for (auto images = QRegularExpression("<img src=\"([^\"]*)").globalMatch(page); images.hasNext(); ++pictures) {
+        const QString path = images.next().captured(1);
+        EXPECT_FALSE(QImage(path).isNull()) << path;
+    }
+    EXPECT_EQ(pictures, 18);
+}
 
 TEST_F(Support, ShowsAndReachesTheContactOfTheInstallation)
 {
