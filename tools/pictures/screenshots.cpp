@@ -83,11 +83,12 @@ void add_templates(Pictures& pictures)
     const auto simple = filled_with(blank_simple_template(), "商品名称|规格型号|计量单位|数量|单价|税率|金额\n"
                                                              "复印纸|A4 70g|箱|20|135.60|0.13|\n"
                                                              "签字笔|0.5mm|盒|3||0.13|30");
-    const auto full = filled_with(blank_full_template(),
-                                  "单据号|购方名称|购方税号|商品名称|计量单位|商品编码|数量|含税单价|税率\n"
-                                  "1|北京示例商贸有限公司|91110108MA0000001D|复印纸|箱|1060105020000000000|20|135.60|0.13\n"
-                                  "1|||签字笔|盒|1060401020000000000|3|10|0.13\n"
-                                  "2|上海样例科技有限公司|91310115MA00000022|软件维护服务|次|3040201030000000000|2|1060|0.06");
+    const auto full =
+        filled_with(blank_full_template(),
+                    "单据号|购方名称|购方税号|商品名称|计量单位|商品编码|数量|含税单价|税率\n"
+                    "1|北京示例商贸有限公司|91110108MA0000001D|复印纸|箱|1060105020000000000|20|135.60|0.13\n"
+                    "1|||签字笔|盒|1060401020000000000|3|10|0.13\n"
+                    "2|上海样例科技有限公司|91310115MA00000022|软件维护服务|次|3040201030000000000|2|1060|0.06");
     pictures[help_picture("simple_model.jpg")] = sheet_picture(simple.front().rows);
     pictures[help_picture("full_model.jpg")] = sheet_picture(full.front().rows);
 }
