@@ -56,29 +56,4 @@ pugi::xml_document read_baiwang_list(const QString& path)
     return document;
 }
 
-bool is_element(pugi::xml_node node, const char* name)
-{
-    return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0 &&
-           *node.attribute("xmlns").value() == '\0';
-}
-
-std::vector<pugi::xml_node> elements_below(pugi::xml_node parent, const char* name)
-{
-    std::vector<pugi::xml_node> found;
-    parent.find_node([&](pugi::xml_node node) {
-        if (is_element(node, name))
-            found.push_back(node);
-        return false;
-    });
-    return found;
-}
-
-QString required_attribute(pugi::xml_node element, const char* name)
-{
-    const pugi::xml_attribute attribute = element.attribute(name);
-    if (!attribute)
-        throw Error(fill("XML元素{}缺少属性{}。", element.name(), name));
-    return QString::fromUtf8(attribute.value());
-}
-
 } // namespace teskar

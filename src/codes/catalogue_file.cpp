@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "base/gbk.h"
 #include "base/text.h"
+#include "code_lists/xml_nodes.h"
 
 #include <pugixml.hpp>
 
@@ -28,12 +29,9 @@ constexpr std::array<Element, 7> sp_names{{
     {"PID", &CatalogueEntry::pid},
 }};
 
-/// The character data before the element's first child element.
-Value own_text(pugi::xml_node element)
+Value value_of(pugi::xml_node element)
 {
-    QString text;
-    for (auto child = element.first_child(); child && child.type() != pugi::node_element; child = child.next_sibling())
-        text += QString::fromUtf8(child.value());
+    const QString text = own_text(element);
     return text.isEmpty() ? Value() : Value(text);
 }
 
@@ -46,7 +44,7 @@ public:
             return true;
         for (std::size_t i = 0; i < sp_names.size(); ++i)
             if (std::string_view(node.name()) == sp_names[i].name)
-                values_[i].push_back(own_text(node));
+                values_[i].push_back(value_of(node));
         return true;
     }
 

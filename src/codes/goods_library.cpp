@@ -15,12 +15,16 @@ struct CodeColumns {
     bool operator==(const CodeColumns&) const = default;
 };
 
-/// By code; of a repeated code, the first entry's.
-QHash<QString, Value> catalogue_short_names(Database& db)
+/// Which entry counts if the catalogue repeats a code.
+enum class Entry { first, last };
+
+QHash<QString, Value> catalogue_short_names(Database& db, Entry counting)
 {
     QHash<QString, Value> short_names;
-    for (auto row = db.query("SELECT spbm, spbmjc FROM spbmall ORDER BY id DESC"); row.next();)
-        short_names.insert(row.text(0), row.value(1));
+    for (auto row = db.query("SELECT spbm, spbmjc FROM spbmall ORDER BY id"); row.next();) {
+        if (const QString code = row.text(0); counting == Entry::last || !short_names.contains(code))
+            short_names.insert(code, row.value(1));
+    }
     return short_names;
 }
 
@@ -50,6 +54,14 @@ void replace_goods(Database& db, std::span<const Goods> goods)
     transaction.commit();
 }
 
+void replace_goods_with_short_names(Database& db, std::vector<Goods> goods)
+{
+    const auto short_names = catalogue_short_names(db, Entry::last);
+    for (Goods& item : goods)
+        item.spbmjc = short_names.value(item.spbm, QString());
+    replace_goods(db, goods);
+}
+
 bool repair_goods(Database& db)
 {
     if (db.count("SELECT EXISTS (SELECT 1 FROM spbm)") == 0)
@@ -58,7 +70,7 @@ bool repair_goods(Database& db)
     Transaction transaction(db);
     db.run("DELETE FROM spbm WHERE id NOT IN (SELECT min(id) FROM spbm GROUP BY spmc)");
 
-    const auto short_names = catalogue_short_names(db);
+    const auto short_names = catalogue_short_names(db, Entry::first);
     std::vector<std::pair<qint64, CodeColumns>> changes;
     for (auto row = db.query("SELECT id, spbm, spbmjc FROM spbm"); row.next();) {
         const CodeColumns stored{row.value(1), row.value(2)};

@@ -28,6 +28,8 @@ struct Goods {
 
 /// Stores the goods. Each takes the place of the whole row of its name, under a new id.
 void replace_goods(Database& db, std::span<const Goods> goods);
+/// The same, each with the catalogue's short name of its code; with the empty one for a code that it lacks.
+void replace_goods_with_short_names(Database& db, std::vector<Goods> goods);
 
 /// Leaves one row for each name and brings every code to 19 characters. Then, unless the catalogue is empty, takes
 /// every short name from it and sets the codes that it lacks to NULL. False if the library has no row.

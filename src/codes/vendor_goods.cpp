@@ -4,11 +4,11 @@
 #include "base/text.h"
 #include "code_lists/baiwang_list.h"
 #include "code_lists/hangxin_list.h"
+#include "code_lists/xml_nodes.h"
 #include "codes/classification_code.h"
 #include "codes/goods_library.h"
 
 #include <QFileInfo>
-#include <QHash>
 
 #include <algorithm>
 
@@ -17,17 +17,6 @@ namespace {
 
 constexpr int hangxin_field_count = 17;
 constexpr auto wrong_kind_text = "文件格式错误。请选择正确的商品编码文件。";
-
-void store_with_short_names(const ProgramFolder& folder, std::vector<Goods> goods)
-{
-    Database db(folder.database());
-    QHash<QString, Value> short_names;
-    for (auto row = db.query("SELECT spbm, spbmjc FROM spbmall"); row.next();)
-        short_names.insert(row.text(0), row.value(1));
-    for (Goods& item : goods)
-        item.spbmjc = short_names.value(item.spbm, QString());
-    replace_goods(db, goods);
-}
 
 Goods hangxin_goods(const QStringList& fields)
 {
@@ -41,15 +30,6 @@ Goods hangxin_goods(const QStringList& fields)
             .syyhzcbz = fields[12] == "是" ? "1" : "0",
             .lslbz = field(15),
             .yhzcsm = field(14)};
-}
-
-/// The text before the element's first child element.
-QString own_text(pugi::xml_node element)
-{
-    QString text;
-    for (auto node = element.first_child(); node && node.type() != pugi::node_element; node = node.next_sibling())
-        text += QString::fromUtf8(node.value());
-    return text;
 }
 
 /// The cleaned text of the entry's first element of that name; empty if it has none.
@@ -125,7 +105,8 @@ QString read_hx_spbm(const ProgramFolder& folder, const QString& filepath)
         if (fields->size() >= hangxin_field_count)
             goods.push_back(hangxin_goods(*fields));
     }
-    store_with_short_names(folder, std::move(goods));
+    Database db(folder.database());
+    replace_goods_with_short_names(db, std::move(goods));
     return "导入完成。\n如有重复，则替换。";
 }
 
@@ -142,7 +123,8 @@ QString read_bw_spbm(const ProgramFolder& folder, const QString& filepath)
     if (goods.empty())
         throw Refusal("未读取到数据。");
     try {
-        store_with_short_names(folder, std::move(goods));
+        Database db(folder.database());
+        replace_goods_with_short_names(db, std::move(goods));
     } catch (const Error& error) {
         throw Refusal(error.text());
     }

@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "code_lists/baiwang_list.h"
 #include "code_lists/hangxin_list.h"
+#include "code_lists/xml_nodes.h"
 
 namespace teskar {
 namespace {

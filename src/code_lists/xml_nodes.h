@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <pugixml.hpp>
+
+#include <vector>
+
+namespace teskar {
+
+/// Whether the element has that name and no default namespace of its own.
+bool is_element(pugi::xml_node node, const char* name);
+
+/// The elements of that name at any depth below `parent`, in document order.
+std::vector<pugi::xml_node> elements_below(pugi::xml_node parent, const char* name);
+
+/// The attribute's value, uncleaned. Throws Error if the element lacks it.
+QString required_attribute(pugi::xml_node element, const char* name);
+
+/// The character data before the element's first child element, uncleaned; empty for a null node.
+QString own_text(pugi::xml_node element);
+
+} // namespace teskar
