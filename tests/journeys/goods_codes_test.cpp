@@ -1,5 +1,6 @@
 #include "journeys/codes_journey.h"
 #include "support/code_services.h"
+#include "support/test_authority.h"
 
 namespace teskar::test {
 namespace {
@@ -161,12 +162,36 @@ TEST_F(GoodsCodes, SmartCodingFillsTheBlankCodes)
     type(ui().lineEdit_3, CodeServices::password);
     EXPECT_THAT(run(ui().pushButton_30), ElementsAre("查询完成，余量：100"));
     EXPECT_THAT(run(ui().pushButton_27), ElementsAre("智能编码查询完成，最新余量：98"));
-
-    service.always_reply("<html>");
-    EXPECT_THAT(run(ui().pushButton_27), ElementsAre("获取智能编码失败。可能原因：1.网络连接失败。2.接口返回错误。"));
     EXPECT_EQ(ui().label_5->text(), "98");
     EXPECT_THAT(library(),
                 ElementsAre("大米||1010101010000000000|谷物", "怪东西|||", "柴油||1070101990000000000|石油制品"));
+}
+
+TEST_F(GoodsCodes, AFailingServiceChangesNothing)
+{
+    const TestAuthority unknown_authority;
+    const CodeServices untrusted(unknown_authority.server_pem());
+    const CodeServices garbled;
+    garbled.always_reply("<html>");
+    const QString closed_port = CodeServices().url();
+
+    // A repair would fill the short code.
+    start_with({"大米", "柴油||107010199"});
+    for (const QString& url : {closed_port, untrusted.url(), garbled.url()}) {
+        SCOPED_TRACE(url.toStdString());
+        installation.smart_coding_url = url;
+        restart();
+        open(Page::goods_codes);
+        type(ui().lineEdit, CodeServices::username);
+        type(ui().lineEdit_3, CodeServices::password);
+        EXPECT_THAT(run(ui().pushButton_30), ElementsAre("获取失败。原因：1.网络连接错误，2.接口返回数据错误。"));
+        EXPECT_THAT(run(ui().pushButton_27),
+                    ElementsAre("获取智能编码失败。可能原因：1.网络连接失败。2.接口返回错误。"));
+        EXPECT_EQ(ui().label_5->text(), "0");
+        EXPECT_THAT(library(), ElementsAre("大米|||", "柴油||107010199|"));
+    }
+    EXPECT_EQ(untrusted.take_request(), "");
+    EXPECT_THAT(garbled.take_request(), Holds("POST /api2/smart_spbm_search/"));
 }
 
 TEST_F(GoodsCodes, NoCommandReportsSuccessWhenTheDatabaseRefuses)
