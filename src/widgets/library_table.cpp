@@ -11,7 +11,6 @@
 #include <QTableView>
 #include <QTimer>
 
-#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -238,11 +237,10 @@ std::vector<int> LibraryTable::selected_rows() const
 
 void lay_out_columns(QTableView& view, const std::vector<LibraryColumn>& columns)
 {
-    for (int column = 0; const auto& [caption, width, digits] : columns) {
+    for (int column = 0; const auto& [caption, width] : columns) {
         view.model()->setHeaderData(column, Qt::Horizontal, caption);
         if (width > 0)
-            view.setColumnWidth(column,
-                                std::max(width, view.fontMetrics().horizontalAdvance(QString(digits + 2, '0'))));
+            view.setColumnWidth(column, width);
         else
             view.hideColumn(column);
         ++column;

@@ -15,8 +15,7 @@ namespace teskar {
 
 struct LibraryColumn {
     QString caption;
-    int width = 0;  ///< in pixels; 0 hides the column
-    int digits = 0; ///< the column is widened if the font needs more room for so many
+    int width = 0; ///< in pixels; 0 hides the column
 };
 
 /// A library table: its column 0 is the key `id`, and its column 1 a unique name.

@@ -1,7 +1,6 @@
 #include "codes/ui/catalogue_tab.h"
 
 #include "base/text.h"
-#include "codes/classification_code.h"
 #include "codes/goods_library.h"
 #include "codes/tax_rates.h"
 #include "codes/ui/goods_code_tab.h"
@@ -14,15 +13,9 @@ namespace {
 constexpr int id_column = 0;
 constexpr int count_column = 8;
 
-const std::vector<LibraryColumn> catalogue_columns = {{"id"},
-                                                      {"商品编码", 150, code_length},
-                                                      {"商品名称", 100},
-                                                      {"商品编码简称", 100},
-                                                      {"税率", 50},
-                                                      {"关键字", 400},
-                                                      {"-"},
-                                                      {"-"},
-                                                      {"-"}};
+const std::vector<LibraryColumn> catalogue_columns = {
+    {"id"}, {"商品编码", 150}, {"商品名称", 100}, {"商品编码简称", 100}, {"税率", 50}, {"关键字", 400}, {"-"}, {"-"},
+    {"-"}};
 
 const QSqlQueryModel& lines_of(const QTableView& working_view)
 {

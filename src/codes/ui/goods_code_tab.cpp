@@ -1,7 +1,6 @@
 #include "codes/ui/goods_code_tab.h"
 
 #include "base/text.h"
-#include "codes/classification_code.h"
 #include "codes/goods_editor.h"
 #include "codes/goods_workbook.h"
 #include "codes/ui/rate_questions.h"
@@ -24,7 +23,7 @@ LibraryLayout goods_layout()
                         {"规格型号"},
                         {"计量单位"},
                         {"单价"},
-                        {"税收分类编码", 150, code_length},
+                        {"税收分类编码", 150},
                         {"编码简称", 150},
                         {"优惠政策类型"},
                         {"零税率标识"},
@@ -77,10 +76,10 @@ void GoodsCodeTab::spbm_tab_init()
     wire(ui_.pushButton_25, "update_spbmall error:\n{trace}", &GoodsCodeTab::update_base_spbm, this);
     wire(ui_.pushButton_28, "{trace}", &GoodsCodeTab::change_oil, this);
     wire(ui_.pushButton_29, "{trace}", &GoodsCodeTab::set_spbm_batch, this);
-    wire(ui_.pushButton_23, "{}", &LibraryTable::add_row, &table_);
+    wire(ui_.pushButton_23, "{}", &GoodsCodeTab::add_row_spbm, this);
     wire(ui_.pushButton_26, "{}", &GoodsCodeTab::set_single_spbm, this);
-    wire(ui_.pushButton_16, "{}", &LibraryTable::delete_selected, &table_, "确定要删除：\"{}\"等，共{}行?");
-    wire(ui_.pushButton_17, "{}", &LibraryTable::delete_all, &table_);
+    wire(ui_.pushButton_16, "{}", &GoodsCodeTab::delete_row_spbm, this);
+    wire(ui_.pushButton_17, "{}", &GoodsCodeTab::delete_all_spbm, this);
     spbm_fetchall();
 }
 
@@ -88,11 +87,12 @@ void GoodsCodeTab::check_spbm(Tip tip)
 {
     bool repaired = false;
     host_.guarded("update_spbm error:\n{trace}", [&] {
-        Database db = open();
+        Database db = open_database();
         repaired = repair_goods(db);
     });
-    // Also after a failure, since the commands that end here have changed the library themselves.
-    spbm_fetchall();
+    // The commands that repair without a tip have changed the library themselves, which must show in any case.
+    if (repaired || tip == Tip::no)
+        spbm_fetchall();
     if (repaired && tip == Tip::yes)
         host_.msgbox("商品编码检查修复完成。");
 }
@@ -106,7 +106,7 @@ void GoodsCodeTab::spbm_change_item(QSqlRecord& record)
 {
     const auto text = [&](const char* field) { return record.value(field).toString(); };
     GoodsRecord goods{record.value("id").toLongLong(), text("spmc"), text("slv"), text("spbm"), text("spbmjc")};
-    Database db = open();
+    Database db = open_database();
     const GoodsEditor::Verdict verdict = GoodsEditor(db).spbm_change_item(goods);
 
     const bool is_own_short_name = record.isGenerated("spbmjc") && goods.spbm.isEmpty() && verdict.complaint.isEmpty();
@@ -122,6 +122,21 @@ void GoodsCodeTab::spbm_change_item(QSqlRecord& record)
     }
     if (!verdict.complaint.isEmpty())
         table_.complain(verdict.complaint, verdict.edit_again ? LibraryTable::Reopen::yes : LibraryTable::Reopen::no);
+}
+
+void GoodsCodeTab::add_row_spbm()
+{
+    table_.add_row();
+}
+
+void GoodsCodeTab::delete_row_spbm()
+{
+    table_.delete_selected("确定要删除：\"{}\"等，共{}行?");
+}
+
+void GoodsCodeTab::delete_all_spbm()
+{
+    table_.delete_all();
 }
 
 void GoodsCodeTab::search_spbm()
@@ -153,7 +168,7 @@ void GoodsCodeTab::set_spbm_batch()
     std::vector<qint64> shown;
     for (int row = 0; row < model.rowCount(); ++row)
         shown.push_back(model.index(row, 0).data().toLongLong());
-    Database db = open();
+    Database db = open_database();
     for (const QString& complaint : set_blank_codes(db, shown, code))
         host_.msgbox(complaint);
     check_spbm(Tip::no);
@@ -162,7 +177,7 @@ void GoodsCodeTab::set_spbm_batch()
 
 void GoodsCodeTab::delete_mine_spbm()
 {
-    Database db = open();
+    Database db = open_database();
     const qint64 without_code = clear_mineral_codes(db);
     check_spbm(Tip::no);
     if (without_code == 0) {
@@ -175,7 +190,7 @@ void GoodsCodeTab::delete_mine_spbm()
 
 void GoodsCodeTab::change_oil()
 {
-    Database db = open();
+    Database db = open_database();
     unify_oil_codes(db);
     check_spbm(Tip::no);
     host_.msgbox("变更石油类完成。");
@@ -193,7 +208,7 @@ void GoodsCodeTab::match_slv_by_spbm()
     const auto options = ask_rate_options(host_.widget());
     if (!options)
         return;
-    Database db = open();
+    Database db = open_database();
     if (options->fix_slv.isEmpty()) {
         if (const auto report = spbmall_check(host_.folder()))
             host_.msgbox(*report);
@@ -225,7 +240,7 @@ void GoodsCodeTab::import_spbm_excel()
     const auto path = choose_workbook_to_import(host_, "请选择商品编码Excel模板文件");
     if (!path)
         return;
-    Database db = open();
+    Database db = open_database();
     replace_goods(db, read_goods_workbook(*path));
     check_spbm(Tip::no);
     host_.msgbox("导入Excel成功，已去除重复项。");
@@ -236,7 +251,7 @@ void GoodsCodeTab::export_spbm_excel()
     const auto path = choose_workbook_to_export(host_);
     if (!path)
         return;
-    Database db = open();
+    Database db = open_database();
     write_goods_workbook(db, *path);
     host_.msgbox("导出Excel成功。");
 }
@@ -257,7 +272,7 @@ void GoodsCodeTab::smart_spbm_search()
 {
     const SmartAccount account = typed_account();
     account.check();
-    Database db = open();
+    Database db = open_database();
     const QStringList names = uncoded_goods_names(db);
     if (names.isEmpty())
         throw Refusal("获取失败。原因：无空白的商品名称，不需要匹配。");
@@ -273,7 +288,7 @@ void GoodsCodeTab::smart_spbm_search()
     });
 }
 
-Database GoodsCodeTab::open() const
+Database GoodsCodeTab::open_database() const
 {
     return Database(host_.folder().database());
 }

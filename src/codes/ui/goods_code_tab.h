@@ -35,6 +35,9 @@ private:
     void spbm_tab_init();
     void spbm_change_item(QSqlRecord& record);
 
+    void add_row_spbm();
+    void delete_row_spbm();
+    void delete_all_spbm();
     void search_spbm();
     void set_single_spbm();
     void set_spbm_batch();
@@ -51,7 +54,7 @@ private:
     void smart_spbm_amount();
     void smart_spbm_search();
 
-    Database open() const;
+    Database open_database() const;
 
     Host& host_;
     Ui_MainWindow& ui_;
