@@ -3,9 +3,38 @@
 #include "base/error.h"
 #include "base/text.h"
 
+#include <expat.h>
+
 #include <cstring>
+#include <memory>
 
 namespace teskar {
+namespace {
+
+/// pugixml takes much that is no XML, such as a second root or a repeated attribute, and drops part of it unnoticed.
+void require_well_formed(const QByteArray& utf8)
+{
+    const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> expat(XML_ParserCreate("UTF-8"), XML_ParserFree);
+    if (!expat)
+        throw std::bad_alloc();
+    if (XML_Parse(expat.get(), utf8.constData(), utf8.size(), true) != XML_STATUS_OK)
+        throw Error(fill("XML文件第{}行格式错误：{}", XML_GetCurrentLineNumber(expat.get()),
+                         XML_ErrorString(XML_GetErrorCode(expat.get()))));
+}
+
+} // namespace
+
+pugi::xml_document parse_xml(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    require_well_formed(utf8);
+    pugi::xml_document document;
+    const pugi::xml_parse_result result = document.load_buffer(
+        utf8.constData(), utf8.size(), pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8);
+    if (!result)
+        throw Error(fill("XML文件格式错误：{}", result.description()));
+    return document;
+}
 
 bool is_element(pugi::xml_node node, const char* name)
 {

@@ -8,6 +8,10 @@
 
 namespace teskar {
 
+/// The text is decoded already, so the encoding that its declaration names does not matter. White space is kept.
+/// Throws Error if it is not well-formed.
+pugi::xml_document parse_xml(const QString& text);
+
 /// Whether the element has that name and no default namespace of its own.
 bool is_element(pugi::xml_node node, const char* name);
 

@@ -5,8 +5,6 @@
 #include "base/text.h"
 #include "code_lists/xml_nodes.h"
 
-#include <pugixml.hpp>
-
 #include <array>
 #include <string_view>
 
@@ -80,15 +78,7 @@ private:
 
 std::vector<CatalogueEntry> read_catalogue_entries(const QByteArray& gbk_xml)
 {
-    // The parser is told the encoding, so the one that the declaration names does not matter.
-    const QByteArray xml = decode_gbk_dropping(gbk_xml).toUtf8();
-    pugi::xml_document document;
-    const pugi::xml_parse_result parsed =
-        document.load_buffer(xml.constData(), static_cast<std::size_t>(xml.size()),
-                             pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8);
-    if (!parsed)
-        throw Error(fill("编码表不是有效的XML文件：{}", parsed.description()));
-
+    pugi::xml_document document = parse_xml(decode_gbk_dropping(gbk_xml));
     EntryCollector collector;
     document.traverse(collector);
     std::vector<CatalogueEntry> entries = collector.entries();

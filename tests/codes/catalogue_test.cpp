@@ -72,6 +72,8 @@ TEST(Catalogue, SurvivesARebuildFromABadFile)
 
     const QByteArray bad_files[] = {
         file_of(three_entries).chopped(3),
+        file_of(three_entries) + "<Data/>",
+        file_of(entry("1", "A&#0;B")),
         file_of(""),
         file_of(three_entries, R"( xmlns="urn:other")"),
         file_of(entry("", "无编码")),
