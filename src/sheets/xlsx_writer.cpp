@@ -43,6 +43,11 @@ std::string relationship(const std::string& number, const std::string& kind, con
            target + "\"/>";
 }
 
+std::string sheet_element(const std::string& number, const QString& name)
+{
+    return "<sheet name=\"" + escaped_text(name) + "\" sheetId=\"" + number + "\" r:id=\"rId" + number + "\"/>";
+}
+
 std::string relationships_document(const std::string& content)
 {
     return document("Relationships", package_namespace + "/relationships", content);
@@ -80,8 +85,7 @@ QByteArray xlsx_bytes(const std::vector<NewSheet>& sheets)
         entries.push_back({QString::fromStdString("xl/" + entry), sheet_document(sheets[index])});
         types += content_type(entry, "worksheet");
         relationships += relationship(number, "worksheet", entry);
-        sheet_list += "<sheet name=\"" + escaped_text(sheets[index].name) + "\" sheetId=\"" + number + "\" r:id=\"rId" +
-                      number + "\"/>";
+        sheet_list += sheet_element(number, sheets[index].name);
     }
     types += content_type("styles.xml", "styles");
     relationships += relationship(std::to_string(sheets.size() + 1), "styles", "styles.xml");

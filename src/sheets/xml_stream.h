@@ -48,7 +48,9 @@ void parse_xml(const ZipArchive& archive, const QString& name, XmlHandler& handl
 
 inline QString from_utf8(std::string_view text)
 {
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+    const QString decoded = QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+    // Qt takes a leading U+FEFF for a byte order mark, but here it is part of the text.
+    return text.starts_with("\uFEFF") ? QChar(QChar::ByteOrderMark) + decoded : decoded;
 }
 
 } // namespace teskar

@@ -5,6 +5,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <tuple>
 
 namespace teskar {
 namespace {
@@ -83,13 +84,14 @@ void ZipArchive::stream(const QString& name, const std::function<void(std::strin
 
     const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen_index(archive_.get(), index, 0), zip_fclose);
     std::string piece(64 << 10, '\0');
-    for (quint64 unpacked = 0;;) {
+    for (quint64 left = entry.size;;) {
         const qint64 count = file ? zip_fread(file.get(), piece.data(), piece.size()) : -1;
         if (count == 0)
             return;
         // The declared size is only a claim.
-        if (count < 0 || (unpacked += count) > entry.size)
+        if (count < 0 || static_cast<quint64>(count) > left)
             throw damaged_workbook("无法解压" + name);
+        left -= count;
         take({piece.data(), static_cast<size_t>(count)});
     }
 }
@@ -110,11 +112,11 @@ QByteArray zip_bytes(const std::vector<ZipEntry>& entries)
         Source source = buffer_source(content.data(), content.size());
         const qint64 index = zip_file_add(archive.get(), name.toUtf8().constData(), source.get(), ZIP_FL_ENC_UTF_8);
         check_packed(index >= 0);
-        source.release(); // now the archive's
+        std::ignore = source.release(); // now the archive's
         check_packed(zip_set_file_compression(archive.get(), index, ZIP_CM_DEFLATE, compression_level) == 0);
     }
     check_packed(zip_close(archive.get()) == 0);
-    archive.release(); // closing freed it
+    std::ignore = archive.release(); // closing freed it
 
     zip_stat_t packed;
     check_packed(zip_source_stat(target.get(), &packed) == 0 && zip_source_open(target.get()) == 0);

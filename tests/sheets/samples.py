@@ -14,7 +14,7 @@ from openpyxl.worksheet.datavalidation import DataValidation
 from xlwt.CompoundDoc import XlsDoc
 
 VALUES = [
-    ["商品名称", " padded ", "𠮷野家😀", "two\nlines", "<&>\"'", "café", "1090101010000000001"],
+    ["商品名称", " padded ", "𠮷野家😀", "\ufefftwo\nlines", "<&>\"'", "café", "1090101010000000001"],
     [1, -7, 0.13, 1234.56, -0.07, 1e20, 1234.567890123],
     [],
     [True, False, None, datetime.datetime(2024, 1, 2, 12), "长" * 5000 + "x" * 20, "y" * 9000],
