@@ -6,6 +6,7 @@
 #include "codes/tax_rates.h"
 #include "templates/mapped_columns.h"
 
+#include <algorithm>
 #include <set>
 #include <tuple>
 
@@ -15,6 +16,7 @@ namespace {
 constexpr size_t spmc_index = field_index("spmc");
 constexpr size_t yhzcsm_index = field_index("yhzcsm");
 constexpr size_t slv_index = field_index("slv");
+constexpr int max_reserved_rows = 100'000;
 
 constexpr bool is_text_field(size_t field)
 {
@@ -59,7 +61,7 @@ public:
 
     std::vector<ListRow> read(int first_row, int end_row) &&
     {
-        rows_.reserve(end_row - first_row);
+        rows_.reserve(std::min(end_row - first_row, max_reserved_rows));
         for (int sheet_row = first_row; sheet_row < end_row; ++sheet_row)
             read_row(sheet_row);
         for (size_t field = 0; field < mapping_.size(); ++field)
@@ -91,6 +93,15 @@ private:
             if (field == price_fields_.amount && fold(row, sheet_row))
                 return;
         }
+        keep(std::move(row));
+    }
+
+    /// Nameless rows matter only in that they part a negative line from the sale above, so the last of a run will do.
+    /// A stray cell at the foot of a sheet would otherwise make a million of them.
+    void keep(ListRow row)
+    {
+        if (columns_.has_title(spmc_index) && row.spmc.isEmpty() && !rows_.empty() && rows_.back().spmc.isEmpty())
+            rows_.pop_back();
         rows_.push_back(std::move(row));
     }
 
@@ -119,6 +130,7 @@ private:
         if (former.is_blank())
             throw Refusal(fill("表格第{}行的“{}”是负数，但上一行明细的这一列为空，无法合并。\n请修改后，重新导入。",
                                sheet_row + 1, columns_.col_title(price_fields_.amount)));
+        // Added as decimals: doubles would leave a crumb where a sale is cancelled in two steps.
         former = former + row.*amount;
         folded_.insert(rows_.size() - 1);
         return true;

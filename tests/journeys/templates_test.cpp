@@ -276,5 +276,16 @@ TEST_F(CustomTemplates, RunsOneImportAtATime)
     EXPECT_THAT(messages(), ElementsAre(dialog_busy, dialog_busy, dialog_busy, busy_text, "数据读入成功。"));
 }
 
+TEST_F(CustomTemplates, HoldsUpTheImportsOfTheMainWindow)
+{
+    map_sales_list();
+    // No event is handled between the clicks, so the window cannot yet have heard that the first import has ended.
+    click(form().start_import_pushButton);
+    click(ui().read_data_pushButton);
+    wait_for_job();
+    EXPECT_THAT(messages(), testing::UnorderedElementsAre(busy_text, "数据读入成功。"));
+    EXPECT_THAT(folder.rows("SELECT spmc FROM main"), ElementsAre("签字笔（赠）"));
+}
+
 } // namespace
 } // namespace teskar::test

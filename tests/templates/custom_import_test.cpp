@@ -66,7 +66,7 @@ TEST_F(CustomImporting, ReadsTheRowsBelowTheTitlesButNoTotals)
 TEST_F(CustomImporting, FindsATitleAsThePreviewShowsItAndAsOlderMappingsSpellIt)
 {
     for (const char* year : {"2023", "2023.0"})
-        EXPECT_EQ(lines("spmc, bz", "\uFEFF品名|2023|税率\n笔|旧款|0",
+        EXPECT_EQ(lines("spmc, bz", "2023|\uFEFF品名|税率\n旧款|笔|0",
                         {{"spmc", {.title = "品名"}}, {"bz", {.title = year}}}),
                   "笔|旧款");
 }
@@ -117,6 +117,8 @@ TEST_F(CustomImporting, FoldsANegativeAmountIntoTheSameSaleAbove)
         {"笔||13|10|10|100.1\n合计\n笔||13|||-20.05\n笔||13|||-0.01", "10||80.04"},
         {"笔||13||10|100\n笔||13|||-20", "|10|80"},
         {"笔||13|10|10|100\n笔||13|||-100", "10||0"},
+        {"笔||13|1||0.3\n笔||13|||-0.1\n笔||13|||-0.2", "1||0"},
+        {"笔||13|10|10|100\n\n\n笔||13|||-20", "10|10|100;||-20"},
         {"笔||13|10|10|100\n笔|红|13|||-20", "10|10|100;||-20"},
         {"笔||13|10|10|100\n笔||6|||-20", "10|10|100;||-20"},
         {"笔||13|||-20\n笔||13|1|5", "||-20;1|5|"},

@@ -55,15 +55,15 @@ void Zdy_ReferenceDataDlg::set_up_views()
     for (int column = 0; column < captions.size(); ++column)
         zdy_custom_model_.setHeaderData(column, Qt::Horizontal, captions[column]);
     zdy_custom_model_.reload();
-    ui_.tableView->setModel(&zdy_custom_model_);
+    zdy_custom_model_tableview().setModel(&zdy_custom_model_);
     for (const char* name : {"id", "sheet", "row", "spbmjc"})
-        ui_.tableView->hideColumn(zdy_custom_model_.fieldIndex(name));
-    ui_.tableView->horizontalHeader()->setSectionsMovable(true);
-    ui_.tableView->horizontalHeader()->setDragEnabled(true);
+        zdy_custom_model_tableview().hideColumn(zdy_custom_model_.fieldIndex(name));
+    zdy_custom_model_tableview().horizontalHeader()->setSectionsMovable(true);
+    zdy_custom_model_tableview().horizontalHeader()->setDragEnabled(true);
 
     zdy_custom_excel_.reload();
-    ui_.tableView_2->setModel(&zdy_custom_excel_);
-    ui_.tableView_2->hideColumn(0);
+    zdy_custom_excel_tableview().setModel(&zdy_custom_excel_);
+    zdy_custom_excel_tableview().hideColumn(0);
 }
 
 void Zdy_ReferenceDataDlg::connect_controls()
@@ -72,9 +72,10 @@ void Zdy_ReferenceDataDlg::connect_controls()
     const auto slot = [this](const char* form, void (Self::*action)()) {
         return [this, form, action] { guarded(form, [&] { (this->*action)(); }); };
     };
-    connect(ui_.tableView->horizontalHeader(), &QHeaderView::sectionMoved, this, [this](int, int from_c, int to_c) {
-        guarded("move_model error:\n{trace}", [&] { move_model(from_c, to_c); });
-    });
+    connect(zdy_custom_model_tableview().horizontalHeader(), &QHeaderView::sectionMoved, this,
+            [this](int, int from_c, int to_c) {
+                guarded("move_model error:\n{trace}", [&] { move_model(from_c, to_c); });
+            });
     connect(ui_.sheet_spinBox, qOverload<int>(&QSpinBox::valueChanged), this,
             slot("sheet_change_event error:\n{trace}", &Self::sheet_change_event));
     connect(ui_.row_comboBox, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
@@ -169,7 +170,7 @@ void Zdy_ReferenceDataDlg::move_model(int from_c, int to_c)
         return;
     {
         const QScopedValueRollback moving_back(moving_back_, true);
-        ui_.tableView->horizontalHeader()->moveSection(to_c, from_c);
+        zdy_custom_model_tableview().horizontalHeader()->moveSection(to_c, from_c);
     }
     if (from_c < first_field_column || to_c < first_field_column)
         return;

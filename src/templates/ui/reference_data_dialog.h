@@ -44,6 +44,8 @@ private:
     void check_thread() const;
     void check_zdy_filepath() const;
     SheetChoice shown_choice() const;
+    QTableView& zdy_custom_model_tableview() const { return *ui_.tableView; }
+    QTableView& zdy_custom_excel_tableview() const { return *ui_.tableView_2; }
     Database database() const { return Database(host_.folder().database()); }
     void msgbox(const QString& info);
     /// Runs `body` and shows what it throws in the dialog's own message box.
