@@ -5,14 +5,15 @@
 namespace teskar {
 
 /// Shows the usage agreement and reports the user's choice. It cannot be closed before the user has agreed.
-class AgreementDialog final : public QDialog {
+class Agreement_TestDialog final : public QDialog {
     Q_OBJECT
 
 public:
-    AgreementDialog();
+    Agreement_TestDialog();
 
 signals:
-    void answered(bool is_agree);
+    /// The user has pressed one of the two buttons.
+    void mysignal(bool is_agree);
 
 private:
     void answer(bool is_agree);

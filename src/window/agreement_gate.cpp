@@ -19,10 +19,14 @@ bool AgreementGate::agree_detect()
 
 void AgreementGate::agree()
 {
-    if (ui_.is_agree_checkBox->isChecked())
-        return;
-    agreement_gui_window_ = std::make_unique<AgreementDialog>();
-    connect(agreement_gui_window_.get(), &AgreementDialog::answered, this, &AgreementGate::receive_agreement);
+    if (!ui_.is_agree_checkBox->isChecked())
+        agreement_gui();
+}
+
+void AgreementGate::agreement_gui()
+{
+    agreement_gui_window_ = std::make_unique<Agreement_TestDialog>();
+    connect(agreement_gui_window_.get(), &Agreement_TestDialog::mysignal, this, &AgreementGate::receive_agreement);
     agreement_gui_window_->show();
 }
 

@@ -25,11 +25,12 @@ signals:
 
 private:
     void agree();
+    void agreement_gui();
     void receive_agreement(bool is_agree);
 
     Ui_MainWindow& ui_;
     Host& host_;
-    std::unique_ptr<AgreementDialog> agreement_gui_window_;
+    std::unique_ptr<Agreement_TestDialog> agreement_gui_window_;
 };
 
 } // namespace teskar

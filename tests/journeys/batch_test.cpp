@@ -210,7 +210,7 @@ TEST_F(BatchIssuing, RefusingTheAgreementEndsTheProgramWithTheRequestBackInTheQu
     EXPECT_THAT(messages(), ElementsAre("请先勾选 “同意使用协议”。"));
 
     QTimer::singleShot(0, &window(),
-                       [] { click(find_window<AgreementDialog>()->findChild<QPushButton*>("pushButton_2")); });
+                       [] { click(find_window<Agreement_TestDialog>()->findChild<QPushButton*>("pushButton_2")); });
     QApplication::exec();
     restart();
     expect_both_requests_queued();

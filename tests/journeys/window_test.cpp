@@ -47,7 +47,7 @@ protected:
 
     static QPushButton* agreement_button(const char* name)
     {
-        return find_window<AgreementDialog>()->findChild<QPushButton*>(name);
+        return find_window<Agreement_TestDialog>()->findChild<QPushButton*>(name);
     }
 
     const QString marker = folder.path("run_status.txt");
@@ -131,15 +131,15 @@ TEST_F(Window, TheGateStaysShutUntilTheUserAgrees)
     start();
     EXPECT_TRUE(window().agree_detect());
     click(ui().is_agree_checkBox);
-    ASSERT_TRUE(find_window<AgreementDialog>());
-    screenshot(find_window<AgreementDialog>(), "agreement");
+    ASSERT_TRUE(find_window<Agreement_TestDialog>());
+    screenshot(find_window<Agreement_TestDialog>(), "agreement");
     EXPECT_FALSE(window().agree_detect());
-    EXPECT_FALSE(find_window<AgreementDialog>()->close());
+    EXPECT_FALSE(find_window<Agreement_TestDialog>()->close());
     EXPECT_THAT(messages(),
                 ElementsAre("请先勾选 “同意使用协议”。", "请选择是否同意使用协议，点击下方的同意或不同意。"));
 
     click(agreement_button("pushButton"));
-    EXPECT_FALSE(find_window<AgreementDialog>());
+    EXPECT_FALSE(find_window<Agreement_TestDialog>());
     EXPECT_TRUE(window().agree_detect());
 }
 
