@@ -41,9 +41,15 @@ void dress_application(const ProgramFolder& folder)
 
 void prepare_database(const ProgramFolder& folder)
 {
-    if (!QFileInfo::exists(folder.database()))
-        database_init(folder.database());
-    update_database(folder.database());
+    const QString path = folder.database();
+    try {
+        if (!QFileInfo::exists(path))
+            database_init(path);
+        update_database(path);
+    } catch (const Error& error) {
+        // SQLite's own texts name no file.
+        throw Error(fill("无法创建或升级数据库“{}”：{}", QDir::toNativeSeparators(path), error.text()));
+    }
 }
 
 std::optional<QString> open_default_connection(const ProgramFolder& folder)
