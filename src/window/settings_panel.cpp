@@ -81,6 +81,7 @@ void SettingsPanel::save()
     Database db(host_.folder().database());
     settings_.seller = find_seller(db, config.current_xfmc);
     store_config(db, config, installation);
+    wait_db_journal(host_.folder().database());
 }
 
 void SettingsPanel::is_keep_djsl_change()
