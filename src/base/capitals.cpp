@@ -1,9 +1,8 @@
 #include "base/capitals.h"
 
+#include "base/console.h"
 #include "base/error.h"
 #include "base/text.h"
-
-#include <cstdio>
 
 namespace teskar {
 namespace {
@@ -81,7 +80,7 @@ QString cncurrency(const QString& value, const CapitalsOptions& options)
 
 QString cncurrency(double value, const CapitalsOptions& options)
 {
-    std::puts("浮点数金额可能带有精度误差，请改用文本或十进制数。由此类误差造成的损失，软件作者不承担责任。");
+    print_line("浮点数金额可能带有精度误差，请改用文本或十进制数。由此类误差造成的损失，软件作者不承担责任。");
     // Sixty places hold the exact value of any double that can round to a cent.
     return cncurrency(QString::number(value, 'f', 60), options);
 }

@@ -19,5 +19,10 @@ QString cncurrency(const Decimal& value, const CapitalsOptions& options = {});
 QString cncurrency(const QString& value, const CapitalsOptions& options = {});
 /// The same for the exact value of a double, with a warning on the standard output: 2.675 is just below the tie.
 QString cncurrency(double value, const CapitalsOptions& options = {});
+/// The same for whole yuan, which would otherwise be taken for a double.
+QString cncurrency(std::integral auto value, const CapitalsOptions& options = {})
+{
+    return cncurrency(Decimal(value), options);
+}
 
 } // namespace teskar

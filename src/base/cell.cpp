@@ -2,20 +2,10 @@
 
 #include "base/text.h"
 
-#include <array>
-#include <charconv>
 #include <cmath>
 
 namespace teskar {
 namespace {
-
-QString fixed_text(double number, int places)
-{
-    std::array<char, 330> buffer; // the largest double has 309 digits
-    const char* end =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), number, std::chars_format::fixed, places).ptr;
-    return QString::fromLatin1(buffer.data(), static_cast<int>(end - buffer.data()));
-}
 
 /// Takes off the noise that a spreadsheet's sums leave behind: 0.1 + 0.2 becomes 0.3.
 double to_12_places(double number)

@@ -1,9 +1,9 @@
 #include "base/tax_number_checker.h"
 
+#include "base/console.h"
 #include "base/text.h"
 
 #include <array>
-#include <cstdio>
 #include <optional>
 
 namespace teskar {
@@ -16,11 +16,6 @@ constexpr QStringView base_string = u"0123456789ABCDEFGHJKLMNPQRTUWXY";
 constexpr Weights social_credit_weighting_factor{1, 3, 9, 27, 19, 26, 16, 17, 20, 29, 25, 13, 8, 24, 10, 30, 28};
 constexpr Weights id_card_weighting_factor{7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
 constexpr QStringView id_card_code = u"10X98765432";
-
-void trace(const QString& line)
-{
-    std::puts(line.toUtf8().constData());
-}
 
 /// The check value, from 1 to `modulus`; nothing if one of the weighted characters has no value.
 std::optional<int> gen_check_code(const Weights& weighting_factor, const QString& code, int modulus)
@@ -46,12 +41,12 @@ bool TaxNumberChecker::check_tax_number(const QString& tax_number)
 
     const auto aim_check_code = gen_check_code(social_credit_weighting_factor, number, 31);
     if (!aim_check_code) {
-        trace(fill("{} -- 包含非组成字符！", number));
+        print_line(fill("{} -- 包含非组成字符！", number));
         return false;
     }
     const QChar expected = base_string[*aim_check_code % 31];
-    trace(QString("self.base_string[aim_check_code]: ") + expected);
-    trace(expected == number.back() ? "统一社会信用代码校验正确！" : "统一社会信用代码校验错误！");
+    print_line(QString("self.base_string[aim_check_code]: ") + expected);
+    print_line(expected == number.back() ? "统一社会信用代码校验正确！" : "统一社会信用代码校验错误！");
     return expected == number.back();
 }
 
@@ -66,8 +61,8 @@ bool TaxNumberChecker::check_id_card(const QString& id_card)
 
     const int remainder = 11 - gen_check_code(id_card_weighting_factor, number, 11).value();
     const QChar expected = id_card_code[remainder];
-    trace(fill("mod: {}\ncheck_code: {}", remainder, QString(expected)));
-    trace(expected == number.back() ? "证件号校验正确！" : "证件号校验错误！");
+    print_line(fill("mod: {}\ncheck_code: {}", remainder, QString(expected)));
+    print_line(expected == number.back() ? "证件号校验正确！" : "证件号校验错误！");
     return expected == number.back();
 }
 

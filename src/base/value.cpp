@@ -42,6 +42,14 @@ QString double_text(double value)
     return fixed && !text.contains('.') ? text + ".0" : text;
 }
 
+QString fixed_text(double number, int places)
+{
+    std::array<char, 330> buffer; // the largest double has 309 digits
+    const char* end =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), number, std::chars_format::fixed, places).ptr;
+    return QString::fromLatin1(buffer.data(), static_cast<int>(end - buffer.data()));
+}
+
 QString value_text(const Value& value)
 {
     if (const auto* text = std::get_if<QString>(&value))

@@ -20,6 +20,10 @@ inline bool is_null(const Value& value)
 /// The shortest text that reads back as the same double: "5.0", "0.1", "1e-05", "1e+16".
 QString double_text(double value);
 
+/// The exact value of the double rounded to `places` places, 18 at most. Unlike QString::number, it rounds a tie to the
+/// even digit.
+QString fixed_text(double number, int places);
+
 /// A text as it stands, an integer's digits, a double's `double_text`; empty for nothing.
 QString value_text(const Value& value);
 

@@ -1,12 +1,12 @@
 #include "storage/schema.h"
 
+#include "base/console.h"
 #include "base/error.h"
 #include "base/files.h"
 #include "base/text.h"
 #include "storage/database.h"
 #include "storage/main_row.h"
 
-#include <cstdio>
 #include <map>
 
 namespace teskar {
@@ -117,11 +117,6 @@ void recreate_table(Database& db, const Table& table)
     create_table(db, table);
 }
 
-void print(const QString& line)
-{
-    std::puts(line.toUtf8().constData());
-}
-
 using NamedValues = std::map<QString, Value>;
 
 QString row_text(const NamedValues& row)
@@ -137,7 +132,7 @@ void rebuild_config(Database& db, const QStringList& old_columns)
 {
     const int n = old_columns.size();
     if (n != 29)
-        print(QString::number(n));
+        print_line(QString::number(n));
 
     NamedValues row;
     if (auto old = db.query("SELECT * FROM config"); old.next())
@@ -145,7 +140,7 @@ void rebuild_config(Database& db, const QStringList& old_columns)
             row[old_columns[column]] = old.value(column);
     row.erase("id");
     recreate_table(db, {"config", config_columns});
-    print("config_data: " + row_text(row));
+    print_line("config_data: " + row_text(row));
     if (row.empty())
         return;
 
@@ -160,7 +155,7 @@ void rebuild_config(Database& db, const QStringList& old_columns)
                 {"is_match_slv", 0},
                 {"current_xfmc", ""}});
     if (n == 24)
-        print("new_config_data: " + row_text(row));
+        print_line("new_config_data: " + row_text(row));
 
     const QStringList columns = db.column_names("config").mid(1);
     auto insert = db.query(fill("INSERT INTO config VALUES(1,{})", placeholders(columns.size())));
@@ -208,14 +203,14 @@ void update_database(const QString& path)
     db.run("BEGIN");
 
     const QStringList spbmall_head = db.column_names("spbmall");
-    print("spbmall_head: " + spbmall_head.join(", "));
+    print_line("spbmall_head: " + spbmall_head.join(", "));
     if (!spbmall_head.contains("count"))
         db.run("ALTER TABLE spbmall ADD COLUMN count INT DEFAULT(0)");
 
     // The earlier layouts carry no version: they differ in the width of `config`.
     const QStringList config_head = db.column_names("config");
     const int n = config_head.size();
-    print(fill("config_result: {}\nconfig_column_count: {}", config_head.join(", "), n));
+    print_line(fill("config_result: {}\nconfig_column_count: {}", config_head.join(", "), n));
     if (n < 29) {
         recreate_table(db, {"main", main_columns});
         recreate_table(db, {"shadow", main_columns});

@@ -1,5 +1,7 @@
 #include "window/preview_document.h"
 
+#include "base/console.h"
+#include "base/error.h"
 #include "base/text.h"
 #include "storage/database.h"
 
@@ -34,6 +36,14 @@ enum {
 };
 }
 
+/// A line that has not been priced yet must not pass for one at 0.00 or 0%.
+Decimal required_figure(const Statement& line, int column, const char* caption)
+{
+    if (line.text(column).isEmpty())
+        throw Error(fill("“{}”的{}为空，无法预览。", line.text(column::spmc), caption));
+    return line.decimal(column);
+}
+
 /// Both figures are negative.
 struct Discount {
     Decimal amount;
@@ -61,18 +71,20 @@ QString percent_text(const Decimal& rate)
 
 void add_line(PreviewDocument& document, const Statement& line, const Settings& settings)
 {
-    const Decimal rate = my_round(line.decimal(column::slv), 3);
+    const Decimal rate = my_round(required_figure(line, column::slv, "税率"), 3);
     const bool exempt = line.text(column::syyhzcbz) == "1" && line.text(column::lslbz) == "1" &&
                         line.text(column::yhzcsm) == "免税" && rate.is_zero();
+    const QString slv_text = exempt ? "免税" : percent_text(rate);
+    print_line("get slv_text: " + slv_text);
     const auto row_of = [&](const Decimal& amount, const Decimal& tax) {
         return PreviewRow{.xmmc = '*' + line.text(column::spbmjc) + '*' + line.text(column::spmc),
                           .je = amount.text(),
-                          .slv = exempt ? "免税" : percent_text(rate),
+                          .slv = slv_text,
                           .se = exempt ? "***" : tax.text()};
     };
 
-    const Decimal je = line.decimal(column::je);
-    const Decimal se = line.decimal(column::se);
+    const Decimal je = required_figure(line, column::je, "金额");
+    const Decimal se = required_figure(line, column::se, "税额");
     PreviewRow& goods = document.rows.emplace_back(row_of(je, se));
     goods.ggxh = line.text(column::ggxh);
     goods.jldw = line.text(column::jldw);
@@ -90,17 +102,26 @@ void add_line(PreviewDocument& document, const Statement& line, const Settings& 
     }
 }
 
+QString rows_text(std::span<const PreviewRow> rows)
+{
+    QStringList texts;
+    for (const PreviewRow& row : rows)
+        texts << fill("({}, {}, {}, {}, {}, {}, {}, {})", row.xmmc, row.ggxh, row.jldw, row.sl, row.dj, row.je, row.slv,
+                      row.se);
+    return texts.join(", ");
+}
+
 } // namespace
 
-std::vector<Value> document_numbers(Database& db)
+QStringList document_numbers(Database& db)
 {
-    std::vector<Value> numbers;
+    QStringList numbers;
     for (auto row = db.query("SELECT djh FROM main GROUP BY djh ORDER BY MIN(id)"); row.next();)
-        numbers.push_back(row.value(0));
+        numbers << row.text(0);
     return numbers;
 }
 
-PreviewDocument read_preview_document(Database& db, const Value& djh, const Settings& settings)
+PreviewDocument read_preview_document(Database& db, const QString& djh, const Settings& settings)
 {
     PreviewDocument document;
     QString kce_remark;
@@ -115,6 +136,7 @@ PreviewDocument read_preview_document(Database& db, const Value& djh, const Sett
         if (const Decimal kce = my_round(line.decimal(column::kce)); kce > 0)
             kce_remark = fill("差额征税：{}。\n", kce);
     }
+    print_line("goods_data: " + rows_text(document.rows));
     document.remark.prepend(kce_remark);
     document.je_sum = my_round(document.je_sum);
     document.se_sum = my_round(document.se_sum);

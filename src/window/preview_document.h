@@ -33,10 +33,10 @@ struct PreviewDocument {
 };
 
 /// The document numbers of the working table, in the order of the preview's pages.
-std::vector<Value> document_numbers(Database& db);
+QStringList document_numbers(Database& db);
 
-/// Throws Error if a figure of the document is no number.
-PreviewDocument read_preview_document(Database& db, const Value& djh, const Settings& settings);
+/// Throws Error if a figure of the document is no number, or a line lacks its amount, tax or rate.
+PreviewDocument read_preview_document(Database& db, const QString& djh, const Settings& settings);
 
 /// Replaces the rows of table `preview`. Throws Error.
 void write_preview(Database& db, std::span<const PreviewRow> rows);

@@ -1,6 +1,7 @@
 #include "window/preview_tab.h"
 
 #include "base/capitals.h"
+#include "base/console.h"
 #include "base/text.h"
 #include "storage/database.h"
 #include "ui_main_window.h"
@@ -32,6 +33,7 @@ PreviewTab::PreviewTab(Ui_MainWindow& ui, Host& host) : ui_(ui), host_(host)
 
 void PreviewTab::preview_tab_init()
 {
+    print_line("self.preview_tab_init is running.");
     QTableView* grid = ui_.preview_tableView;
     grid->setModel(&preview_model_);
     grid->setItemDelegate(new FigureDelegate(grid));
@@ -47,7 +49,13 @@ void PreviewTab::preview_tab_init()
 
 void PreviewTab::update_preview_tab()
 {
-    host_.guarded("{}", [this] { build_page(); });
+    print_line("self.update_preview_tab is running.");
+    try {
+        build_page();
+    } catch (const std::exception& error) {
+        print_line(describe(error, "{}\n{trace}"));
+        host_.msgbox(describe(error, "{}"));
+    }
 }
 
 void PreviewTab::build_page()
@@ -56,13 +64,14 @@ void PreviewTab::build_page()
     show_heading();
 
     Database db(host_.folder().database());
-    const std::vector<Value> djh_list = document_numbers(db);
+    const QStringList djh_list = document_numbers(db);
+    print_line("djh_data: " + djh_list.join(", "));
     if (djh_list.empty()) {
         show_no_document();
         show_rows(db, {});
         return;
     }
-    if (preview_invoice_index_ >= std::ssize(djh_list))
+    if (preview_invoice_index_ >= djh_list.size())
         preview_invoice_index_ = 0;
 
     const PreviewDocument document = read_preview_document(db, djh_list[preview_invoice_index_], host_.settings());
@@ -115,6 +124,7 @@ void PreviewTab::show_document(const PreviewDocument& document)
     ui_.label_75->setText(document.je_sum.plain_text());
     ui_.label_77->setText(document.se_sum.plain_text());
     ui_.label_74->setText(jshj_sum.plain_text());
+    print_line("jshj_sum: " + jshj_sum.plain_text());
     // An amount too large for words must not stand beside the words of the document before.
     ui_.label_72->clear();
     ui_.label_72->setText(cncurrency(jshj_sum));
@@ -135,7 +145,7 @@ void PreviewTab::show_own_side()
 int PreviewTab::document_count() const
 {
     Database db(host_.folder().database());
-    return static_cast<int>(document_numbers(db).size());
+    return document_numbers(db).size();
 }
 
 void PreviewTab::preview_former()

@@ -1,7 +1,8 @@
 #include "window/preview_table_model.h"
 
-#include "base/decimal.h"
+#include "base/console.h"
 #include "base/error.h"
+#include "base/value.h"
 #include "window/money_text.h"
 
 namespace teskar {
@@ -12,14 +13,13 @@ QVariant money_cell(const QVariant& value)
     if (const auto amount = two_decimals(value))
         return *amount;
     const QString text = value.toString();
-    if (text.contains('*'))
+    if (text.isEmpty() || text.contains('*'))
         return text;
 
     // A painting view has nobody to report to: what cannot be shown as money leaves its cell empty.
     QVariant cell;
-    if (const auto number = Decimal::parse(text.toStdString()))
-        guarded(
-            "{}", [&] { cell = number->quantize(2, Rounding::half_even).plain_text(); }, [](const QString&) {});
+    guarded(
+        "{}\n{trace}", [&] { cell = text2decimal(text).quantize(2, Rounding::half_even).plain_text(); }, print_line);
     return cell;
 }
 

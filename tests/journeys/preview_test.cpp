@@ -101,6 +101,15 @@ TEST_F(Preview, WritesRatesAndFiguresAsTheInvoiceDoes)
     EXPECT_THAT(grid(), ElementsAre("*谷物*小麦|一级|吨|||100.00|13%|13.00"));
 }
 
+TEST_F(Preview, DoesNotShowAMissingRateAsZero)
+{
+    MainRow unpriced = line("1");
+    unpriced.slv = Figure();
+    preview({unpriced});
+    EXPECT_THAT(messages(), ElementsAre("“小麦”的税率为空，无法预览。"));
+    EXPECT_THAT(grid(), IsEmpty());
+}
+
 TEST_F(Preview, BothGridsShowEveryDigitOfAQuantity)
 {
     for (const QTableView* view : {ui().main_tableView, ui().preview_tableView}) {
