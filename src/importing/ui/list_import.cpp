@@ -78,7 +78,7 @@ void ListImport::read_data_to_db2()
     start_import(WorkerJob::full_template, read_data_to_db);
 }
 
-void ListImport::start_import(WorkerJob kind, JobBody body)
+void ListImport::start_import(WorkerJob kind, const JobBody& body)
 {
     host_.jobs().require_idle();
     Database db(host_.folder().database());
@@ -95,7 +95,7 @@ void ListImport::start_organizing(std::vector<MainRow> lines)
           [held](const ListJob& job, MessageSink& sink) { return organize_data(std::move(*held), job, sink); });
 }
 
-void ListImport::start(WorkerJob kind, JobBody body)
+void ListImport::start(WorkerJob kind, const JobBody& body)
 {
     const Settings& settings = host_.settings();
     const ListJob job{settings, host_.folder(), host_.clock(), smart_coder_ ? smart_coder_(settings) : SmartCoder()};

@@ -50,8 +50,8 @@ private:
     void read_simple_data_to_db2();
     void read_data_to_db2();
     bool check_zip_file();
-    void start_import(WorkerJob kind, JobBody body);
-    void start(WorkerJob kind, JobBody body);
+    void start_import(WorkerJob kind, const JobBody& body);
+    void start(WorkerJob kind, const JobBody& body);
 
     void show_result(const WorkerMessage& message);
     void show_failure(const QString& reason);
