@@ -1,0 +1,11 @@
+"""Writes the sample catalogue, and a small one with rarer markup."""
+
+from pathlib import Path
+
+from seeds import write_seeds
+
+write_seeds([
+    (Path(__file__).parents[2] / "examples" / "catalogue.xml").read_text("utf-8"),
+    '<a><b xmlns="x"><SPBM>1</SPBM><c xmlns=""><SPBM>2</SPBM></c></b><SPMC><![CDATA[房]]>&#31199;<i/>金</SPMC>'
+    "<SPBMJC/><ZZSSL>1.5%、5e0%、免税、９%</ZZSSL><GJZ>&amp;</GJZ><HZX>N</HZX><PID>0</PID></a>",
+])
