@@ -1,0 +1,267 @@
+#include "app/startup.h"
+#include "base/text.h"
+#include "journeys/journey.h"
+#include "support/invoice_request.h"
+#include "support/invoicing_software.h"
+#include "support/mail_server.h"
+#include "support/pdf_services.h"
+#include "support/sales_lists.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <iostream>
+
+// The program is killed at random moments of its work, twice for each kind of work; TESKAR_KILLS=100 makes it a hundred
+// in all. Each kill prints where it fell. The victim is this same test in a second process.
+namespace teskar::test {
+namespace {
+
+using testing::AnyOf;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+enum class Work { importing, paper, electronic, results };
+constexpr const char* work_names[] = {"importing", "paper", "electronic", "results"};
+
+constexpr auto folder_variable = "TESKAR_VICTIM_FOLDER";
+constexpr auto service_variable = "TESKAR_VICTIM_PDF_URL";
+constexpr auto begun_mark = "work begun";
+constexpr auto ended_mark = "work ended";
+constexpr int document_count = 200;
+constexpr int result_count = 12;
+
+void PrintTo(Work work, std::ostream* out)
+{
+    *out << work_names[static_cast<int>(work)];
+}
+
+/// The contents of a program folder's files, by their relative paths.
+using Files = QMap<QString, QByteArray>;
+
+/// The libraries and the settings: the rows of each table.
+using Tables = QMap<QString, QStringList>;
+
+class Killed : public Journey, public testing::WithParamInterface<Work> {
+protected:
+    void be_the_victim()
+    {
+        const ProgramFolder shared(qEnvironmentVariable(folder_variable));
+        installation.pdf_url = qEnvironmentVariable(service_variable);
+        ASSERT_FALSE(open_default_connection(shared));
+        FalmoQt victim(shared, installation, clock);
+        victim.show();
+        const auto run = [&](QPushButton* button) {
+            click(button);
+            wait_until([&] { return !victim.jobs().busy(); });
+        };
+
+        const Ui_MainWindow& form = victim.ui();
+        QPushButton* command = form.read_data_pushButton;
+        if (GetParam() == Work::results) {
+            victim.show_page(Page::invoices);
+            command = form.pushButton_37;
+        } else if (GetParam() != Work::importing) {
+            run(form.read_data_pushButton);
+            command = form.generate_xml_pushButton;
+        }
+        std::cout << begun_mark << std::endl;
+        run(command);
+        std::cout << ended_mark << std::endl;
+        EXPECT_THAT(messages().back(), AnyOf("数据读入成功。", Holds("已生成xml文件"), Holds("发送邮件已完成")));
+    }
+
+    void prepare()
+    {
+        put_sample_catalogue(folder);
+        rebuild_catalogue(folder);
+        folder.open().run("INSERT INTO khbm(gfmc,gfsh) VALUES('青禾文具','91110108MA01ABCD2X')");
+        folder.open().run("INSERT INTO spbm(spmc,slv,spbm,spbmjc) VALUES('笔0','0.13',?,'文具')", QString(pen_code));
+        QString list = "单据号|购方名称|商品名称|商品编码|税率|数量|含税单价";
+        for (int line = 0; line < 3 * document_count; ++line)
+            list += fill("\n{0}|买方{0}|笔{1}|{2}|0.13|3|11.30", line / 3 + 1, line % 50, pen_code);
+        put_full_list(folder, list);
+
+        start();
+        set_checked(ui().is_agree_checkBox, true);
+        ui().xfmc_label->setText("青禾文具");
+        choose(ui().kplx_comboBox, GetParam() == Work::electronic ? "电子" : "专普");
+        if (GetParam() == Work::results)
+            prepare_results();
+        quit();
+    }
+
+    void prepare_results()
+    {
+        open(Page::invoice_settings);
+        type(ui().lineEdit_13, "shop");
+        type(ui().lineEdit_11, "abc123");
+        type(ui().lineEdit_9, "shop@example.com");
+        type(ui().lineEdit_4, MailServer::host);
+        type(ui().lineEdit_5, "465");
+        type(ui().lineEdit_6, MailServer::password);
+        open(Page::main);
+        for (int djh = 1; djh <= result_count; ++djh)
+            InvoiceRequest{.djh = QString::number(djh), .email = djh % 4 ? "" : "buyer@example.com"}.generate(folder);
+        InvoicingSoftware(folder).issue_waiting();
+    }
+
+    /// Lets a victim work on these files. Returns how long the work took, or nothing if it was killed before its end.
+    std::optional<qint64> run_victim(const Files& prepared, std::optional<qint64> kill_after_us)
+    {
+        for (const QString& name : files().keys())
+            remove_file(folder.path(name));
+        for (const QString& name : prepared.keys())
+            folder.put(name, prepared[name]);
+
+        const QTemporaryDir litter;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(folder_variable, folder.root());
+        environment.insert(service_variable, installation.pdf_url);
+        environment.insert("TMPDIR", litter.path());
+        const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
+        QProcess victim;
+        victim.setProcessEnvironment(environment);
+        victim.setProcessChannelMode(QProcess::MergedChannels);
+        victim.start(QApplication::applicationFilePath(),
+                     {fill("--gtest_filter={}.{}", test.test_suite_name(), test.name())});
+
+        QByteArray output;
+        const auto reaches = [&](const char* mark) {
+            while (!output.contains(mark) && victim.waitForReadyRead(-1))
+                output += victim.readAll();
+            return output.contains(mark);
+        };
+        if (!reaches(begun_mark))
+            throw Error(output);
+        QElapsedTimer timer;
+        timer.start();
+        if (kill_after_us) {
+            QThread::usleep(*kill_after_us);
+            victim.kill();
+        }
+        const auto took = reaches(ended_mark) ? std::optional(timer.nsecsElapsed() / 1000) : std::nullopt;
+        victim.waitForFinished(-1);
+        output += victim.readAll();
+        if (!kill_after_us && (!took || victim.exitCode() != 0))
+            throw Error(output);
+        return took;
+    }
+
+    Files files() const
+    {
+        Files all;
+        for (QDirIterator entry(folder.root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+             entry.hasNext();) {
+            const QString path = entry.next();
+            all[QDir(folder.root()).relativeFilePath(path)] = read_bytes(path);
+        }
+        return all;
+    }
+
+    Tables tables() const
+    {
+        Tables all;
+        for (const QString& table : folder.rows("SELECT name FROM sqlite_master WHERE type='table' AND name NOT IN "
+                                                "('main','shadow','invoice','sqlite_sequence')"))
+            all[table] = folder.rows("SELECT * FROM " + table);
+        return all;
+    }
+
+    void start_again()
+    {
+        prepare_database(folder);
+        dialogs.answer_button(QMessageBox::Yes);
+        start();
+        EXPECT_THAT(messages(), ElementsAre(Holds("已有主程序在运行")));
+        EXPECT_THAT(folder.rows("PRAGMA integrity_check"), ElementsAre("ok"));
+    }
+
+    /// Each file in a subfolder is one from before the work or from after it. Only the history may hold a temporary.
+    void expect_whole_files(const Files& before, const Files& after) const
+    {
+        const Files now = files();
+        for (const QString& name : now.keys()) {
+            if (name.contains('/') && (name.startsWith("导入文件/") || !name.endsWith(".part")) &&
+                !name.startsWith("日志/")) {
+                const Files& known = before.contains(name) ? before : after;
+                EXPECT_TRUE(known.contains(name) && known[name] == now[name]) << "unfinished: " << name;
+            }
+        }
+        for (const QString& name : before.keys())
+            EXPECT_TRUE(now.contains(name) || now.contains("历史" + name)) << "lost: " << name;
+    }
+
+    void expect_a_row_for_each_request() const
+    {
+        const QStringList serials = folder.rows("SELECT fpqqlsh FROM invoice");
+        for (const QString& name : folder.names("导入文件"))
+            EXPECT_TRUE(serials.contains(name.section('-', 0, 0))) << "no row: " << name;
+    }
+
+    void expect_the_results_can_be_finished()
+    {
+        open(Page::invoices);
+        for (QPushButton* command : {ui().pushButton_37, ui().pushButton_40}) {
+            click(command);
+            wait_for_job();
+        }
+        messages();
+        EXPECT_THAT(folder.names("回写文件"), IsEmpty());
+        EXPECT_EQ(folder.names("电子发票文件").size(), result_count);
+        EXPECT_THAT(folder.rows("SELECT id FROM invoice WHERE email!='' AND email_send_result!=1"), IsEmpty());
+    }
+
+    QString progress() const
+    {
+        return fill("{} requests written, {} results archived{}", folder.names("导入文件").size(),
+                    folder.names("历史回写文件").size(),
+                    QFile::exists(folder.database() + "-journal") ? ", in a transaction" : "");
+    }
+};
+
+TEST_P(Killed, LosesNothingAndStartsAgain)
+{
+    if (qEnvironmentVariableIsSet(folder_variable))
+        return be_the_victim();
+
+    const MailServer server;
+    const PdfServices services(installation);
+    prepare();
+    const Files files_before = files();
+    const Tables tables_before = tables();
+    qint64 duration = run_victim(files_before, std::nullopt).value();
+    const Files files_after = files();
+    const Tables tables_after = tables();
+
+    const int kills = std::max(2, qEnvironmentVariableIntValue("TESKAR_KILLS") / int(std::size(work_names)));
+    for (int done = 0; done < kills && !HasFailure();) {
+        // One moment in each equal share of the work. A kill that comes too late does not count.
+        const auto moment = qint64((done + QRandomGenerator::global()->generateDouble()) / kills * double(duration));
+        if (run_victim(files_before, moment)) {
+            duration = duration * 4 / 5;
+            continue;
+        }
+        ++done;
+        std::cout << fill("killed at {} of {} ms: {}", moment / 1000, duration / 1000, progress()) << std::endl;
+
+        expect_whole_files(files_before, files_after);
+        start_again();
+        const Tables now = tables();
+        for (const QString& table : tables_before.keys())
+            EXPECT_THAT(now[table], AnyOf(tables_before[table], tables_after[table])) << table;
+        if (GetParam() == Work::electronic)
+            expect_a_row_for_each_request();
+        if (GetParam() == Work::results)
+            expect_the_results_can_be_finished();
+        quit();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, Killed,
+                         testing::Values(Work::importing, Work::paper, Work::electronic, Work::results));
+
+} // namespace
+} // namespace teskar::test
