@@ -119,6 +119,14 @@ TEST_F(Importing, SaysSoIfRefusedLinesCannotBeRemoved)
     EXPECT_THAT(messages(), ElementsAre("没有导入任何有效数据。请检查。", "show_result error:cannot delete"));
 }
 
+TEST_F(Importing, DoesNotLookBusyIfTheOldLinesCannotBeRemoved)
+{
+    import_pens({"1|10|0.13"});
+    folder.open().run("CREATE TRIGGER stuck BEFORE DELETE ON main BEGIN SELECT RAISE(FAIL, 'disk is full'); END");
+    EXPECT_THAT(run(ui().read_data_pushButton), ElementsAre("read_data_to_db2 error:disk is full"));
+    EXPECT_THAT(status(), Holds("准备就绪。"));
+}
+
 TEST_F(Importing, AWarningDoesNotUndoTheImport)
 {
     set_checked(ui().is_cflj_checkBox, false);

@@ -81,8 +81,14 @@ void ListImport::read_data_to_db2()
 void ListImport::start_import(WorkerJob kind, const JobBody& body)
 {
     host_.jobs().require_idle();
-    Database db(host_.folder().database());
-    reset_working_tables(db);
+    try {
+        Database db(host_.folder().database());
+        reset_working_tables(db);
+    } catch (const Error&) {
+        // No job will end and take the importing text away.
+        status_bar_.showMessage(ready_text);
+        throw;
+    }
     emit working_lines_changed();
     start(kind, body);
 }
