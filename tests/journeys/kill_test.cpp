@@ -80,8 +80,10 @@ protected:
         folder.open().run("INSERT INTO khbm(gfmc,gfsh) VALUES('青禾文具','91110108MA01ABCD2X')");
         folder.open().run("INSERT INTO spbm(spmc,slv,spbm,spbmjc) VALUES('笔0','0.13',?,'文具')", QString(pen_code));
         QString list = "单据号|购方名称|商品名称|商品编码|税率|数量|含税单价";
-        for (int line = 0; line < 3 * document_count; ++line)
-            list += fill("\n{0}|买方{0}|笔{1}|{2}|0.13|3|11.30", line / 3 + 1, line % 50, pen_code);
+        // A short list is imported in less time than it takes to show it.
+        const int lines_each = GetParam() == Work::importing ? 30 : 3;
+        for (int line = 0; line < lines_each * document_count; ++line)
+            list += fill("\n{0}|买方{0}|笔{1}|{2}|0.13|3|11.30", line / lines_each + 1, line % 50, pen_code);
         put_full_list(folder, list);
 
         start();
@@ -179,7 +181,8 @@ protected:
         EXPECT_THAT(folder.rows("PRAGMA integrity_check"), ElementsAre("ok"));
     }
 
-    /// Each file in a subfolder is one from before the work or from after it. Only the history may hold a temporary.
+    /// Each file in a subfolder is one from before the work or from after it. Temporaries are let pass, but
+    /// not where the invoicing software looks.
     void expect_whole_files(const Files& before, const Files& after) const
     {
         const Files now = files();
@@ -214,11 +217,12 @@ protected:
         EXPECT_THAT(folder.rows("SELECT id FROM invoice WHERE email!='' AND email_send_result!=1"), IsEmpty());
     }
 
+    /// How far the victim had come. A start removes the working lines, but leaves their counter.
     QString progress() const
     {
-        return fill("{} requests written, {} results archived{}", folder.names("导入文件").size(),
-                    folder.names("历史回写文件").size(),
-                    QFile::exists(folder.database() + "-journal") ? ", in a transaction" : "");
+        return fill("{} lines stored, {} requests written, {} results archived",
+                    folder.open().count("SELECT max(seq) FROM sqlite_sequence WHERE name='main'"),
+                    folder.names("导入文件").size(), folder.names("历史回写文件").size());
     }
 };
 
@@ -245,10 +249,13 @@ TEST_P(Killed, LosesNothingAndStartsAgain)
             continue;
         }
         ++done;
-        std::cout << fill("killed at {} of {} ms: {}", moment / 1000, duration / 1000, progress()) << std::endl;
-
+        const bool in_transaction = QFile::exists(folder.database() + "-journal");
         expect_whole_files(files_before, files_after);
         start_again();
+        std::cout << fill("killed at {} of {} ms{}: {}", moment / 1000, duration / 1000,
+                          in_transaction ? ", in a transaction" : "", progress())
+                  << std::endl;
+
         const Tables now = tables();
         for (const QString& table : tables_before.keys())
             EXPECT_THAT(now[table], AnyOf(tables_before[table], tables_after[table])) << table;
