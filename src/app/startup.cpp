@@ -6,6 +6,8 @@
 #include "storage/schema.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFont>
 #include <QLocale>
 #include <QSqlDatabase>
@@ -36,6 +38,11 @@ void dress_application(const ProgramFolder& folder)
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     QFont font = QApplication::font();
     font.setPointSize(9);
+    // Where the desktop's own type has no Chinese, its digits are too wide for the columns of codes and tax numbers.
+    const QStringList chinese = QFontDatabase().families(QFontDatabase::SimplifiedChinese);
+    const QString packaged = "WenQuanYi Micro Hei";
+    if (chinese.contains(packaged) && !chinese.contains(QFontInfo(font).family()))
+        font.setFamily(packaged);
     QApplication::setFont(font);
 }
 
