@@ -148,7 +148,7 @@ WorkerMessage auto_invoice(const MailContext& context, const Installation& insta
             }
         } catch (const Refusal& stop) {
             std::cout << stop.what() << std::endl;
-            sink.send({.code = WorkerMessage::Code::ended, .text = stop.text()});
+            sink.send({.code = WorkerMessage::Code::stopped, .text = stop.text()});
             run.log(stop.text());
         }
         return WorkerMessage{.text = "下载最近pdf和发送邮件已完成。"};

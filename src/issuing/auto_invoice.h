@@ -10,7 +10,7 @@ namespace teskar {
 ///
 /// A failed or unreadable result is set aside with its request. One that fails a check stays, and is met again at the
 /// next run. When a service turns an invoice down, the job leaves that result and all later ones where they are, and
-/// sends the reason as a final message ahead of its closing report.
+/// sends the reason ahead of its closing report.
 WorkerMessage auto_invoice(const MailContext& context, const Installation& installation, const PdfLogin& login,
                            MessageSink& sink);
 

@@ -15,6 +15,7 @@ struct WorkerMessage {
         ended,     ///< final: a refusal, an error, or the closing report of an issuing or mail job
         succeeded, ///< final: a list job has succeeded
         notice,    ///< a warning or a progress line
+        stopped,   ///< why automatic issuing leaves the rest undone; its closing report follows
         quota      ///< what is left of the smart-coding quota
     };
 
@@ -30,8 +31,7 @@ class MessageSink {
 public:
     virtual ~MessageSink() = default;
 
-    /// For notices and the quota; the final message is what the job returns. Only automatic issuing sends one here
-    /// too: why it has stopped, right before it returns its closing report.
+    /// Never a final message: that is what the job returns.
     virtual void send(const WorkerMessage& message) = 0;
     /// Whether the window wants the job to end. A long job asks between its units of work.
     virtual bool stop_requested() const = 0;

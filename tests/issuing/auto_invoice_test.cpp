@@ -32,18 +32,19 @@ protected:
         folder.put(path, read_bytes(folder.path(path)).replace(encode_gbk(from), encode_gbk(to)));
     }
 
-    /// The final messages of one run.
+    /// What one run has to say in message boxes.
     QStringList run()
     {
         sink.messages.clear();
         const WorkerMessage last =
             auto_invoice(context, installation, make_pdf_login(" shop ", " abc123 ", installation), sink);
-        QStringList finals;
+        QStringList boxes;
         for (const WorkerMessage& message : sink.messages) {
-            if (message.is_final())
-                finals << message.text;
+            EXPECT_FALSE(message.is_final()) << message.text;
+            if (message.code == WorkerMessage::Code::stopped)
+                boxes << message.text;
         }
-        return finals << last.text;
+        return boxes << last.text;
     }
 
     /// The document numbers of the files in an exchange folder.

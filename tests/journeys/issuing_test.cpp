@@ -139,9 +139,8 @@ TEST_F(IssuingJourney, SaysWhatIsMissingAndReportsAStopBeforeClosing)
     InvoiceRequest{.email = "buyer@example.com"}.generate(folder);
     software.issue_waiting();
     services.answer("service", "00000001", 500, "<b>忙</b>");
-    click(ui().pushButton_37);
-    wait_until([this] { return dialogs.shown().back().text == closing_report; });
-    EXPECT_THAT(messages(), ElementsAre(no_mailbox, "【操作中断】从接口获取发票pdf错误。<b>忙</b>", closing_report));
+    EXPECT_THAT(command(ui().pushButton_37),
+                ElementsAre(no_mailbox, "【操作中断】从接口获取发票pdf错误。<b>忙</b>", closing_report));
 
     // Without a mailbox the PDF is still fetched, and its mail stays pending.
     services.answer_well("service", "00000001");

@@ -119,6 +119,7 @@ void ListImport::show_result(const WorkerMessage& message)
     case WorkerMessage::Code::succeeded:
         return show_success();
     case WorkerMessage::Code::notice:
+    case WorkerMessage::Code::stopped:
         return host_.msgbox(message.text);
     case WorkerMessage::Code::quota:
         // The job writes the service's codes only after this message, so the library is checked when it has ended.

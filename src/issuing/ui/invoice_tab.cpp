@@ -118,7 +118,7 @@ void InvoiceTab::show_invoice_log(const WorkerMessage& msg)
 {
     if (msg.code == WorkerMessage::Code::notice) {
         progress_.add_line(msg.text);
-    } else if (msg.code == WorkerMessage::Code::ended) {
+    } else {
         progress_.flush();
         host_.msgbox(msg.text);
     }
