@@ -2,17 +2,17 @@
 
 #include "base/error.h"
 #include "base/text.h"
+#include "storage/settings.h"
 
 namespace teskar {
 namespace {
 
 bool names_real_seller(const IssuedRequest& request)
 {
-    const QStringList placeholder_names{"宇宙银行", "地球科技", ""};
     const QStringList placeholder_numbers{"123456789012345678", "123456789012345679", ""};
     // A name that is absent is not an empty one; the service is left to judge it.
     const XmlField& name = request.head("XSF_MC");
-    return !(name && placeholder_names.contains(*name)) && !placeholder_numbers.contains(*request.head("XSF_NSRSBH"));
+    return !(name && is_placeholder_seller(*name)) && !placeholder_numbers.contains(*request.head("XSF_NSRSBH"));
 }
 
 Decimal read_amount(const XmlField& text)

@@ -26,6 +26,11 @@ Decimal upper_limit(const Config& config)
 
 } // namespace
 
+bool is_placeholder_seller(const QString& name)
+{
+    return name.isEmpty() || name == "地球科技" || name == "宇宙银行";
+}
+
 Seller find_seller(Database& db, const QString& name)
 {
     auto row = db.query("SELECT gfmc, gfsh, gfdzdh, gfyhzh FROM khbm WHERE gfmc = ?", name);

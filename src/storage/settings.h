@@ -13,6 +13,9 @@ struct Seller {
     QString xfyhzh; ///< bank and account
 };
 
+/// Whether the name is empty or stands for a seller who has not been set yet.
+bool is_placeholder_seller(const QString& name);
+
 /// The customer of that name as a seller; only the name if the library has none. Throws Error.
 Seller find_seller(Database& db, const QString& name);
 

@@ -10,16 +10,6 @@
 
 namespace teskar {
 
-namespace {
-
-/// Whether the seller is still unset, or one of the sample customers.
-bool is_placeholder(const Seller& seller)
-{
-    return seller.xfmc.isEmpty() || seller.xfmc == "地球科技" || seller.xfmc == "宇宙银行";
-}
-
-} // namespace
-
 GenerateCommands::GenerateCommands(Ui_MainWindow& ui, Host& host, std::function<QString()> fp_sum_msg,
                                    std::function<bool()> batch_at_work)
     : host_(host), invoice_account_(*ui.lineEdit_13), invoice_password_(*ui.lineEdit_11),
@@ -63,7 +53,7 @@ void GenerateCommands::gen_import_files(const Settings& settings)
         throw Refusal(busy_text);
     const ProgramFolder& folder = host_.folder();
     const bool electronic = settings.kplx == InvoiceType::electronic;
-    if (electronic && is_placeholder(settings.seller))
+    if (electronic && is_placeholder_seller(settings.seller.xfmc))
         host_.msgbox("【注意】当前销方信息未设置。\n请切换到“客户编码”界面，修改1行，点：设置销方。\n"
                      "设置完成后，将不再有此提示。");
 
