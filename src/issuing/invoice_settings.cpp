@@ -20,6 +20,22 @@ void write_mail_row(Database& db, const MailSettings& stored)
            stored.message_body);
 }
 
+QString stored_port(const QString& typed)
+{
+    if (typed.isEmpty())
+        return typed;
+    if (!is_digits(typed))
+        throw Refusal("smtp端口号请填写数字");
+
+    const QStringList allowed{"25", "465", "587", "2525"};
+    const QString port = QString::number(read_integer(typed).value_or(0));
+    if (!allowed.contains(port))
+        throw Refusal("请填写有效的端口号：" + allowed.join(','));
+    return port;
+}
+
+} // namespace
+
 InvoiceAccount read_account_row(Database& db)
 {
     if (Statement row = db.query("SELECT username,password FROM invoice_config WHERE id=1"); row.next())
@@ -37,36 +53,6 @@ MailSettings read_mail_row(Database& db)
     const MailSettings initial{.subject = "电子发票", .message_body = "电子发票，详见附件。"};
     write_mail_row(db, initial);
     return initial;
-}
-
-QString stored_port(const QString& typed)
-{
-    if (typed.isEmpty())
-        return typed;
-    if (!is_digits(typed))
-        throw Refusal("smtp端口号请填写数字");
-
-    const QStringList allowed{"25", "465", "587", "2525"};
-    const QString port = QString::number(read_integer(typed).value_or(0));
-    if (!allowed.contains(port))
-        throw Refusal("请填写有效的端口号：" + allowed.join(','));
-    return port;
-}
-
-} // namespace
-
-InvoiceSettings load_invoice_settings(Database& db, const QString& cipher_key)
-{
-    InvoiceSettings settings{.account = read_account_row(db), .mail = read_mail_row(db)};
-    for (QString* password : {&settings.account.password, &settings.mail.client_password}) {
-        try {
-            *password = EncryptData(cipher_key).from_stored(*password);
-        } catch (const Error& error) {
-            password->clear();
-            settings.cipher_errors << error.text();
-        }
-    }
-    return settings;
 }
 
 void save_invoice_account(Database& db, const InvoiceAccount& account, const QString& cipher_key)

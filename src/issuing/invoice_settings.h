@@ -14,14 +14,11 @@ struct InvoiceAccount {
     QString password;
 };
 
-struct InvoiceSettings {
-    InvoiceAccount account;
-    MailSettings mail;
-    QStringList cipher_errors; ///< one for each password that did not decipher and is therefore empty
-};
+/// The account as stored, its password still enciphered. A missing row is first written with the initial values.
+InvoiceAccount read_account_row(Database& db);
 
-/// Reads both rows, writing the initial values of a row that is missing.
-InvoiceSettings load_invoice_settings(Database& db, const QString& cipher_key);
+/// The same for the mail settings.
+MailSettings read_mail_row(Database& db);
 
 /// Stores the account, trimmed.
 void save_invoice_account(Database& db, const InvoiceAccount& account, const QString& cipher_key);

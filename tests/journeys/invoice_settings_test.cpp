@@ -61,6 +61,16 @@ TEST_F(InvoiceSettingsJourney, LosesOnlyAPasswordThatDoesNotDecipher)
     EXPECT_EQ(fields(), "shop||shop@163.com|mail.example.com|587| smtp-secret||电子发票，详见附件。");
 }
 
+TEST_F(InvoiceSettingsJourney, ShowsTheAccountEvenIfTheMailboxCannotBeRead)
+{
+    fill_in_and_leave();
+    folder.open().run("DROP TABLE email_config");
+    restart();
+
+    EXPECT_THAT(messages(), ElementsAre(Holds("email_config")));
+    EXPECT_EQ(fields(), "shop|abc123|||||电子发票|电子发票，详见附件。");
+}
+
 TEST_F(InvoiceSettingsJourney, KeepsTheAccountWhenTheMailboxIsRefused)
 {
     const struct {

@@ -1,5 +1,6 @@
 #include "issuing/ui/invoice_set_tab.h"
 
+#include "base/cipher.h"
 #include "ui_main_window.h"
 
 namespace teskar {
@@ -7,8 +8,6 @@ namespace teskar {
 InvoiceSetTab::InvoiceSetTab(Ui_MainWindow& ui, Host& host) : ui_(ui), host_(host)
 {
     host_.guarded("{}", [this] { invoice_set_tab_init(); });
-    // Only after the load, or a preset would replace the server that the user has stored.
-    connect(ui_.lineEdit_9, &QLineEdit::textChanged, this, &InvoiceSetTab::auto_set_email);
     connect(ui_.pushButton_38, &QPushButton::clicked, this,
             host_.slot("{trace}", &InvoiceSetTab::send_test_email, this));
     connect(ui_.pushButton_39, &QPushButton::clicked, this, &InvoiceSetTab::save_invoice_set);
@@ -32,17 +31,26 @@ MailSettings InvoiceSetTab::mail() const
 void InvoiceSetTab::invoice_set_tab_init()
 {
     Database db(host_.folder().database());
-    const auto [account, mail, cipher_errors] = load_invoice_settings(db, host_.installation().cipher_key);
+    const InvoiceAccount account = read_account_row(db);
     ui_.lineEdit_13->setText(account.username);
-    ui_.lineEdit_11->setText(account.password);
+    show_password(*ui_.lineEdit_11, account.password);
+
+    const MailSettings mail = read_mail_row(db);
     ui_.lineEdit_9->setText(mail.sender);
     ui_.lineEdit_4->setText(mail.smtp_server);
     ui_.lineEdit_5->setText(mail.smtp_port);
-    ui_.lineEdit_6->setText(mail.client_password);
+    show_password(*ui_.lineEdit_6, mail.client_password);
     ui_.lineEdit_7->setText(mail.subject);
     ui_.plainTextEdit->setPlainText(mail.message_body);
-    for (const QString& error : cipher_errors)
-        host_.msgbox(error);
+
+    // Only now, or a preset would replace the server that the user has stored.
+    connect(ui_.lineEdit_9, &QLineEdit::textChanged, this, &InvoiceSetTab::auto_set_email);
+}
+
+// A password from an installation with another key must not end the load: leaving the page stores every field.
+void InvoiceSetTab::show_password(QLineEdit& field, const QString& stored)
+{
+    host_.guarded("{}", [&] { field.setText(EncryptData(host_.installation().cipher_key).from_stored(stored)); });
 }
 
 bool InvoiceSetTab::save_invoice_set()

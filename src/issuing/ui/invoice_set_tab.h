@@ -3,6 +3,7 @@
 #include "issuing/invoice_settings.h"
 #include "widgets/host.h"
 
+class QLineEdit;
 class Ui_MainWindow;
 
 namespace teskar {
@@ -21,6 +22,7 @@ public:
 
 private:
     void invoice_set_tab_init();
+    void show_password(QLineEdit& field, const QString& stored);
     void auto_set_email();
     void send_test_email();
 
