@@ -159,11 +159,10 @@ void requeue_invoice(const ProgramFolder& folder, const QString& fpqqlsh, const 
         throw Refusal("下载失败。\n原因：存在未下载的其他发票，\n请先执行“自动下载+发邮件”。");
 
     make_exchange_folders(folder);
-    // The request goes first: a result that waited without it would be skipped at every run and block this command.
-    if (const auto request = RequestList(folder, old_bak_dir).find(fpqqlsh))
-        move_into(folder, *request, bak_dir);
     if (const auto result = find_archived_result(folder, fpqqlsh))
         move_into(folder, *result, res_dir);
+    if (const auto request = RequestList(folder, old_bak_dir).find(fpqqlsh))
+        move_into(folder, *request, bak_dir);
 }
 
 } // namespace teskar

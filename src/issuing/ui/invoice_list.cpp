@@ -69,9 +69,19 @@ void InvoiceList::connect_controls()
     connect(ui_.pushButton_35, &QPushButton::clicked, this, turn_to(Turn::last));
     connect(ui_.spinBox, qOverload<int>(&QSpinBox::valueChanged), this, turn_to(Turn::aim));
 
-    connect(ui_.pushButton_31, &QPushButton::clicked, ui_.invoice_tableView, &QTableView::selectAll);
-    connect(ui_.pushButton_36, &QPushButton::clicked, ui_.invoice_tableView, &QTableView::clearSelection);
+    connect(ui_.pushButton_31, &QPushButton::clicked, this, &InvoiceList::select_invoice_row);
+    connect(ui_.pushButton_36, &QPushButton::clicked, this, &InvoiceList::clear_select_invoice);
     connect(ui_.pushButton_42, &QPushButton::clicked, this, host_.slot("{}", &InvoiceList::export_invoice_data, this));
+}
+
+void InvoiceList::select_invoice_row()
+{
+    ui_.invoice_tableView->selectAll();
+}
+
+void InvoiceList::clear_select_invoice()
+{
+    ui_.invoice_tableView->clearSelection();
 }
 
 std::vector<LoggedInvoice> InvoiceList::selected_invoices() const

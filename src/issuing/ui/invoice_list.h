@@ -24,6 +24,8 @@ private:
 
     void invoice_tab_init();
     void connect_controls();
+    void select_invoice_row();
+    void clear_select_invoice();
     InvoiceFilter filter() const;
     int target_page(Turn turn, int page_count) const;
     void invoice_turn_page(Turn turn);
