@@ -25,7 +25,7 @@ struct CheckedInvoice {
 class IssuingRun {
 public:
     IssuingRun(const MailContext& context, const Installation& installation, const PdfLogin& login, MessageSink& sink)
-        : context_(context), folder_(context.folder), installation_(installation), login_(login), sink_(sink),
+        : context_(context), folder_(context.folder), service_(installation, login), sink_(sink),
           log_(folder_.database()), bak_file_list_(folder_, bak_dir)
     {
     }
@@ -87,9 +87,9 @@ private:
 
     // The name comes from the log, where the other commands look it up. The request's buyer name has lost every
     // character that GBK lacks.
-    QByteArray download(const CheckedInvoice& invoice) const
+    QByteArray download(const CheckedInvoice& invoice)
     {
-        QByteArray pdf = download_pdf(installation_, login_, invoice.res_data, invoice.request, invoice.logged.hash);
+        QByteArray pdf = service_.download_pdf(invoice.res_data, invoice.request, invoice.logged.hash);
         std::cout << "保存发票文件。" << std::endl;
         replace_file(folder_.path(invoice.logged.pdf_path()), pdf);
         sink_.notice("保存pdf成功。");
@@ -123,8 +123,7 @@ private:
 
     const MailContext& context_;
     const ProgramFolder& folder_;
-    const Installation& installation_;
-    const PdfLogin& login_;
+    PdfService service_;
     MessageSink& sink_;
     InvoiceLog log_;
     RequestList bak_file_list_;

@@ -6,7 +6,7 @@
 namespace teskar {
 
 /// Looks an invoice up in the cloud of 百望 and returns its PDF. `jshj` is the total with tax, as the request has it.
-/// Throws as `download_pdf` does.
+/// Throws as `PdfService::download_pdf` does.
 QByteArray query_cloud_pdf(const Installation& installation, const ResData& res_data, const QString& jshj);
 
 } // namespace teskar

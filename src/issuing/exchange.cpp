@@ -28,18 +28,18 @@ QString base_name(const QString& path)
 void sort_files(QStringList& paths)
 {
     const auto key = [](const QString& path) {
-        return std::tuple(path.left(path.lastIndexOf(QDir::separator())), base_name(path),
-                          path.endsWith(".txt", Qt::CaseInsensitive));
+        return std::tuple(path.leftRef(path.lastIndexOf(QDir::separator())), path.leftRef(path.lastIndexOf('.')),
+                          path.endsWith(u".txt", Qt::CaseInsensitive));
     };
     std::sort(paths.begin(), paths.end(), [&](const QString& a, const QString& b) { return key(a) < key(b); });
 }
 
 QStringList list_files(const ProgramFolder& folder, const QString& dir, const QStringList& extensions)
 {
-    const QDir root(folder.root());
-    QStringList paths = get_file_list(folder.path(dir), extensions);
+    const QString root_dir = folder.path(dir);
+    QStringList paths = get_file_list(root_dir, extensions);
     for (QString& path : paths)
-        path = QDir::toNativeSeparators(root.relativeFilePath(path));
+        path = QDir::toNativeSeparators(dir + path.mid(root_dir.size()));
     return paths;
 }
 
@@ -57,11 +57,10 @@ std::optional<QString> choose_file(const QStringList& candidates, HoldsSerial ho
 std::optional<QString> find_archived_result(const ProgramFolder& folder, const QString& fpqqlsh)
 {
     QStringList candidates;
-    for (const QString& path : list_files(folder, old_res_dir, {".xml", ".txt"})) {
+    for (const QString& path : list_results(folder, old_res_dir)) {
         if (file_name(path).startsWith(fpqqlsh + '-'))
             candidates << path;
     }
-    sort_files(candidates);
     return choose_file(candidates, [&](const QString& path) {
         const auto res_data = parse_res_file(folder.path(path));
         return res_data && res_data->fpqqlsh == fpqqlsh;
@@ -100,6 +99,11 @@ QStringList list_results(const ProgramFolder& folder, const QString& dir)
     QStringList paths = list_files(folder, dir, {".xml", ".txt"});
     sort_files(paths);
     return paths;
+}
+
+bool requests_are_waiting(const ProgramFolder& folder)
+{
+    return !get_file_list(folder.path(bak_dir), {".xml"}).isEmpty();
 }
 
 RequestList::RequestList(const ProgramFolder& folder, const QString& dir) : folder_(folder)

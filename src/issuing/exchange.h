@@ -38,12 +38,14 @@ void move_into(const ProgramFolder& folder, const QString& path, const QString& 
 /// The result files at any depth of `dir`, folder by folder and by name.
 QStringList list_results(const ProgramFolder& folder, const QString& dir);
 
+/// Whether the invoicing software has taken a request that is not in the history yet.
+bool requests_are_waiting(const ProgramFolder& folder);
+
 /// The request files at any depth of a folder, listed once.
 class RequestList {
 public:
     RequestList(const ProgramFolder& folder, const QString& dir);
 
-    bool empty() const { return paths_by_name_.empty(); }
     /// The request whose name begins with the serial number and "-".
     std::optional<QString> find(const QString& fpqqlsh) const;
     /// The request after which a result file is named.

@@ -62,18 +62,19 @@ PdfLogin make_pdf_login(const QString& username, const QString& password, const 
     return {trim(username), cal_md5(trim(password) + installation.password_suffix)};
 }
 
-QByteArray download_pdf(const Installation& installation, const PdfLogin& login, const ResData& res_data,
-                        const IssuedRequest& request, const std::optional<QString>& xml_hash)
+QByteArray PdfService::download_pdf(const ResData& res_data, const IssuedRequest& request,
+                                    const std::optional<QString>& xml_hash)
 {
-    const HttpRequest call{.url = service_url(installation.pdf_url, "/api/invoice_pdf/"),
-                           .headers = {{"User-Agent", installation.pdf_user_agent}}};
-    const Json reply = reply_object(HttpClient().post_json(call, request_body(login, res_data, request, xml_hash)));
+    const HttpRequest call{.url = service_url(installation_.pdf_url, "/api/invoice_pdf/"),
+                           .headers = {{"User-Agent", installation_.pdf_user_agent}}};
+    client_.forget_cookies();
+    const Json reply = reply_object(client_.post_json(call, request_body(login_, res_data, request, xml_hash)));
     if (text_member(reply, "code") != "000")
         throw Refusal(service_refusal_text + QString::fromStdString(reply.dump()));
 
     const QString check_code = res_data.check_code.value_or("");
     if (check_code.size() == baiwang_check_code_length)
-        return query_cloud_pdf(installation, res_data, request.head("JSHJ").value_or(""));
+        return query_cloud_pdf(installation_, res_data, request.head("JSHJ").value_or(""));
     if (check_code.size() != check_code_length)
         throw Refusal(fill("【操作中断】校验码长度错误。{}，长度：{}", check_code, check_code.size()));
     return decode_pdf(reply);

@@ -3,6 +3,7 @@
 #include "base/installation.h"
 #include "issuing/request_file.h"
 #include "issuing/result_file.h"
+#include "net/http_client.h"
 
 namespace teskar {
 
@@ -15,10 +16,21 @@ struct PdfLogin {
 /// Trims both texts and hashes the password. Throws a Refusal if either is blank.
 PdfLogin make_pdf_login(const QString& username, const QString& password, const Installation& installation);
 
-/// Presents an issued invoice to the invoice-PDF service and returns its PDF, which comes with the reply or, for an
-/// invoice of 百望, from that vendor's cloud. `xml_hash` is the stored fingerprint of the request.
-/// Throws a Refusal if a service turns the invoice down, and Error if one is unreachable or its reply makes no sense.
-QByteArray download_pdf(const Installation& installation, const PdfLogin& login, const ResData& res_data,
-                        const IssuedRequest& request, const std::optional<QString>& xml_hash);
+/// The client of the invoice-PDF service. It keeps its connection from one invoice to the next, and nothing else.
+class PdfService {
+public:
+    PdfService(const Installation& installation, const PdfLogin& login) : installation_(installation), login_(login) {}
+
+    /// Presents an issued invoice and returns its PDF, which comes with the reply or, for an invoice of 百望, from that
+    /// vendor's cloud. `xml_hash` is the stored fingerprint of the request. Throws a Refusal if a service turns the
+    /// invoice down, and Error if one is unreachable or its reply makes no sense.
+    QByteArray download_pdf(const ResData& res_data, const IssuedRequest& request,
+                            const std::optional<QString>& xml_hash);
+
+private:
+    const Installation& installation_;
+    const PdfLogin& login_;
+    HttpClient client_;
+};
 
 } // namespace teskar

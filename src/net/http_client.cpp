@@ -107,6 +107,11 @@ HttpReply HttpClient::post_form(const HttpRequest& request, const HttpFields& fo
     return perform(request, &body, "application/x-www-form-urlencoded");
 }
 
+void HttpClient::forget_cookies()
+{
+    curl_->set(CURLOPT_COOKIELIST, "ALL");
+}
+
 HttpReply HttpClient::perform(const HttpRequest& request, const QByteArray* body, const char* content_type)
 {
     CurlHandle& curl = *curl_;

@@ -69,6 +69,9 @@ public:
     HttpReply post_json(const HttpRequest& request, const QByteArray& json);
     HttpReply post_form(const HttpRequest& request, const HttpFields& form);
 
+    /// The next request starts afresh, though it may use a connection that is still open.
+    void forget_cookies();
+
 private:
     HttpReply perform(const HttpRequest& request, const QByteArray* body, const char* content_type);
 

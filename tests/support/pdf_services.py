@@ -34,7 +34,9 @@ class PdfServices(Service):
         body = self.read_body()
         if self.path == "/api/invoice_pdf/":
             number = json.loads(body)["res_data"][2]
-            self.answer("service", number, body, {"code": "000", "data": base64.encodebytes(pdf_of(number)).decode()})
+            accepted = {"code": "000", "data": base64.encodebytes(pdf_of(number)).decode()}
+            status = 403 if self.headers["Cookie"] else 200  # nothing may be carried over from an earlier invoice
+            self.answer("service", number, body, accepted, status, {"Set-Cookie": "last=1; Path=/"})
         elif self.path == "/cloudapi/cterminal/api/service/queryfpbyfpxx":
             number = parse_qs(body.decode())["fphm"][0]
             found = {"rtnCode": "0", "rtnData": {"pdfurl": f"http://{self.headers['Host']}/{number}"}}

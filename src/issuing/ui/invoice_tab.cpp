@@ -43,7 +43,7 @@ void InvoiceTab::auto_invoice()
         host_.msgbox(no_mailbox_text);
 
     make_exchange_folders(host_.folder());
-    if (RequestList(host_.folder(), bak_dir).empty())
+    if (!requests_are_waiting(host_.folder()))
         throw Refusal(nothing_issued_text);
     start(WorkerJob::auto_invoice, [context, installation = host_.installation(), login](MessageSink& sink) {
         return teskar::auto_invoice(context, installation, login, sink);
