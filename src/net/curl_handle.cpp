@@ -2,6 +2,8 @@
 
 #include "base/error.h"
 
+#include <utility>
+
 namespace teskar {
 
 void CurlList::append(const QByteArray& line)
@@ -36,6 +38,8 @@ CURLcode CurlHandle::perform()
 
 QString CurlHandle::reason(CURLcode code) const
 {
+    if (SilenceWatch::timed_out(code))
+        return "连接超时。";
     return QString::fromUtf8(reason_[0] != '\0' ? reason_.data() : curl_easy_strerror(code));
 }
 
@@ -43,6 +47,23 @@ void CurlHandle::check(CURLcode code) const
 {
     if (code != CURLE_OK)
         throw Error(curl_easy_strerror(code));
+}
+
+void SilenceWatch::watch(CurlHandle& curl)
+{
+    curl.set(CURLOPT_XFERINFOFUNCTION, &on_progress);
+    curl.set(CURLOPT_XFERINFODATA, this);
+    curl.set(CURLOPT_NOPROGRESS, 0L);
+    restart();
+}
+
+int SilenceWatch::on_progress(void* user, curl_off_t /*to_get*/, curl_off_t got, curl_off_t /*to_send*/,
+                              curl_off_t sent)
+{
+    auto& self = *static_cast<SilenceWatch*>(user);
+    if (std::exchange(self.moved_, got + sent) != got + sent)
+        self.restart();
+    return self.silence_.hasExpired(self.timeout_.count()) ? 1 : 0;
 }
 
 } // namespace teskar

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 
 #include <curl/curl.h>
 
 #include <array>
+#include <chrono>
 #include <memory>
 
 // What the clients of this folder share. Nothing outside it includes this header.
@@ -47,6 +49,30 @@ private:
 
     std::array<char, CURL_ERROR_SIZE> reason_{};
     std::unique_ptr<CURL, void (*)(CURL*)> handle_;
+};
+
+/// Ends a transfer whose server stays silent for too long. libcurl's own time-out would end a slow transfer too.
+class SilenceWatch {
+public:
+    explicit SilenceWatch(std::chrono::milliseconds timeout) : timeout_(timeout) {}
+
+    /// Starts watching the handle's next transfer.
+    void watch(CurlHandle& curl);
+    /// For a sign of life other than the bytes of a body.
+    void restart() { silence_.start(); }
+
+    /// Whether a transfer with this result has run out of time.
+    static bool timed_out(CURLcode code)
+    {
+        return code == CURLE_ABORTED_BY_CALLBACK || code == CURLE_OPERATION_TIMEDOUT;
+    }
+
+private:
+    static int on_progress(void* user, curl_off_t to_get, curl_off_t got, curl_off_t to_send, curl_off_t sent);
+
+    std::chrono::milliseconds timeout_;
+    QElapsedTimer silence_;
+    curl_off_t moved_ = 0;
 };
 
 } // namespace teskar

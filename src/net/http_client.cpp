@@ -3,7 +3,6 @@
 #include "base/text.h"
 #include "net/curl_handle.h"
 
-#include <QElapsedTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -15,29 +14,13 @@ constexpr long max_redirects = 30;
 /// Far above any invoice, and it keeps a compressed reply from filling the memory.
 constexpr int max_body_size = 64 << 20;
 
-/// What has arrived so far, and when the transfer last moved.
-struct Transfer {
-    std::chrono::milliseconds timeout;
-    QByteArray body;
-    QElapsedTimer silence;
-    curl_off_t moved = 0;
-};
-
 std::size_t receive(char* data, std::size_t /*one*/, std::size_t size, void* user)
 {
-    QByteArray& body = static_cast<Transfer*>(user)->body;
+    QByteArray& body = *static_cast<QByteArray*>(user);
     if (body.size() + size > max_body_size)
         return 0;
     body.append(data, static_cast<int>(size));
     return size;
-}
-
-int give_up_on_silence(void* user, curl_off_t /*to_get*/, curl_off_t got, curl_off_t /*to_send*/, curl_off_t sent)
-{
-    auto& transfer = *static_cast<Transfer*>(user);
-    if (std::exchange(transfer.moved, got + sent) != got + sent)
-        transfer.silence.start();
-    return transfer.silence.hasExpired(transfer.timeout.count()) ? 1 : 0;
 }
 
 CurlList header_lines(const HttpFields& headers, const char* content_type)
@@ -74,7 +57,7 @@ HttpError::Kind kind_of(CURLcode code)
 {
     if (code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_URL_MALFORMAT)
         return HttpError::Kind::bad_address;
-    if (code == CURLE_OPERATION_TIMEDOUT || code == CURLE_ABORTED_BY_CALLBACK)
+    if (SilenceWatch::timed_out(code))
         return HttpError::Kind::timeout;
     return HttpError::Kind::connection;
 }
@@ -134,21 +117,17 @@ HttpReply HttpClient::perform(const HttpRequest& request, const QByteArray* body
         curl.set(CURLOPT_POSTFIELDS, body->constData());
     }
 
-    Transfer transfer{request.timeout};
-    transfer.silence.start();
+    QByteArray received;
     curl.set(CURLOPT_WRITEFUNCTION, &receive);
-    curl.set(CURLOPT_WRITEDATA, &transfer);
-    curl.set(CURLOPT_XFERINFOFUNCTION, &give_up_on_silence);
-    curl.set(CURLOPT_XFERINFODATA, &transfer);
-    curl.set(CURLOPT_NOPROGRESS, 0L);
+    curl.set(CURLOPT_WRITEDATA, &received);
+    SilenceWatch silence(request.timeout);
+    silence.watch(curl);
 
-    if (const CURLcode code = curl.perform(); code != CURLE_OK) {
-        const HttpError::Kind kind = kind_of(code);
-        throw HttpError(kind, kind == HttpError::Kind::timeout ? "连接超时。" : curl.reason(code));
-    }
+    if (const CURLcode code = curl.perform(); code != CURLE_OK)
+        throw HttpError(kind_of(code), curl.reason(code));
     long status = 0;
     curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
-    return {static_cast<int>(status), transfer.body};
+    return {static_cast<int>(status), received};
 }
 
 QString service_url(const QString& base_url, const QString& path)

@@ -4,11 +4,9 @@
 #include "base/text.h"
 #include "net/curl_handle.h"
 
-#include <QElapsedTimer>
 #include <QUrl>
 
 #include <sstream>
-#include <utility>
 
 namespace teskar {
 namespace {
@@ -20,9 +18,7 @@ constexpr int first_refusal = 400;
 /// How far the exchange has come. libcurl's result alone does not tell a refusal from a broken line.
 struct Exchange {
     const std::function<QByteArray()>& compose;
-    std::chrono::milliseconds timeout;
-    QElapsedTimer silence;
-    curl_off_t sent = 0;
+    SilenceWatch silence;
     int last_reply = 0;
     bool logged_in = false;
     bool login_skipped = false;
@@ -36,7 +32,7 @@ std::size_t note_reply(char* line, std::size_t /*one*/, std::size_t size, void* 
     // The answer to QUIT must not hide the refusal that led to it.
     if (const int reply = QByteArray(line, static_cast<int>(size)).left(3).toInt(); reply != goodbye)
         exchange.last_reply = reply;
-    exchange.silence.start();
+    exchange.silence.restart();
     return size;
 }
 
@@ -54,21 +50,13 @@ int prepare_message(void* user, char* /*ip*/, char* /*local_ip*/, int /*port*/, 
         exchange.compose_error = std::current_exception();
         return CURL_PREREQFUNC_ABORT;
     }
-    exchange.silence.start();
+    exchange.silence.restart();
     return CURL_PREREQFUNC_OK;
 }
 
 std::size_t read_message(char* buffer, std::size_t size, std::size_t count, void* user)
 {
     return static_cast<Exchange*>(user)->message.readsome(buffer, static_cast<std::streamsize>(size * count));
-}
-
-int give_up_on_silence(void* user, curl_off_t /*to_get*/, curl_off_t /*got*/, curl_off_t /*to_send*/, curl_off_t sent)
-{
-    auto& exchange = *static_cast<Exchange*>(user);
-    if (std::exchange(exchange.sent, sent) != sent)
-        exchange.silence.start();
-    return exchange.silence.hasExpired(exchange.timeout.count()) ? 1 : 0;
 }
 
 QString server_url(const SmtpAccount& account)
@@ -108,16 +96,13 @@ void set_callbacks(CurlHandle& curl, Exchange& exchange)
     curl.set(CURLOPT_PREREQDATA, &exchange);
     curl.set(CURLOPT_READFUNCTION, &read_message);
     curl.set(CURLOPT_READDATA, &exchange);
-    curl.set(CURLOPT_XFERINFOFUNCTION, &give_up_on_silence);
-    curl.set(CURLOPT_XFERINFODATA, &exchange);
-    curl.set(CURLOPT_NOPROGRESS, 0L);
 }
 
 } // namespace
 
 SmtpOutcome smtp_send(const SmtpAccount& account, const QString& recipient, const std::function<QByteArray()>& compose)
 {
-    Exchange exchange{.compose = compose, .timeout = account.timeout};
+    Exchange exchange{.compose = compose, .silence = SilenceWatch(account.timeout)};
     CurlList recipients;
     recipients.append(envelope_address(recipient).toLatin1());
 
@@ -136,8 +121,8 @@ SmtpOutcome smtp_send(const SmtpAccount& account, const QString& recipient, cons
     curl.set(CURLOPT_SERVER_RESPONSE_TIMEOUT,
              static_cast<long>(std::chrono::ceil<std::chrono::seconds>(account.timeout).count()));
     set_callbacks(curl, exchange);
+    exchange.silence.watch(curl);
 
-    exchange.silence.start();
     const CURLcode code = curl.perform();
     if (code == CURLE_OK)
         return SmtpOutcome::accepted;
@@ -147,8 +132,7 @@ SmtpOutcome smtp_send(const SmtpAccount& account, const QString& recipient, cons
         return SmtpOutcome::login_refused;
     if (exchange.last_reply >= first_refusal)
         return SmtpOutcome::mail_refused;
-    const bool timed_out = code == CURLE_ABORTED_BY_CALLBACK || code == CURLE_OPERATION_TIMEDOUT;
-    throw Error("邮件服务器连接失败：" + (timed_out ? "连接超时。" : curl.reason(code)));
+    throw Error("邮件服务器连接失败：" + curl.reason(code));
 }
 
 } // namespace teskar
