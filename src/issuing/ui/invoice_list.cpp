@@ -5,6 +5,8 @@
 #include "ui_main_window.h"
 #include "widgets/file_dialogs.h"
 
+#include <QMouseEvent>
+
 #include <algorithm>
 
 namespace teskar {
@@ -26,6 +28,14 @@ constexpr struct {
     {"发送提示", 100},       {"手机", 90, true},      {"结果", 30, true},
     {"发送提示", 100, true},
 };
+
+// A box that opens while an arrow is pressed takes the mouse button's release. Unless the desktop moves the focus too,
+// the arrow would go on stepping, with one box after another.
+void release_arrow(QSpinBox& spin_box)
+{
+    QMouseEvent release(QEvent::MouseButtonRelease, {}, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&spin_box, &release);
+}
 
 } // namespace
 
@@ -126,8 +136,10 @@ void InvoiceList::invoice_turn_page(Turn turn)
     ui_.label_16->setText(fill("/{}", page_count));
 
     const int page = target_page(turn, page_count);
-    if (page > page_count)
+    if (page > page_count) {
+        release_arrow(*ui_.spinBox);
         throw Refusal("页码错误。");
+    }
     show_rows(log.page(filter(), (page - 1) * page_size, page_size));
     invoice_current_page_ = page;
 
