@@ -6,9 +6,9 @@
 #include "storage/schema.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QFont>
 #include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlError>

@@ -4,6 +4,7 @@
 #include "sheets/sheet_source.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace teskar {
 namespace {
@@ -42,6 +43,20 @@ std::vector<SheetRow> Sheet::rows() const
 }
 
 Sheet::ValueId Sheet::keep(Value value)
+{
+    const auto* number = std::get_if<double>(&value);
+    if (!number)
+        return append(std::move(value));
+
+    // Quantities, prices and rates repeat as texts do. The multiplier spreads their bits over the table's places.
+    const auto bits = std::bit_cast<quint64>(*number);
+    RecentNumber& recent = recent_numbers_[(bits * 0x9E3779B97F4A7C15 >> 48) % recent_number_count];
+    if (recent.id == ValueId::absent || recent.bits != bits)
+        recent = {bits, append(*number)};
+    return recent.id;
+}
+
+Sheet::ValueId Sheet::append(Value value)
 {
     const size_t index = values_.size();
     if (index > max_cells)

@@ -50,6 +50,13 @@ private:
         int length = 0;
     };
 
+    struct RecentNumber {
+        quint64 bits = 0;
+        ValueId id = ValueId::absent;
+    };
+    static constexpr size_t recent_number_count = 4096;
+
+    ValueId append(Value value);
     void lengthen(Stretch& row, int length);
     Error too_large() const;
 
@@ -58,6 +65,7 @@ private:
     std::deque<Value> values_{Value()};
     std::deque<ValueId> cells_;
     std::vector<Stretch> rows_;
+    std::vector<RecentNumber> recent_numbers_{recent_number_count};
     int column_count_ = 0;
 };
 

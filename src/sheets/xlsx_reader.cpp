@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <memory_resource>
 #include <optional>
 #include <unordered_map>
 
@@ -175,15 +176,18 @@ private:
     /// Repeated texts share one value, as they would in a file with shared strings.
     Sheet::ValueId inline_text()
     {
-        const auto [entry, added] = inline_texts_.try_emplace(content());
-        if (added)
-            entry->second = sheet_.keep(unescaped_text(content()));
-        return entry->second;
+        const std::string_view text = content();
+        if (const auto known = inline_texts_.find(text); known != inline_texts_.end())
+            return known->second;
+        auto* key = static_cast<char*>(text_memory_.allocate(text.size() + 1, 1));
+        return inline_texts_[{key, text.copy(key, text.size())}] = sheet_.keep(unescaped_text(text));
     }
 
     Sheet& sheet_;
     StringIds strings_;
-    std::unordered_map<std::string, Sheet::ValueId> inline_texts_;
+    // Nearly every cell is looked up here, so the entries lie close together.
+    std::pmr::monotonic_buffer_resource text_memory_;
+    std::pmr::unordered_map<std::string_view, Sheet::ValueId> inline_texts_{&text_memory_};
     bool in_data_ = false;
     CellPlace place_;
     std::string type_;

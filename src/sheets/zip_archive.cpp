@@ -5,6 +5,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <future>
 #include <tuple>
 
 namespace teskar {
@@ -14,6 +15,7 @@ namespace {
 constexpr quint64 max_expansion = 200;
 constexpr quint64 always_allowed_size = 8 << 20;
 constexpr quint64 max_entry_size = 256 << 20; // a list of some 350,000 lines
+constexpr quint64 piece_size = 512 << 10;
 
 // The user waits for the file, and its size hardly matters.
 constexpr int compression_level = 2;
@@ -83,16 +85,21 @@ void ZipArchive::stream(const QString& name, const std::function<void(std::strin
         throw Error("excel文件解压后过大，无法读取。");
 
     const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen_index(archive_.get(), index, 0), zip_fclose);
-    std::string piece(64 << 10, '\0');
-    for (quint64 left = entry.size;;) {
-        const qint64 count = file ? zip_fread(file.get(), piece.data(), piece.size()) : -1;
-        if (count == 0)
-            return;
+    const auto unpack = [&file](std::string* piece) {
+        return file ? zip_fread(file.get(), piece->data(), piece->size()) : -1;
+    };
+    std::string piece(std::min<quint64>(entry.size + 1, piece_size), '\0');
+    std::string following = piece;
+    quint64 left = entry.size;
+    for (qint64 count = unpack(&piece); count != 0; piece.swap(following)) {
         // The declared size is only a claim.
         if (count < 0 || static_cast<quint64>(count) > left)
             throw damaged_workbook("无法解压" + name);
         left -= count;
+        // A long sheet is unpacked on another core while it is being parsed.
+        auto ahead = std::async(left > 0 ? std::launch::async : std::launch::deferred, unpack, &following);
         take({piece.data(), static_cast<size_t>(count)});
+        count = ahead.get();
     }
 }
 
