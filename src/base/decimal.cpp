@@ -271,12 +271,26 @@ std::optional<Decimal> Decimal::parse(std::string_view text)
 
 Decimal Decimal::from_double(double value)
 {
+    if (!std::isfinite(value))
+        return Parts::special(std::isnan(value) ? Kind::nan : Kind::infinity, value < 0);
+
+    // The shortest text has the form "1.25e+02", and its 17 digits at most fit one word.
     std::array<char, 32> buffer{};
     const char* end =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific).ptr;
-    const Decimal shortest = parse({buffer.data(), end}).value();
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::abs(value), std::chars_format::scientific).ptr;
+    const std::string_view text(buffer.data(), end);
+    const std::size_t mark = text.find('e');
+    Decimal number;
+    number.negative_ = std::signbit(value);
+    number.exponent_ = read_exponent(text.substr(mark + 1)).value() + 1;
+    for (const char character : text.substr(0, mark)) {
+        if (is_digit(character)) {
+            number.low_ = number.low_ * 10 + static_cast<unsigned>(character - '0');
+            --number.exponent_;
+        }
+    }
     // Below 10^16 a whole double is written with ".0".
-    return shortest.exponent_ >= 0 && std::abs(value) < 1e16 ? shortest.quantize(1, Rounding::down) : shortest;
+    return number.exponent_ >= 0 && std::abs(value) < 1e16 ? number.quantize(1, Rounding::down) : number;
 }
 
 QString Decimal::text() const

@@ -19,6 +19,12 @@ Figure read_figure(const Value& value)
     return is_null(value) || (text && text->isEmpty()) ? Figure() : Figure(text2decimal(value));
 }
 
+/// The lines of a document repeat its buyer. One copy of each text halves the memory of a long list.
+QString shared(const QString& text, const QString& above)
+{
+    return text == above ? above : text;
+}
+
 Value column_value(const MainRow& line, const MainField& field)
 {
     if (field.text)
@@ -71,10 +77,11 @@ std::vector<MainRow> read_main(Database& db)
     lines.reserve(db.count("SELECT COUNT(*) FROM main"));
     for (auto row = db.query("SELECT * FROM main ORDER BY id"); row.next();) {
         MainRow& line = lines.emplace_back();
+        const MainRow& former = lines.size() > 1 ? lines[lines.size() - 2] : line;
         line.id = row.integer(0);
         for (int column = 1; const MainField& field : main_fields) {
             if (field.text)
-                line.*field.text = row.text(column);
+                line.*field.text = shared(row.text(column), former.*field.text);
             else if (field.figure)
                 line.*field.figure = read_figure(row.value(column));
             else

@@ -11,6 +11,8 @@
 
 #include <QFileInfo>
 
+#include <future>
+
 namespace teskar {
 namespace {
 
@@ -25,6 +27,16 @@ void require_file(const ListTemplate& list, const ProgramFolder& folder)
     if (!QFileInfo::exists(list.path(folder)))
         throw Refusal(fill("{}文件不存在：{}\n注意：请不要修改模板名称。", list.sheet_name,
                            QDir::toNativeSeparators(list.path(folder))));
+}
+
+/// Runs `read` in a thread and on a connection of its own. The future throws what `read` threw.
+template <class Read>
+auto read_meanwhile(const ProgramFolder& folder, Read read)
+{
+    return std::async(std::launch::async, [path = folder.database(), read] {
+        Database db(path);
+        return read(db);
+    });
 }
 
 } // namespace
@@ -140,11 +152,17 @@ void ListImport::show_failure(const QString& reason)
 
 void ListImport::show_success()
 {
+    // Each of these reads the whole list back, so they do it side by side.
+    auto summary = read_meanwhile(host_.folder(), [settings = host_.settings()](Database& db) {
+        return summarize_list(read_main(db), settings);
+    });
+    auto list_text = read_meanwhile(host_.folder(), clipboard_text);
+
     host_.guarded("set_view_col error:{}", [this] { set_view_col(); });
-    host_.guarded("self.show_sum error:{}", [this] { show_sum(); });
+    host_.guarded("self.show_sum error:{}", [&] { show_sum(summary.get()); });
     announce_changes();
     view_.resizeColumnsToContents();
-    host_.guarded("{trace}", [this] { copy_main_tableview(); });
+    host_.guarded("{trace}", [&] { copy_main_tableview(list_text.get()); });
     host_.msgbox("数据读入成功。");
 }
 
@@ -163,20 +181,17 @@ void ListImport::set_view_col()
         view_.setColumnHidden(column, !visible);
 }
 
-void ListImport::show_sum()
+void ListImport::show_sum(const ListSummary& summary)
 {
-    Database db(host_.folder().database());
-    const ListSummary summary = summarize_list(read_main(db), host_.settings());
     fp_sum_msg_ = summary.fp_sum_msg;
     if (!summary.warning.isEmpty())
         host_.msgbox(summary.warning);
     status_bar_.showMessage(summary.status);
 }
 
-void ListImport::copy_main_tableview()
+void ListImport::copy_main_tableview(const QString& list_text)
 {
-    Database db(host_.folder().database());
-    set_clipboard(clipboard_text(db));
+    set_clipboard(list_text);
 
     const QAbstractItemModel& model = *view_.model();
     const QModelIndexList marked = model.match(model.index(0, spbmjc_column), Qt::DisplayRole,

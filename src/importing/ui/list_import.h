@@ -12,6 +12,8 @@ class Ui_MainWindow;
 
 namespace teskar {
 
+struct ListSummary;
+
 struct ListJob;
 
 /// The import commands of the main page, and what the window does with the messages of a list job.
@@ -58,8 +60,8 @@ private:
     void show_success();
     void announce_changes();
     void set_view_col();
-    void show_sum();
-    void copy_main_tableview();
+    void show_sum(const ListSummary& summary);
+    void copy_main_tableview(const QString& list_text);
 
     Host& host_;
     QTableView& view_;
