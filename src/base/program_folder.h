@@ -12,6 +12,9 @@ inline constexpr auto simple_template_name = "清单模板-简易.xls";
 /// The folder of the executable, and the absolute paths of what several features share in it. Nothing is created here.
 class ProgramFolder {
 public:
+    static constexpr auto result_dir_name = "回写文件";
+    static constexpr auto backup_dir_name = "备份文件";
+
     explicit ProgramFolder(const QString& root) : root_(QDir(root).absolutePath()) {}
 
     const QString& root() const { return root_; }
@@ -26,8 +29,8 @@ public:
     /// The invoicing software takes requests from `import_dir`, writes their results to `result_dir` and then moves
     /// them to `backup_dir`.
     QString import_dir() const { return path("导入文件"); }
-    QString result_dir() const { return path("回写文件"); }
-    QString backup_dir() const { return path("备份文件"); }
+    QString result_dir() const { return path(result_dir_name); }
+    QString backup_dir() const { return path(backup_dir_name); }
     /// Copies of the import files of paper invoices.
     QString history_dir() const { return path("历史单张发票数据"); }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "base/cell.h"
+#include "base/error.h"
+#include "base/text.h"
 #include "storage/main_row.h"
 
 namespace teskar {
@@ -19,6 +22,16 @@ struct ListRow : MainRow {
     /// Gives the line the flags with which 航信 wants a sale at 1 %.
     void mark_one_percent();
 };
+
+/// The cell as `cell2type` makes it a number. If it is none, throws a Refusal: `complaint`, filled with the column's
+/// caption and the cell.
+Value number_in(const Value& cell, const auto& caption, const char* complaint)
+{
+    Value number = cell2type(cell, CellType::number);
+    if (is_null(number))
+        throw Refusal(teskar::fill(complaint, caption, cell));
+    return number;
+}
 
 /// The goods name without a leading "*category*", which the invoicing software adds by itself.
 QString without_category(QString goods_name);

@@ -15,15 +15,6 @@ const MainField& field_of(Figure MainRow::*figure)
     return *std::ranges::find(main_fields, figure, &MainField::figure);
 }
 
-/// The cell as a number or the empty text. `complaint` is filled with the column's caption and the cell.
-Value number_in(const Value& cell, const char* caption, const QString& complaint)
-{
-    Value number = cell2type(cell, CellType::number);
-    if (is_null(number))
-        throw Refusal(fill(complaint, caption, cell));
-    return number;
-}
-
 Value cleaned(const Value& cell)
 {
     const QString* text = std::get_if<QString>(&cell);
@@ -50,7 +41,7 @@ QString goods_name_in(const Value& cell)
 
 ListRow read_full_row(const Sheet& sheet, int index)
 {
-    static const QString complaint = "完整/自定义模板的\"{}\"列，数字类型错误：“{}”\n请修改后，重新导入。";
+    constexpr auto complaint = "完整/自定义模板的\"{}\"列，数字类型错误：“{}”\n请修改后，重新导入。";
     ListRow row;
     for (int column = 0; const MainField& field : main_fields) {
         const Value& cell = sheet.cell(index, column++);
@@ -75,7 +66,7 @@ ListRow read_full_row(const Sheet& sheet, int index)
 
 ListRow read_simple_row(const Sheet& sheet, int index, PriceType price_type)
 {
-    static const QString complaint = "简易模板的\"{}\"列，数字类型错误：“{}”。\n请修改后，重新导入。";
+    constexpr auto complaint = "简易模板的\"{}\"列，数字类型错误：“{}”。\n请修改后，重新导入。";
     const bool with_tax = price_type == PriceType::tax_inclusive;
     const auto cell = [&](int column) { return sheet.cell(index, column); };
     ListRow row;

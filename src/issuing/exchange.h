@@ -13,9 +13,9 @@
 namespace teskar {
 
 inline constexpr auto log_dir = "日志";
-inline constexpr auto bak_dir = "备份文件"; ///< requests that the invoicing software has taken
+inline constexpr auto bak_dir = ProgramFolder::backup_dir_name; ///< requests that the invoicing software has taken
 inline constexpr auto old_bak_dir = "历史备份文件";
-inline constexpr auto res_dir = "回写文件"; ///< its results
+inline constexpr auto res_dir = ProgramFolder::result_dir_name; ///< its results
 inline constexpr auto old_res_dir = "历史回写文件";
 inline constexpr auto invoice_pdf_dir = "电子发票文件";
 inline constexpr auto invoice_pdf_rename_dir = "电子发票文件改名";

@@ -13,6 +13,8 @@
 namespace teskar {
 namespace {
 
+constexpr auto not_a_number = "自定义模板的\"{}\"列，数字类型错误：“{}”\n请修改后，重新导入。";
+
 constexpr size_t spmc_index = field_index("spmc");
 constexpr size_t yhzcsm_index = field_index("yhzcsm");
 constexpr size_t slv_index = field_index("slv");
@@ -21,15 +23,6 @@ constexpr int max_reserved_rows = 100'000;
 constexpr bool is_text_field(size_t field)
 {
     return field < field_index("sl");
-}
-
-/// The value as a number or the empty text.
-Value number_in(const Value& value, const QString& col_title)
-{
-    Value number = cell2type(value, CellType::number);
-    if (is_null(number))
-        throw Refusal(fill("自定义模板的\"{}\"列，数字类型错误：“{}”\n请修改后，重新导入。", col_title, value));
-    return number;
 }
 
 bool names_a_total(const Value& goods_name)
@@ -89,7 +82,7 @@ private:
             else if (field == slv_index)
                 read_rate(row, cell);
             else
-                row.set(main_fields[field], number_in(cell, columns_.col_title(field)));
+                row.set(main_fields[field], number_in(cell, columns_.col_title(field), not_a_number));
             if (field == price_fields_.amount && fold(row, sheet_row))
                 return;
         }
@@ -117,7 +110,7 @@ private:
             return row.mark_exempt();
         if (settings_.kprj == Software::hangxin && cell == Value(0.01))
             row.mark_one_percent();
-        row.rate = number_in(row.rate, columns_.col_title(slv_index));
+        row.rate = number_in(row.rate, columns_.col_title(slv_index), not_a_number);
     }
 
     /// Takes a negative amount off the line above. False if the row is to stand by itself.
@@ -167,7 +160,7 @@ private:
             return without_control_characters(cell_text(fixed_content));
         if (field == slv_index && is_null(cell2type(fixed_content, CellType::number)))
             throw Refusal(fill("【自定义模板】税率固定值“{}”填写不正确，或未填写，请检查。", fixed_content));
-        return number_in(fixed_content, main_fields[field].caption);
+        return number_in(fixed_content, main_fields[field].caption, not_a_number);
     }
 
     void apply_pattern(size_t field)
