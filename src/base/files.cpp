@@ -9,10 +9,18 @@
 #include <QDirIterator>
 #include <QFile>
 
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#endif
+
 #include <filesystem>
+#include <memory>
 
 namespace teskar {
 namespace {
+
+/// A Qt byte array holds less than twice this.
+constexpr qint64 max_file_size = 1 << 30;
 
 std::filesystem::path system_path(const QString& path)
 {
@@ -43,6 +51,32 @@ std::optional<QString> try_write(const QString& path, const QByteArray& bytes, Q
     return file.errorString();
 }
 
+/// Touching fresh memory page by page takes a third of the time of reading a big workbook. Where the system takes the
+/// hint, it hands out large pages; whether it does changes nothing else.
+void prefer_large_pages([[maybe_unused]] QByteArray& buffer)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr std::size_t large_page = 2 << 20;
+    void* start = buffer.data();
+    auto size = static_cast<std::size_t>(buffer.size());
+    if (std::align(large_page, large_page, start, size))
+        madvise(start, size - size % large_page, MADV_HUGEPAGE);
+#endif
+}
+
+QByteArray read_to_end(QFile& file)
+{
+    if (file.size() > max_file_size)
+        fail("读取文件", file.fileName(), "文件太大");
+    QByteArray bytes(static_cast<int>(file.size()), Qt::Uninitialized);
+    prefer_large_pages(bytes);
+    bytes.truncate(static_cast<int>(std::max<qint64>(file.read(bytes.data(), bytes.size()), 0)));
+    // The file may have grown meanwhile.
+    if (file.error() == QFile::NoError && !file.atEnd())
+        bytes += file.readAll();
+    return bytes;
+}
+
 QString as_line(const QString& text)
 {
     return QString(text + '\n').replace('\n', "\r\n");
@@ -60,7 +94,7 @@ QString extension_of(const QString& name)
 QByteArray read_bytes(const QString& path)
 {
     QFile file(path);
-    QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    QByteArray bytes = file.open(QIODevice::ReadOnly) ? read_to_end(file) : QByteArray();
     if (file.error() != QFile::NoError)
         fail("读取文件", path, file.errorString());
     return bytes;
