@@ -17,7 +17,8 @@ void split_into(int invoices)
 
 void split_into_100000_pieces(benchmark::State& state)
 {
-    set_goal(state, 12, {"10,000 pieces", seconds_of([] { split_into(10'000); }, 3)});
+    // One run only: a second would find its memory warm, which the long split never does.
+    set_goal(state, 12, {"10,000 pieces", seconds_of([] { split_into(10'000); })});
     for (auto _ : state)
         split_into(100'000);
 }
