@@ -81,7 +81,12 @@ def serve(listener, loop):
     while True:
         client, _ = listener.accept()
         client.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
-        port = requested_port(client)
+        try:
+            port = requested_port(client)
+        except (OSError, IndexError):
+            # The client went away during the handshake, killed perhaps: the next one is still served.
+            client.close()
+            continue
         if quirk == "silent":
             silent_clients.append(client)
         elif quirk in ("refuses-greeting", "hangs-up"):
