@@ -36,9 +36,16 @@ def tls_context(pem):
     return context
 
 
+class Server(ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # A client that the tests kill on purpose hangs up in the middle of a request.
+        if not isinstance(sys.exc_info()[1], ConnectionError):
+            super().handle_error(request, client_address)
+
+
 def serve(service, pem=None):
     """Serves on a free port, over TLS if given a server file, until the standard input ends."""
-    server = ThreadingHTTPServer(("127.0.0.1", 0), service)
+    server = Server(("127.0.0.1", 0), service)
     if pem:
         server.socket = tls_context(pem).wrap_socket(server.socket, server_side=True)
     print(server.server_port, flush=True)
