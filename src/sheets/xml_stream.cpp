@@ -27,10 +27,22 @@ bool is_space(char character)
     return character == ' ' || character == '\n' || character == '\t' || character == '\r';
 }
 
+bool is_ascii_letter(char character)
+{
+    const char lower = static_cast<char>(character | 0x20);
+    return lower >= 'a' && lower <= 'z';
+}
+
+/// Whether two ASCII texts agree but for the case of letters.
+bool equal_ignoring_case(std::string_view text, std::string_view lower)
+{
+    return text.size() == lower.size() &&
+           std::ranges::equal(text, lower, {}, [](char c) { return is_ascii_letter(c) ? char(c | 0x20) : c; });
+}
+
 bool is_name_character(uchar character, bool first)
 {
-    const bool letter = (character | 0x20) >= 'a' && (character | 0x20) <= 'z';
-    if (letter || character == '_' || character == ':' || character >= 0x80)
+    if (is_ascii_letter(static_cast<char>(character)) || character == '_' || character == ':' || character >= 0x80)
         return true;
     return !first && ((character >= '0' && character <= '9') || character == '-' || character == '.');
 }
@@ -134,23 +146,16 @@ std::optional<std::string_view> declared_encoding(std::string_view content)
         return std::ranges::all_of(value, [](char c) { return is_name_character(c, false); }) &&
                std::ranges::none_of(value, [](char c) { return static_cast<uchar>(c) >= 0x80 || c == ':'; });
     };
-    const auto is_letter = [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; };
     const auto version = take_pseudo_attribute(content, "version");
     if (!version || !is_name(*version))
         return std::nullopt;
     const auto encoding = take_pseudo_attribute(content, "encoding");
-    if (encoding && (!is_name(*encoding) || encoding->empty() || !is_letter(encoding->front())))
+    if (encoding && (!is_name(*encoding) || encoding->empty() || !is_ascii_letter(encoding->front())))
         return std::nullopt;
     const auto standalone = take_pseudo_attribute(content, "standalone");
     if ((standalone && *standalone != "yes" && *standalone != "no") || !std::ranges::all_of(content, is_space))
         return std::nullopt;
     return encoding.value_or(std::string_view());
-}
-
-bool is_utf8_name(std::string_view encoding)
-{
-    return encoding.size() == 5 && (encoding[0] | 0x20) == 'u' && (encoding[1] | 0x20) == 't' &&
-           (encoding[2] | 0x20) == 'f' && encoding.substr(3) == "-8";
 }
 
 } // namespace
@@ -268,9 +273,9 @@ private:
             started_ = true;
             if (in.starts_with("\xEF\xBB\xBF"))
                 at = 3;
-            // The caller has seen the whole declaration before it chose this parser.
+            // The caller has read the whole declaration and found it sound before it chose this parser.
             if (in.substr(at).starts_with("<?xml") && in.size() > at + 5 && is_space(in[at + 5]))
-                at = declaration(in, at);
+                at = in.find("?>", at) + 2;
         }
         while (at < in.size()) {
             const size_t next = in[at] == '<' ? markup(in, at) : text_run(in, at, last);
@@ -282,16 +287,6 @@ private:
             at = next;
         }
         return at;
-    }
-
-    size_t declaration(std::string_view in, size_t at)
-    {
-        const size_t end = in.find("?>", at);
-        const std::string_view content = in.substr(at + 5, end - at - 5);
-        check_characters(content);
-        if (!declared_encoding(content))
-            throw malformed(name_);
-        return end + 2;
     }
 
     size_t text_run(std::string_view in, size_t at, bool last)
@@ -348,9 +343,7 @@ private:
             return incomplete;
         const size_t target_end = name_end(in, at + 2);
         const std::string_view target = in.substr(at + 2, target_end - at - 2);
-        const bool reserved =
-            target.size() == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' && (target[2] | 0x20) == 'l';
-        if (target.empty() || reserved || (target_end != end && !is_space(in[target_end])))
+        if (equal_ignoring_case(target, "xml") || (target_end != end && !is_space(in[target_end])))
             throw malformed(name_);
         check_name(target);
         check_characters(in.substr(target_end, end - target_end));
@@ -546,7 +539,7 @@ private:
 
     void check_name(std::string_view name) const
     {
-        if (name.empty() || !is_name_character(name[0], true))
+        if (name.empty())
             throw malformed(name_);
         check_characters(name);
     }
@@ -603,50 +596,53 @@ std::optional<XmlStream::Reader> reader_for(std::string_view head, bool last)
         const size_t end = rest.find("?>");
         if (end == rest.npos)
             return last || rest.size() > max_tag_size ? std::optional(XmlStream::Reader::expat) : std::nullopt;
+        // Expat refuses a malformed declaration.
         const auto encoding = declared_encoding(rest.substr(5, end - 5));
-        if (encoding && !encoding->empty() && !is_utf8_name(*encoding))
+        if (!encoding || (!encoding->empty() && !equal_ignoring_case(*encoding, "utf-8")))
             return XmlStream::Reader::expat;
     }
     return XmlStream::Reader::fastest;
 }
 
+std::unique_ptr<XmlStream::Parser> parser_for(XmlStream::Reader reader, const QString& name, XmlHandler& handler)
+{
+    if (reader == XmlStream::Reader::expat)
+        return std::make_unique<ExpatParser>(name, handler);
+    return std::make_unique<Scanner>(name, handler);
+}
+
 } // namespace
 
-XmlStream::XmlStream(const QString& name, XmlHandler& handler, Reader reader)
-    : name_(name), handler_(handler), reader_(reader)
+XmlStream::XmlStream(const QString& name, XmlHandler& handler, Reader reader) : name_(name), handler_(handler)
 {
-    if (reader_ == Reader::expat)
-        parser_ = std::make_unique<ExpatParser>(name_, handler_);
+    if (reader == Reader::expat)
+        parser_ = parser_for(reader, name_, handler_);
 }
 
 XmlStream::~XmlStream() = default;
 
 void XmlStream::feed(std::string_view piece)
 {
-    if (parser_)
-        return parser_->feed(piece, false);
-    head_ += piece;
-    const auto reader = reader_for(head_, false);
-    if (!reader)
-        return;
-    if (*reader == Reader::expat)
-        parser_ = std::make_unique<ExpatParser>(name_, handler_);
-    else
-        parser_ = std::make_unique<Scanner>(name_, handler_);
-    parser_->feed(head_, false);
-    head_ = {};
+    take(piece, false);
 }
 
 void XmlStream::finish()
 {
+    take({}, true);
+}
+
+void XmlStream::take(std::string_view piece, bool last)
+{
     if (!parser_) {
-        if (reader_for(head_, true) == Reader::expat)
-            parser_ = std::make_unique<ExpatParser>(name_, handler_);
-        else
-            parser_ = std::make_unique<Scanner>(name_, handler_);
-        return parser_->feed(head_, true);
+        head_ += piece;
+        const auto reader = reader_for(head_, last);
+        if (!reader)
+            return;
+        parser_ = parser_for(*reader, name_, handler_);
+        piece = head_;
     }
-    parser_->feed({}, true);
+    parser_->feed(piece, last);
+    head_ = {};
 }
 
 void parse_xml(const ZipArchive& archive, const QString& name, XmlHandler& handler)

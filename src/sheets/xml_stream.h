@@ -62,9 +62,10 @@ public:
     class Parser;
 
 private:
+    void take(std::string_view piece, bool last);
+
     QString name_;
     XmlHandler& handler_;
-    Reader reader_;
     std::string head_; ///< the first bytes, until they tell the encoding
     std::unique_ptr<Parser> parser_;
 };
