@@ -1,4 +1,5 @@
 #include "base/text.h"
+#include "invoice/tax_repair.h"
 #include "journeys/journey.h"
 #include "support/sales_lists.h"
 
@@ -83,7 +84,9 @@ TEST_F(Importing, RepairsTheTaxDifferenceAndKeepsTheTotal)
     choose(ui().kprj_comboBox, "百望");
     EXPECT_THAT(import_pens(QVector<QString>(128, "1|100.00|0.13").toList()), ElementsAre(imported));
     EXPECT_THAT(status(), AllOf(Holds("发票数量:1,"), Holds("价税合计12,800.00。")));
-    EXPECT_THAT(folder.rows("SELECT abs(sum(je) * 0.13 - sum(se)) < 1.13 FROM main"), ElementsAre("1"));
+    // Taken line by line from the rounded amounts, the tax would be 1.28 more than the lines carry.
+    Database db = folder.open();
+    EXPECT_LT(tax_difference(read_main(db)).abs(), 1.13_d);
 }
 
 TEST_F(Importing, TheSimpleTemplateNeedsCodesFromTheLibrary)
