@@ -113,6 +113,56 @@ TEST(Split, CountsDiscountLinesAgainstTheLineCap)
     expect_columns(split(config, {"sl=15 hsdj=11300 zk=100", plain, plain}), "djh=1,2,2,3 xh=1,1,3,1");
 }
 
+// Each of these once passed the limit, lost or made a cent, divided by zero or left a negative discount.
+TEST(Split, KeepsTheLimitAndEveryCentWhereItOnceFailed)
+{
+    Config small_limit = config_of("不含税 数量模式");
+    small_limit.fp_bb = 0.1;
+    small_limit.fp_up_per = 98;
+    Config cap_of_100;
+    cap_of_100.cflj_max_row = 100;
+    const QStringList hundred_lines = QVector<QString>(100, "sl=1 hsdj=100.00").toList();
+    const struct {
+        Config config;
+        QStringList lines;
+    } cases[] = {
+        {{}, hundred_lines + QStringList{"sl=2000000 hsdj=0.10"}},
+        {cap_of_100, hundred_lines.mid(1) + QStringList{"sl=1 hsdj=100.00 hszk=1", "sl=1 hsdj=100.00"}},
+        {config_of("百望 含税倒算 数量2位"), {"sl=1 hsje=435999.93 slv=0.09"}},
+        {small_limit, {"sl=698 dj=5.64 zklv=0.0001"}},
+        {config_of("航信 不含税 数量模式"), {"sl=3 dj=133333.33 zklv=0.5"}},
+    };
+    for (const auto& [config, lines] : cases) {
+        SCOPED_TRACE(fill("{} lines, the last {}", lines.size(), lines.back()));
+        const Settings settings(config);
+        const std::vector<MainRow> before = priced(lines_of(lines, "gfmc=甲 djh=7 spmc=煤"), settings);
+        std::vector<MainRow> rows = chaifen(before, SplitRules(settings));
+        for (MainRow& row : rows)
+            row = as_stored(row);
+
+        const auto cents = [](const std::vector<MainRow>& of, Figure MainRow::*amount) {
+            Decimal sum;
+            for (const MainRow& line : of)
+                sum += my_round(line.*amount);
+            return sum;
+        };
+        const bool with_tax = config.djlx == PriceType::tax_inclusive;
+        for (Figure MainRow::*kept :
+             {with_tax ? &MainRow::hsje : &MainRow::je, with_tax ? &MainRow::hszk : &MainRow::zk})
+            EXPECT_EQ(cents(rows, kept), cents(before, kept));
+        for (const auto document : documents_of(rows)) {
+            EXPECT_LE(net_amount(document), settings.fp_up);
+            const auto discounted =
+                std::ranges::count_if(document, [](const MainRow& row) { return !row.zk.is_zero(); });
+            EXPECT_LE(static_cast<int>(document.size() + discounted), config.cflj_max_row);
+        }
+        for (const MainRow& row : rows) {
+            EXPECT_GT(row.je, 0);
+            EXPECT_GE(row.zk, 0);
+        }
+    }
+}
+
 TEST(Split, RefusesWhatCannotBeCut)
 {
     const auto refusal = [](const Config& config, const QString& line) {
