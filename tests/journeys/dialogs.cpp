@@ -118,6 +118,8 @@ void Dialogs::deal_with(QDialog& dialog)
 {
     const ShownDialog seen = shown_.emplace_back(describe(dialog));
     if (const auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+        // A message may quote a spreadsheet, whose text Qt would otherwise take for HTML.
+        EXPECT_EQ(box->textFormat(), Qt::PlainText) << seen.text.toStdString();
         messages_ << seen.text;
         if (box->buttons().size() == 1)
             return box->buttons().first()->click();

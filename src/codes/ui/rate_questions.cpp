@@ -14,6 +14,7 @@ std::optional<QString> ask(QWidget* parent, int option, const QString& text, con
 {
     QMessageBox box(QMessageBox::Question, fill("按商品编码填写税率——选项{}", option), text, QMessageBox::NoButton,
                     parent);
+    box.setTextFormat(Qt::PlainText);
     for (const QString& answer : answers)
         box.addButton(answer, QMessageBox::ActionRole);
     const QAbstractButton* cancel = box.addButton("取消", QMessageBox::ActionRole);
