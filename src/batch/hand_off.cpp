@@ -2,7 +2,9 @@
 
 #include "base/files.h"
 #include "base/text.h"
+#include "batch/in_flight.h"
 #include "batch/kp_res.h"
+#include "batch/queue.h"
 
 #include <QFileInfo>
 
@@ -62,6 +64,16 @@ KpRes read_result(const ProgramFolder& folder, const QFileInfo& request)
     return {0, "错误：未找到开票结果文件。"};
 }
 
+/// The request has left the import folder: it is issued, or it goes back to the queue with the reason.
+HandOff judge_taken(const ProgramFolder& folder, const QFileInfo& request, const QString& queue_path)
+{
+    const KpRes kp_res = read_result(folder, request);
+    if (kp_res.issued())
+        return {Outcome::issued, kp_res.text};
+    move_file(folder.backup_dir() + '/' + request.fileName(), queue_path);
+    return {Outcome::not_issued, kp_res.text};
+}
+
 } // namespace
 
 HandOff import_single_file(const QString& xml_file_path, const ProgramFolder& folder, const Clock& clock,
@@ -73,16 +85,35 @@ HandOff import_single_file(const QString& xml_file_path, const ProgramFolder& fo
 
     const QFileInfo request(xml_file_path);
     const QString waiting_path = folder.import_dir() + '/' + request.fileName();
+    InFlight in_flight(folder);
+    in_flight.hand_over(request.fileName());
     move_file(xml_file_path, waiting_path);
     const auto given_up = wait_until_taken(waiting_path, clock, sink);
-    if (given_up && take_back(waiting_path, xml_file_path))
-        return *given_up;
+    const HandOff outcome =
+        given_up && take_back(waiting_path, xml_file_path) ? *given_up : judge_taken(folder, request, xml_file_path);
+    in_flight.settle();
+    return outcome;
+}
 
-    const KpRes kp_res = read_result(folder, request);
-    if (kp_res.issued())
-        return {Outcome::issued, kp_res.text};
-    move_file(folder.backup_dir() + '/' + request.fileName(), xml_file_path);
-    return {Outcome::not_issued, kp_res.text};
+std::optional<HandOff> recover_in_flight(const ProgramFolder& folder, MessageSink& sink)
+{
+    InFlight in_flight(folder);
+    const auto name = in_flight.name();
+    if (!name)
+        return std::nullopt;
+
+    const QFileInfo request(file_pool(folder) + '/' + *name);
+    const QString waiting_path = folder.import_dir() + '/' + *name;
+    sink.notice("检查上次未完成的xml：" + *name);
+    std::optional<HandOff> outcome;
+    if (QFileInfo::exists(waiting_path) && take_back(waiting_path, request.filePath()))
+        sink.notice("恢复xml到导入文件夹。");
+    else if (QFileInfo::exists(folder.backup_dir() + '/' + *name))
+        outcome = judge_taken(folder, request, request.filePath());
+    else if (!request.exists())
+        sink.notice(*name + "已不在“单张发票导入”、“导入文件”和“备份文件”中。");
+    in_flight.settle();
+    return outcome;
 }
 
 } // namespace teskar

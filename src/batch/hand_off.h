@@ -4,6 +4,8 @@
 #include "base/program_folder.h"
 #include "jobs/worker_message.h"
 
+#include <optional>
+
 namespace teskar {
 
 /// What became of a request that was handed to the invoicing software.
@@ -20,8 +22,13 @@ struct HandOff {
 
 /// Moves one request from the queue into the import folder, waits about five minutes at most for the invoicing software
 /// to take it, and reads its result. Throws an Error if a move or the reading fails; the request then stays where the
-/// last move has put it.
+/// last move has put it, and stays in hand for `recover_in_flight`.
 HandOff import_single_file(const QString& xml_file_path, const ProgramFolder& folder, const Clock& clock,
                            MessageSink& sink);
+
+/// Accounts for the request that an earlier run left in hand: back to the queue if the invoicing software has not taken
+/// it, otherwise judged by its result as `import_single_file` judges it. Nothing to judge if no request was in hand, or
+/// if it is in the queue again. Throws an Error as `import_single_file` does; the request then stays in hand.
+std::optional<HandOff> recover_in_flight(const ProgramFolder& folder, MessageSink& sink);
 
 } // namespace teskar

@@ -44,13 +44,11 @@ void delete_files(const QString& directory, MessageSink& sink)
         delete_files(subfolder, sink);
 }
 
-void prepare_folders(const ProgramFolder& folder, MessageSink& sink)
+void make_folders(const ProgramFolder& folder, MessageSink& sink)
 {
     sink.notice("检测文件夹是否存在。");
     for (const QString& path : {file_pool(folder), folder.import_dir(), folder.backup_dir(), folder.result_dir()})
         make_folder(path);
-    sink.notice("清空导入文件");
-    delete_files(folder.import_dir(), sink);
 }
 
 bool queue_is_empty(const ProgramFolder& folder)
@@ -58,40 +56,72 @@ bool queue_is_empty(const ProgramFolder& folder)
     return entry_names(file_pool(folder)).isEmpty();
 }
 
-/// Returns the closing line.
-QString issue_queue(const ProgramFolder& folder, const Clock& clock, MessageSink& sink)
-{
-    sink.notice("xml文件库检查。");
-    if (queue_is_empty(folder))
-        return "单张发票导入文件夹不存在xml文件。";
+/// One batch. Its offline waits are counted over all its requests.
+class Run {
+public:
+    Run(const ProgramFolder& folder, const Clock& clock, MessageSink& sink)
+        : folder_(folder), clock_(clock), sink_(sink)
+    {
+    }
 
-    sink.notice("开始导入。");
-    for (int wait_count = 0; !queue_is_empty(folder);) {
-        if (wait_count == most_offline_waits)
-            return "发票离线限额超限，第100次导入失败，请打开发票查询，点击“手动发票上传”。";
-        const auto xml_file_path = get_next_file_path(folder);
-        const QString shown_path = QDir::toNativeSeparators(xml_file_path.value_or("None"));
-        sink.notice("判断文件是否存在:" + shown_path);
-        if (!xml_file_path)
-            return "获取xml文件失败，导入文件夹可能存在其他格式的文件。";
+    /// Returns the closing line.
+    QString issue_queue()
+    {
+        sink_.notice("开始导入：");
+        make_folders(folder_, sink_);
+        // The request of a run that ended in the middle of a hand-off must not be taken for a leftover.
+        if (const auto recovered = recover_in_flight(folder_, sink_))
+            if (const auto closing = judge(*recovered))
+                return *closing;
+        sink_.notice("清空导入文件");
+        delete_files(folder_.import_dir(), sink_);
 
-        sink.notice("开始导入:" + shown_path);
-        const auto [outcome, text] = import_single_file(*xml_file_path, folder, clock, sink);
-        sink.notice("开票结果判断");
+        sink_.notice("xml文件库检查。");
+        if (queue_is_empty(folder_))
+            return "单张发票导入文件夹不存在xml文件。";
+
+        sink_.notice("开始导入。");
+        while (!queue_is_empty(folder_)) {
+            if (wait_count_ == most_offline_waits)
+                return "发票离线限额超限，第100次导入失败，请打开发票查询，点击“手动发票上传”。";
+            const auto xml_file_path = get_next_file_path(folder_);
+            const QString shown_path = QDir::toNativeSeparators(xml_file_path.value_or("None"));
+            sink_.notice("判断文件是否存在:" + shown_path);
+            if (!xml_file_path)
+                return "获取xml文件失败，导入文件夹可能存在其他格式的文件。";
+
+            sink_.notice("开始导入:" + shown_path);
+            if (const auto closing = judge(import_single_file(*xml_file_path, folder_, clock_, sink_)))
+                return *closing;
+        }
+        return "全部xml文件已经导入完成，请检查。";
+    }
+
+private:
+    /// The closing line, if the run is to end here.
+    std::optional<QString> judge(const HandOff& hand_off)
+    {
+        const auto& [outcome, text] = hand_off;
+        sink_.notice("开票结果判断");
         if (outcome == HandOff::Outcome::stopped)
             return "请检查实际开票情况，“单张发票导入”文件夹中，为剩余未开票的xml。";
         if (outcome == HandOff::Outcome::issued) {
-            sink.notice("开票成功，开始下一个。\n" + QString(100, '-'));
+            sink_.notice("开票成功，开始下一个。\n" + QString(100, '-'));
         } else if (const auto limit = offline_limit(text)) {
-            ++wait_count;
-            sink.notice(*limit + "，等待5秒。");
-            clock.pause(5s);
+            ++wait_count_;
+            sink_.notice(*limit + "，等待5秒。");
+            clock_.pause(5s);
         } else {
             return failure_line(text);
         }
+        return std::nullopt;
     }
-    return "全部xml文件已经导入完成，请检查。";
-}
+
+    const ProgramFolder& folder_;
+    const Clock& clock_;
+    MessageSink& sink_;
+    int wait_count_ = 0;
+};
 
 } // namespace
 
@@ -103,9 +133,7 @@ QString failure_line(const QString& reason)
 WorkerMessage run_batch(const ProgramFolder& folder, const Clock& clock, MessageSink& sink)
 {
     return guarded_job(failure_line("{}"), [&] {
-        sink.notice("开始导入：");
-        prepare_folders(folder, sink);
-        return WorkerMessage{WorkerMessage::Code::ended, issue_queue(folder, clock, sink)};
+        return WorkerMessage{WorkerMessage::Code::ended, Run(folder, clock, sink).issue_queue()};
     });
 }
 

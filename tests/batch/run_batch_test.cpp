@@ -14,6 +14,9 @@ namespace {
 using namespace std::chrono_literals;
 using testing::AllOf;
 using testing::ElementsAre;
+using testing::ElementsAreArray;
+using testing::IsEmpty;
+using testing::Not;
 
 constexpr auto all_done = "全部xml文件已经导入完成，请检查。";
 constexpr auto stopped = "请检查实际开票情况，“单张发票导入”文件夹中，为剩余未开票的xml。";
@@ -197,6 +200,55 @@ TEST_F(Batch, ARequestTakenAtTheMomentOfAStopCountsAndIsTheLast)
     EXPECT_EQ(run_batch(folder, clock, racing).text, stopped);
     EXPECT_EQ(racing.log.filter("开票成功").size(), 1);
     EXPECT_THAT(places(), ElementsAre("备份文件", "单张发票导入"));
+}
+
+TEST_F(Batch, AccountsForTheRequestOfARunThatWasKilled)
+{
+    // Stands for the end of the program: nothing in the batch catches it.
+    struct Killed {};
+    const auto issue = [this] { software.issue_waiting(); };
+    const auto archive = [this] { move_file(folder.backup_dir() + '/' + first, folder.path("elsewhere.xml")); };
+    const struct {
+        const char* moment;
+        std::function<void()> before_the_kill;
+        std::function<void()> before_the_next_run;
+        QStringList taken;
+        const char* account;
+        const char* first_place = "备份文件";
+    } cases[] = {
+        {"waiting", [] {}, [] {}, {first, second}, "恢复xml到导入文件夹。"},
+        {"after an offline limit",
+         [this] {
+             software.failure = "离线开票时间超限";
+             software.issue_waiting();
+             software.failure.clear();
+         },
+         [] {},
+         {first, first, second},
+         "离线开票时间超限，等待5秒。"},
+        {"after the invoice", issue, [] {}, {first, second}, "开票成功，开始下一个。"},
+        {"after the invoice, which has been filed", issue, archive, {first, second}, "已不在", ""},
+    };
+    for (const auto& [moment, before_the_kill, before_the_next_run, taken, account, first_place] : cases) {
+        for (const QString holder : {"单张发票导入", "导入文件", "备份文件", "回写文件"})
+            QDir(folder.path(holder)).removeRecursively();
+        queue_both();
+        software.taken.clear();
+        each_second = [&] {
+            before_the_kill();
+            throw Killed{};
+        };
+        EXPECT_THROW(run(), Killed) << moment;
+        before_the_next_run();
+
+        each_second = issue;
+        EXPECT_EQ(run(), all_done) << moment;
+        EXPECT_THAT(software.taken, ElementsAreArray(taken)) << moment;
+        EXPECT_THAT(sink.texts().filter(account), Not(IsEmpty())) << moment;
+        EXPECT_THAT(sink.texts().filter("正在删除"), IsEmpty()) << moment;
+        EXPECT_THAT(places(), ElementsAre(first_place, "备份文件")) << moment;
+    }
+    EXPECT_EQ(run(), "单张发票导入文件夹不存在xml文件。") << "nothing is in hand any more";
 }
 
 TEST_F(Batch, AFileThatCannotBeMovedEndsTheRunAndStaysWhereItIs)

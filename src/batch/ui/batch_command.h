@@ -24,6 +24,12 @@ public:
 
     /// Whether the batch of some window, open or just closed, is using the queue and the import folder.
     bool at_work() const;
+    /// Whether a batch window is open.
+    bool window_open() const;
+
+signals:
+    /// The last open batch window has closed.
+    void windows_closed();
 
 private:
     void piliang_gui();

@@ -72,7 +72,7 @@ void PiliangFalmoQt::end_import()
 void PiliangFalmoQt::closeEvent(QCloseEvent* event)
 {
     if (!batch_runs())
-        return;
+        return emit closed();
     msgbox("正在批量导入，请先点击结束。");
     event->ignore();
 }

@@ -28,6 +28,10 @@ public:
     /// Whether this window's batch may still touch a file, as it may for some seconds after a stop.
     bool at_work() const;
 
+signals:
+    /// The window has closed.
+    void closed();
+
 private:
     void move_file();
     void begin_import();
