@@ -43,7 +43,7 @@ struct FalmoQt::Tabs {
     CatalogueTab catalogue{ui, host, goods_codes};
 
     InvoiceSetTab invoice_settings{ui, host};
-    InvoiceTab invoices{ui, host, invoice_settings};
+    InvoiceTab invoices{ui, host, invoice_settings, [this] { return batch.at_work(); }};
 
     PreviewTab preview{ui, host};
     SupportTabs support{ui, host};
@@ -76,6 +76,10 @@ void FalmoQt::connect_tabs()
         if (page == Page::invoice_settings)
             tabs_->invoice_settings.save_invoice_set();
     });
+    connect(&tabs_->batch, &BatchCommand::windows_closed, this, [this] {
+        if (!isVisible())
+            release_marker();
+    });
 }
 
 FalmoQt::FalmoQt(ProgramFolder folder, Installation installation, const Clock& clock)
@@ -96,6 +100,9 @@ FalmoQt::~FalmoQt()
     jobs_.stop();
     // The pages outlive the controllers, and the tab widget announces each one that goes.
     ui_.tabWidget->disconnect(this);
+    // The batch windows go with the controllers, and the marker stands as long as they do.
+    tabs_.reset();
+    release_marker();
 }
 
 bool FalmoQt::may_start()
@@ -162,7 +169,9 @@ void FalmoQt::closeEvent(QCloseEvent* event)
     // The job goes first: it may hold the database, and the marker must stand for as long as anything writes.
     jobs_.stop();
     get_config_from_interface();
-    release_marker();
+    // An open batch window goes on using the exchange folders, which a second start would clear.
+    if (!tabs_->batch.window_open())
+        release_marker();
     event->accept();
 }
 

@@ -1,6 +1,7 @@
 #include "base/text.h"
 #include "batch/ui/piliang_falmo_qt.h"
 #include "journeys/journey.h"
+#include "support/invoice_request.h"
 #include "support/invoicing_software.h"
 #include "support/sales_lists.h"
 #include "window/agreement_dialog.h"
@@ -191,15 +192,41 @@ TEST_F(BatchIssuing, NoCommandTouchesTheFilesOfABatchAtWork)
     wait_for_line(other, all_done);
 }
 
+TEST_F(BatchIssuing, TheInvoiceCommandsLeaveItsFoldersAlone)
+{
+    open(Page::invoice_settings);
+    type(ui().lineEdit_13, "shop");
+    type(ui().lineEdit_11, "abc123");
+    open(Page::invoices);
+    const QString pdf = folder.path("电子发票文件/" + InvoiceRequest{}.log_as_downloaded(folder, "00000001"));
+    folder.put("备份文件/earlier.xml", "earlier");
+    click(ui().pushButton_4);
+    click_cell(ui().invoice_tableView, 0, 1);
+
+    open(Page::main);
+    start_held_batch(false);
+    open(Page::invoices);
+    click(ui().pushButton_37);
+    EXPECT_THAT(messages(), ElementsAre(Holds("发件箱未配置"), busy_text));
+    click(ui().pushButton_7);
+    EXPECT_THAT(messages(), ElementsAre(busy_text));
+    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_THAT(folder.names("备份文件"), ElementsAre("earlier.xml"));
+    EXPECT_THAT(folder.names("导入文件"), ElementsAre("a.xml"));
+}
+
 TEST_F(BatchIssuing, GoesOnAfterTheMainWindowHasClosed)
 {
     PiliangFalmoQt& batch = start_held_batch(true);
     EXPECT_TRUE(window().close());
     EXPECT_TRUE(batch.isVisible());
+    EXPECT_EQ(read_bytes(folder.path("run_status.txt")), "1") << "a second start must ask first";
     software_runs = true;
     held = false;
     wait_for_line(batch, all_done);
     EXPECT_THAT(folder.names("备份文件"), ElementsAre("a.xml", "b.xml"));
+    EXPECT_TRUE(batch.close());
+    EXPECT_FALSE(QFile::exists(folder.path("run_status.txt")));
 }
 
 TEST_F(BatchIssuing, RefusingTheAgreementEndsTheProgramWithTheRequestBackInTheQueue)

@@ -21,8 +21,10 @@ constexpr auto nothing_issued_text = "无最近开具的文件。\n"
 
 } // namespace
 
-InvoiceTab::InvoiceTab(Ui_MainWindow& ui, Host& host, const InvoiceSetTab& settings_page)
-    : host_(host), settings_page_(settings_page), list_(ui, host), progress_(*ui.invoice_textBrowser)
+InvoiceTab::InvoiceTab(Ui_MainWindow& ui, Host& host, const InvoiceSetTab& settings_page,
+                       std::function<bool()> batch_at_work)
+    : host_(host), settings_page_(settings_page), batch_at_work_(std::move(batch_at_work)), list_(ui, host),
+      progress_(*ui.invoice_textBrowser)
 {
     const auto on_click = [this](QPushButton* button, void (InvoiceTab::*command)()) {
         connect(button, &QPushButton::clicked, this, host_.slot("{}", command, this));
@@ -45,6 +47,7 @@ void InvoiceTab::auto_invoice()
     make_exchange_folders(host_.folder());
     if (!requests_are_waiting(host_.folder()))
         throw Refusal(nothing_issued_text);
+    refuse_during_batch();
     start(WorkerJob::auto_invoice, [context, installation = host_.installation(), login](MessageSink& sink) {
         return teskar::auto_invoice(context, installation, login, sink);
     });
@@ -55,6 +58,7 @@ void InvoiceTab::download_invoice()
     const std::vector<LoggedInvoice> selected = list_.selected_invoices();
     if (selected.size() > 1)
         throw Refusal("不支持多行，请选择1行。");
+    refuse_during_batch();
     requeue_invoice(host_.folder(), selected.front().fpqqlsh, selected.front().pdf_path());
     auto_invoice();
 }
@@ -107,6 +111,12 @@ std::optional<QString> InvoiceTab::ask_for_address(const QString& prefill) const
     if (!looks_like_address(email))
         throw Refusal("输入邮箱错误，请重新填写。");
     return email;
+}
+
+void InvoiceTab::refuse_during_batch() const
+{
+    if (batch_at_work_())
+        throw Refusal(busy_text);
 }
 
 void InvoiceTab::start(WorkerJob kind, Job job)

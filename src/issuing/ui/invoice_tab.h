@@ -5,13 +5,16 @@
 #include "issuing/ui/invoice_set_tab.h"
 #include "issuing/ui/progress_log.h"
 
+#include <functional>
+
 namespace teskar {
 
 /// The page 电票下载发送: the invoice log, and the commands that download and mail PDFs. They take the account and the
 /// mailbox from the fields of `settings_page`, saved or not.
 class InvoiceTab final : public QObject {
 public:
-    InvoiceTab(Ui_MainWindow& ui, Host& host, const InvoiceSetTab& settings_page);
+    /// `batch_at_work` tells whether a batch is using the exchange folders.
+    InvoiceTab(Ui_MainWindow& ui, Host& host, const InvoiceSetTab& settings_page, std::function<bool()> batch_at_work);
 
 private:
     void auto_invoice();
@@ -23,11 +26,14 @@ private:
     /// Throws unless the mailbox is filled in.
     MailContext complete_mail_context() const;
     std::optional<QString> ask_for_address(const QString& prefill) const;
+    /// Throws a Refusal while a batch runs: the results and requests that it waits for must stay where they are.
+    void refuse_during_batch() const;
     void start(WorkerJob kind, Job job);
     void show_invoice_log(const WorkerMessage& msg);
 
     Host& host_;
     const InvoiceSetTab& settings_page_;
+    const std::function<bool()> batch_at_work_;
     InvoiceList list_;
     ProgressLog progress_;
 };
