@@ -1,5 +1,6 @@
 #include "app/startup.h"
 #include "base/text.h"
+#include "batch/ui/piliang_falmo_qt.h"
 #include "journeys/journey.h"
 #include "support/invoice_request.h"
 #include "support/invoicing_software.h"
@@ -12,7 +13,9 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <atomic>
 #include <iostream>
+#include <thread>
 
 // The program is killed at random moments of its work, twice for each kind of work; TESKAR_KILLS=100 makes it a hundred
 // in all. Each kill prints where it fell. The victim is this same test in a second process.
@@ -23,8 +26,8 @@ using testing::AnyOf;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-enum class Work { importing, paper, electronic, results };
-constexpr const char* work_names[] = {"importing", "paper", "electronic", "results"};
+enum class Work { importing, paper, electronic, results, batch };
+constexpr const char* work_names[] = {"importing", "paper", "electronic", "results", "batch"};
 
 constexpr auto folder_variable = "TESKAR_VICTIM_FOLDER";
 constexpr auto service_variable = "TESKAR_VICTIM_PDF_URL";
@@ -32,6 +35,48 @@ constexpr auto begun_mark = "work begun";
 constexpr auto ended_mark = "work ended";
 constexpr int document_count = 200;
 constexpr int result_count = 12;
+constexpr int queued_count = 40;
+constexpr auto all_issued = "全部xml文件已经导入完成，请检查。";
+
+/// The invoicing software refuses every third request that it takes for an offline limit.
+void answer_next(InvoicingSoftware& software)
+{
+    software.failure = software.taken.size() % 3 == 2 ? "离线开票时间超限" : "";
+}
+
+/// The invoicing software at work in another program, which goes on when Teskar is killed.
+class SoftwareBeside {
+public:
+    explicit SoftwareBeside(const ProgramFolder& folder) : software_(folder)
+    {
+        thread_ = std::thread([this] {
+            while (!done_) {
+                answer_next(software_);
+                try {
+                    software_.issue_waiting();
+                } catch (const Error&) {
+                    // The request has been taken back in the meantime.
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+    ~SoftwareBeside() { stop(); }
+
+    /// Returns the names of the requests issued.
+    QStringList stop()
+    {
+        done_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        return software_.issued;
+    }
+
+private:
+    InvoicingSoftware software_;
+    std::atomic<bool> done_ = false;
+    std::thread thread_;
+};
 
 void PrintTo(Work work, std::ostream* out)
 {
@@ -46,6 +91,9 @@ using Tables = QMap<QString, QStringList>;
 
 class Killed : public Journey, public testing::WithParamInterface<Work> {
 protected:
+    /// By the invoicing software beside the last victim.
+    QStringList issued_beside;
+
     void be_the_victim()
     {
         const ProgramFolder shared(qEnvironmentVariable(folder_variable));
@@ -59,6 +107,8 @@ protected:
         };
 
         const Ui_MainWindow& form = victim.ui();
+        if (GetParam() == Work::batch)
+            return be_the_batch_victim(form);
         QPushButton* command = form.read_data_pushButton;
         if (GetParam() == Work::results) {
             victim.show_page(Page::invoices);
@@ -71,6 +121,27 @@ protected:
         run(command);
         std::cout << ended_mark << std::endl;
         EXPECT_THAT(messages().back(), AnyOf("数据读入成功。", Holds("已生成xml文件"), Holds("发送邮件已完成")));
+    }
+
+    void be_the_batch_victim(const Ui_MainWindow& form)
+    {
+        // Each look at the import folder gives the invoicing software beside a moment to take the request.
+        clock.on_pause = [](auto) { QThread::msleep(1); };
+        click(form.batch_pushButton);
+        PiliangFalmoQt& batch = *find_window<PiliangFalmoQt>();
+        std::cout << begun_mark << std::endl;
+        click(batch.ui().pushButton);
+        EXPECT_EQ(closing_line(batch), all_issued);
+        std::cout << ended_mark << std::endl;
+    }
+
+    /// The last line of the batch that the window has started, once it has come.
+    static QString closing_line(PiliangFalmoQt& batch)
+    {
+        const auto last_line = [&] { return batch.ui().logBrowser->toPlainText().section('\n', -2, -2); };
+        const QStringList ends{all_issued, "单张发票导入文件夹不存在xml文件。"};
+        wait_until([&] { return ends.contains(last_line()) || last_line().startsWith("开票异常"); });
+        return last_line();
     }
 
     void prepare()
@@ -92,6 +163,9 @@ protected:
         choose(ui().kplx_comboBox, GetParam() == Work::electronic ? "电子" : "专普");
         if (GetParam() == Work::results)
             prepare_results();
+        for (int request = 1; request <= queued_count; ++request)
+            if (GetParam() == Work::batch)
+                folder.put(fill("单张发票导入/{}.xml", request), fill("request {}", request).toUtf8());
         quit();
     }
 
@@ -124,6 +198,10 @@ protected:
         environment.insert(service_variable, installation.pdf_url);
         environment.insert("TMPDIR", litter.path());
         const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
+        issued_beside.clear();
+        std::optional<SoftwareBeside> software;
+        if (GetParam() == Work::batch)
+            software.emplace(folder);
         QProcess victim;
         victim.setProcessEnvironment(environment);
         victim.setProcessChannelMode(QProcess::MergedChannels);
@@ -147,6 +225,8 @@ protected:
         const auto took = reaches(ended_mark) ? std::optional(timer.nsecsElapsed() / 1000) : std::nullopt;
         victim.waitForFinished(-1);
         output += victim.readAll();
+        if (software)
+            issued_beside = software->stop();
         if (!kill_after_us && (!took || victim.exitCode() != 0))
             throw Error(output);
         return took;
@@ -217,9 +297,58 @@ protected:
         EXPECT_THAT(folder.rows("SELECT id FROM invoice WHERE email!='' AND email_send_result!=1"), IsEmpty());
     }
 
+    /// The names of the queued requests.
+    static QStringList requests()
+    {
+        QStringList names;
+        for (int request = 1; request <= queued_count; ++request)
+            names << fill("{}.xml", request);
+        names.sort();
+        return names;
+    }
+
+    /// Each request lies whole in one of the folders that the batch and the invoicing software pass it through.
+    void expect_each_request_once() const
+    {
+        for (const QString& name : requests()) {
+            QStringList holders;
+            for (const QString holder : {"单张发票导入", "导入文件", "备份文件"}) {
+                if (const QString path = folder.path(holder + '/' + name); QFile::exists(path)) {
+                    holders << holder;
+                    EXPECT_EQ(read_bytes(path), "request " + name.section('.', 0, 0).toUtf8()) << path;
+                }
+            }
+            EXPECT_EQ(holders.size(), 1) << name << ": " << holders.join(", ");
+        }
+    }
+
+    /// A new batch issues what the killed one has not, and nothing twice.
+    void expect_the_batch_can_be_finished()
+    {
+        InvoicingSoftware software(folder);
+        clock.on_pause = [&](auto) {
+            answer_next(software);
+            software.issue_waiting();
+        };
+        click(ui().batch_pushButton);
+        PiliangFalmoQt& batch = *find_window<PiliangFalmoQt>();
+        click(batch.ui().pushButton);
+        EXPECT_THAT(closing_line(batch), AnyOf(all_issued, "单张发票导入文件夹不存在xml文件。"));
+        wait_until([&] { return !batch.at_work(); });
+        EXPECT_THAT(folder.names("单张发票导入") + folder.names("导入文件"), IsEmpty());
+        EXPECT_EQ(folder.names("备份文件"), requests());
+        QStringList issued = issued_beside + software.issued;
+        issued.sort();
+        EXPECT_EQ(issued, requests()) << "each is issued once";
+        EXPECT_TRUE(batch.close());
+        clock.on_pause = nullptr;
+    }
+
     /// How far the victim had come. A start removes the working lines, but leaves their counter.
     QString progress() const
     {
+        if (GetParam() == Work::batch)
+            return fill("{} issued, {} still queued", issued_beside.size(), folder.names("单张发票导入").size());
         return fill("{} lines stored, {} requests written, {} results archived",
                     folder.open().count("SELECT max(seq) FROM sqlite_sequence WHERE name='main'"),
                     folder.names("导入文件").size(), folder.names("历史回写文件").size());
@@ -250,7 +379,10 @@ TEST_P(Killed, LosesNothingAndStartsAgain)
         }
         ++done;
         const bool in_transaction = QFile::exists(folder.database() + "-journal");
-        expect_whole_files(files_before, files_after);
+        if (GetParam() == Work::batch)
+            expect_each_request_once();
+        else
+            expect_whole_files(files_before, files_after);
         start_again();
         std::cout << fill("killed at {} of {} ms{}: {}", moment / 1000, duration / 1000,
                           in_transaction ? ", in a transaction" : "", progress())
@@ -263,12 +395,14 @@ TEST_P(Killed, LosesNothingAndStartsAgain)
             expect_a_row_for_each_request();
         if (GetParam() == Work::results)
             expect_the_results_can_be_finished();
+        if (GetParam() == Work::batch)
+            expect_the_batch_can_be_finished();
         quit();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, Killed,
-                         testing::Values(Work::importing, Work::paper, Work::electronic, Work::results));
+                         testing::Values(Work::importing, Work::paper, Work::electronic, Work::results, Work::batch));
 
 } // namespace
 } // namespace teskar::test

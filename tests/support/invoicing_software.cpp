@@ -44,6 +44,8 @@ void InvoicingSoftware::issue(const QString& file_name)
                  encode_gbk(result));
     move_file(request_path, folder_.backup_dir() + '/' + file_name);
     taken << file_name;
+    if (failure.isEmpty())
+        issued << file_name;
 }
 
 QString InvoicingSoftware::xml_result(const QString& request, const QString& number) const

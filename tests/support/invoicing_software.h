@@ -26,8 +26,9 @@ public:
     QString open_date = "20240102";
     QString check_code = "12345678901234567890"; ///< that of 百望 has 18 characters
 
-    /// The names of the requests taken so far.
+    /// The names of the requests taken so far, and of those issued.
     QStringList taken;
+    QStringList issued;
 
 private:
     QString xml_result(const QString& request, const QString& number) const;
