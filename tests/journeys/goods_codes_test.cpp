@@ -2,11 +2,15 @@
 #include "support/code_services.h"
 #include "support/test_authority.h"
 
+#include <semaphore>
+#include <thread>
+
 namespace teskar::test {
 namespace {
 
 using testing::ElementsAre;
 using testing::IsEmpty;
+using namespace std::chrono_literals;
 
 class GoodsCodes : public CodesJourney {
 protected:
@@ -64,6 +68,23 @@ TEST_F(GoodsCodes, TypedCellsAreCheckedAndCompleted)
     EXPECT_THAT(edit(1, code_column, "9"), ElementsAre("错误：当前税收分类编码错误:\"9000000000000000000\"，请修改。"));
     EXPECT_TRUE(open_editor());
     EXPECT_THAT(library(), ElementsAre("柴油||1070101990000000000|石油制品", "大米|0.13||", "租金|0.015||自拟"));
+}
+
+TEST_F(GoodsCodes, AnEditThatCannotBeCheckedStoresNothing)
+{
+    start_with({"大米||1010101010000000000"});
+    // Held past the check's wait, but let go before the write has given up.
+    std::binary_semaphore locked(0);
+    std::jthread job([&] {
+        Database db = folder.open();
+        db.run("BEGIN EXCLUSIVE");
+        locked.release();
+        std::this_thread::sleep_for(7s);
+    });
+    locked.acquire();
+    EXPECT_THAT(edit(0, rate_column, "13"), ElementsAre(Holds("database is locked")));
+    job.join();
+    EXPECT_THAT(library(), ElementsAre("大米||1010101010000000000|"));
 }
 
 TEST_F(GoodsCodes, ARepeatedNameNeverTouchesTheOtherRow)

@@ -106,8 +106,16 @@ void GoodsCodeTab::spbm_change_item(QSqlRecord& record)
 {
     const auto text = [&](const char* field) { return record.value(field).toString(); };
     GoodsRecord goods{record.value("id").toLongLong(), text("spmc"), text("slv"), text("spbm"), text("spbmjc")};
-    Database db = open_database();
-    const GoodsEditor::Verdict verdict = GoodsEditor(db).spbm_change_item(goods);
+    GoodsEditor::Verdict verdict;
+    try {
+        Database db = open_database();
+        verdict = GoodsEditor(db).spbm_change_item(goods);
+    } catch (...) {
+        // Unchecked, the typed text would be stored as it stands. With no field to write, the edit is taken back.
+        for (int field = 0; field < record.count(); ++field)
+            record.setGenerated(field, false);
+        throw;
+    }
 
     const bool is_own_short_name = record.isGenerated("spbmjc") && goods.spbm.isEmpty() && verdict.complaint.isEmpty();
     set_text(record, "spmc", goods.spmc);
