@@ -56,6 +56,9 @@ void derive_discount(MainRow& line, const Settings& settings)
     refuse_special_levy(line, Treatment::discounting);
 
     derive_amounts(line, settings);
+    // A discount that rounds to nothing is no discount, and a negative line without one is allowed.
+    if (line.zk.is_zero() && line.hszk.is_zero())
+        return;
     if (my_round(line.zk) > my_round(line.je))
         throw Refusal(too_large_text(line, settings.djlx));
 }

@@ -107,6 +107,8 @@ TEST(Discount, FollowsFromTheColumnThatIsGiven)
         {"百望", "hsje=113 zklv=0.15", "zk=15.00 hszk=16.95"},
         {"Ukey", "hsje=113 hszk=10", "zk=8.85 hszk=10.00"},
         {"百望", "hsje=100 zklv=0.07", "zk=6.20 hszk=7.00"},
+        {"不含税", "je=-100 hszk=0.004", "zk=0.00 hszk=0.00"},
+        {"航信", "sl=-1 hsdj=113.00 zk=0.001", "je=-100 zk=0.00 hszk=0.00"},
     });
 }
 
