@@ -1,5 +1,6 @@
 #include "codes/rate_matching.h"
 
+#include "base/error.h"
 #include "base/text.h"
 #include "codes/tax_rates.h"
 
@@ -33,7 +34,12 @@ std::optional<QString> decide(const QString& spbm, const QString& zzssl, const R
             return std::nullopt;
         rates = read_catalogue_rates(options.priority_slv);
     }
-    return rates.zzssl_list.empty() ? QString() : double_text(rates.zzssl_list.front().to_double());
+    if (rates.pieces.isEmpty())
+        return QString();
+    // Taken as no rate, it would erase the rate that the goods have.
+    if (rates.zzssl_list.empty())
+        throw Error(fill("税收分类编码{}的税率“{}”不是数字。", spbm, trim(zzssl)));
+    return double_text(rates.zzssl_list.front().to_double());
 }
 
 } // namespace

@@ -22,7 +22,7 @@ enum class RateOutcome {
 bool is_fixed_rate(const QString& text);
 
 /// Fills the rates of the goods that have a code, in one transaction. A rate that cannot be decided becomes empty.
-/// Throws Error with the library unchanged.
+/// Throws Error with the library unchanged, also where the catalogue gives a rate whose number cannot be read.
 RateOutcome fill_library_rates(Database& db, const RateOptions& options);
 
 } // namespace teskar

@@ -33,6 +33,19 @@ TEST_F(RateMatching, DecidesByTheOptionsAndThenByTheCatalogue)
     }
 }
 
+TEST_F(RateMatching, StopsAtACatalogueRateThatIsNoNumber)
+{
+    db.run("INSERT INTO spbmall (spbm, spbmjc, zzssl) VALUES ('1090000000000000000', '某物', 'abc%')");
+    add("filled in", "1010101010000000000", "0.06");
+    add("unreadable", "1090000000000000000", "0.13");
+    EXPECT_EQ(error_of<Error>([&] { fill_library_rates(db, {.is_overwrite = true}); }),
+              "税收分类编码1090000000000000000的税率“abc%”不是数字。");
+    EXPECT_EQ(library("slv").join(','), "0.06,0.13");
+
+    // A fixed rate leaves the catalogue unread.
+    EXPECT_EQ(fill_library_rates(db, {.is_overwrite = true, .fix_slv = "0.03"}), RateOutcome::done);
+}
+
 TEST_F(RateMatching, FindsNothingToFill)
 {
     add("filled in", "1010101010000000000", "0.06");
