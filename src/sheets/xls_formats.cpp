@@ -26,8 +26,11 @@ void write_font(Writer& out, int points, int weight)
 {
     constexpr quint16 automatic_colour = 0x7FFF;
     constexpr quint8 default_character_set = 1;
+    constexpr int bold_weight = 700;
+    // Excel goes by the weight, but readers that follow the older formats go by the bold bit, so both must say it.
+    const quint16 options = weight >= bold_weight ? 0x0001 : 0;
     const QString face = "Arial";
-    out.record(Type::font).u16(points * 20).u16(0).u16(automatic_colour).u16(weight);
+    out.record(Type::font).u16(points * 20).u16(options).u16(automatic_colour).u16(weight);
     out.u32(0).u8(default_character_set).u8(0).u8(face.size()).unicode_text(face);
 }
 

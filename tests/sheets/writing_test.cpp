@@ -11,7 +11,7 @@ namespace {
 using SheetWriting = WorkbookFixture;
 using nlohmann::json;
 
-/// The formats of a sheet's first row as xlrd sees them: weight, size, alignments, borders and fill.
+/// The formats of a sheet's first row as xlrd sees them: weight, bold, size, alignments, borders and fill.
 QStringList first_row_formats(const QString& file, const QString& sheet)
 {
     const char* code = R"(
@@ -21,14 +21,14 @@ for cell in book.sheet_by_name(sys.argv[2]).row(0):
     xf = book.xf_list[cell.xf_index]
     font, fill = book.font_list[xf.font_index], xf.background
     lines = [getattr(xf.border, side + '_line_style') for side in ['left', 'right', 'top', 'bottom']]
-    print(font.weight, font.height, xf.alignment.hor_align, xf.alignment.vert_align, *lines,
+    print(font.weight, font.bold, font.height, xf.alignment.hor_align, xf.alignment.vert_align, *lines,
           book.colour_map[fill.pattern_colour_index] if fill.fill_pattern == 1 else 'unfilled'))";
     return run_python(code, {file, sheet}).trimmed().split('\n');
 }
 
-const QString plain = "400 200 0 2 0 0 0 0 unfilled";
-const QString header = "700 220 1 1 1 1 1 1 unfilled";
-const QString highlighted = "700 220 1 1 1 1 1 1 (255, 204, 0)";
+const QString plain = "400 0 200 0 2 0 0 0 0 unfilled";
+const QString header = "700 1 220 1 1 1 1 1 1 unfilled";
+const QString highlighted = "700 1 220 1 1 1 1 1 1 (255, 204, 0)";
 
 TEST_F(SheetWriting, OutsideReadersAndLibreOfficeSeeTheSameCells)
 {
@@ -136,7 +136,9 @@ TEST_F(SheetWriting, ReplacesTheCaptionsAndNothingElse)
         EXPECT_EQ(first_row_formats(file, "说明"), other_formats);
         EXPECT_EQ(CompoundFile(read_bytes(file)).root().children.size(), stream_count);
     }
-    EXPECT_EQ(first_row_formats(through_libreoffice(by_xlwt, "xls"), "数据").first(), highlighted);
+    // LibreOffice itself marks a bold font by its weight alone.
+    EXPECT_EQ(first_row_formats(through_libreoffice(by_xlwt, "xls"), "数据").first(),
+              "700 0 220 1 1 1 1 1 1 (255, 204, 0)");
     EXPECT_THAT(error_of([&] { replace_xls_captions(by_xlwt, "无", {}); }), Holds("“无”"));
 }
 
