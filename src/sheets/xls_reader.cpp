@@ -6,6 +6,7 @@
 
 #include <QTextCodec>
 
+#include <algorithm>
 #include <bit>
 
 namespace teskar {
@@ -14,6 +15,16 @@ namespace {
 using biff::Type;
 
 constexpr int gbk_code_page = 936;
+
+/// Whether the bytes hold one that code page 1252 leaves undefined. Qt's codec makes each a control character without
+/// reporting it, yet GBK uses them, and a file from a Western system may hold GBK texts all the same.
+bool undefined_in_1252(const QTextCodec& codec, const QByteArray& bytes)
+{
+    constexpr int windows_1252 = 2252;
+    constexpr std::string_view undefined = "\x81\x8D\x8F\x90\x9D";
+    return codec.mibEnum() == windows_1252 &&
+           std::ranges::any_of(bytes, [&](char byte) { return undefined.find(byte) != undefined.npos; });
+}
 
 QString decode(std::string_view text, int code_page)
 {
@@ -30,7 +41,7 @@ QString decode(std::string_view text, int code_page)
         if (const QTextCodec* codec = QTextCodec::codecForName(name)) {
             QTextCodec::ConverterState state;
             const QString decoded = codec->toUnicode(bytes.data(), bytes.size(), &state);
-            if (state.invalidChars == 0 && state.remainingChars == 0)
+            if (state.invalidChars == 0 && state.remainingChars == 0 && !undefined_in_1252(*codec, bytes))
                 return decoded;
         }
     }

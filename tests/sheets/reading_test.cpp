@@ -54,6 +54,10 @@ TEST_F(SheetReading, CanForceGbkOnAnExcel95File)
     const QString file = sample("mislabelled95.xls");
     EXPECT_EQ(Workbook(file).sheet(0).rows(), Rows{{"·¢Æ±"}});
     EXPECT_EQ(Workbook(file, LegacyEncoding::gbk).sheet("发票").rows(), Rows{{"发票"}});
+
+    const QString undefined = sample("undefined95.xls");
+    EXPECT_THAT(error_of([&] { Workbook(undefined).sheet(0); }), Holds("无法按代码页1252解码"));
+    EXPECT_EQ(Workbook(undefined, LegacyEncoding::gbk).sheet("稅率").rows(), Rows{{"稅率"}});
 }
 
 TEST_F(SheetReading, TellsTheFormatByContentAndNamesWhatIsMissing)

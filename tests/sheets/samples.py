@@ -124,13 +124,20 @@ def rare_records_xls():
     ])
 
 
-def excel95_xls(code_page=936):
-    text = "发票".encode("gbk")
-    return xls([record(0x42, "H", code_page)], [cell(0x204, 0, 0, "H", 4, tail=text)], 0x500, b"\x04" + text)
+def excel95_xls(code_page=936, text="发票"):
+    """One sheet, named by its one text."""
+    text = text.encode("gbk")
+    return xls([record(0x42, "H", code_page)], [cell(0x204, 0, 0, "H", len(text), tail=text)], 0x500,
+               bytes([len(text)]) + text)
 
 
 def mislabelled95_xls():
     return excel95_xls(1252)
+
+
+def undefined95_xls():
+    """The second byte of 稅 is one that code page 1252 leaves undefined."""
+    return excel95_xls(1252, "稅率")
 
 
 def xlsx(sheet_data, strings="", prologue=""):
