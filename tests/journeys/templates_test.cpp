@@ -111,6 +111,7 @@ TEST_F(CustomTemplates, MapsImportsAndGeneratesAListAndKeepsTheMapping)
     enter(titles, "bz", "单据号&规格型号");
     EXPECT_EQ(stored("hsdj, hsje, dj, je")[0], "单价|金额||");
     screenshot(dialog(), "custom_template");
+    EXPECT_EQ(form().groupBox->title(), "  ");
 
     EXPECT_THAT(run(form().start_import_pushButton), ElementsAre("数据读入成功。"));
     EXPECT_FALSE(dialog());

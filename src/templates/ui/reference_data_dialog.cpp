@@ -31,6 +31,7 @@ Zdy_ReferenceDataDlg::Zdy_ReferenceDataDlg(Host& host, QString& zdy_excel_path)
     : host_(host), zdy_excel_path_(zdy_excel_path)
 {
     ui_.setupUi(this);
+    ui_.groupBox->setTitle("  "); // uic drops a title of blanks alone
     setWindowIcon(QIcon(host_.folder().ico_file()));
     guarded("get_config_from_database error:\n{trace}", [this] { get_config_from_database(); });
     set_up_views();
