@@ -1,5 +1,6 @@
 #include "net/json.h"
 
+#include "base/decimal.h"
 #include "base/error.h"
 
 namespace teskar {
@@ -26,6 +27,9 @@ QString json_string(const Json& value)
 
 QString json_text(const Json& value)
 {
+    // The library writes a large or small double with an exponent, as 1e+20.
+    if (value.is_number_float())
+        return Decimal::from_double(value.get<double>()).plain_text();
     return value.is_number() ? QString::fromStdString(value.dump()) : json_string(value);
 }
 

@@ -19,7 +19,7 @@ Json parse_json(const QByteArray& bytes);
 /// A text as it stands. Throws for anything else.
 QString json_string(const Json& value);
 
-/// The same, or a number in decimal notation.
+/// The same, or a number in decimal notation without an exponent: 25, 2.5, 25.0, 100000000000000000000.
 QString json_text(const Json& value);
 
 /// The member of that name, if it is a text. A number never counts as one.

@@ -88,6 +88,24 @@ TEST_F(SmartCoding, JudgesRepliesByTheirBody)
     }
 }
 
+TEST_F(SmartCoding, WritesANumberQuotaInPlainDecimals)
+{
+    const struct {
+        const char *number, *text;
+    } cases[] = {{"98", "98"},
+                 {"-0.50", "-0.5"},
+                 {"25.0", "25.0"},
+                 {"100000000000000000000", "100000000000000000000"},
+                 {"1.5E20", "150000000000000000000"},
+                 {"1e-7", "0.0000001"}};
+    for (const auto& [number, text] : cases) {
+        server.always_reply(fill(R"({"code":"0000","smart_spbm_amount":{},"data":[]})", number).toUtf8());
+        EXPECT_EQ(summary(service.my_smart_spbm(account, {"a"})), text);
+        server.always_reply(fill(R"({"code":"0000","data":{"smart_spbm_amount":{}}})", number).toUtf8());
+        EXPECT_EQ(quota(service), text);
+    }
+}
+
 TEST_F(SmartCoding, FailsWithoutATrustedServerThatAnswers)
 {
     const TestAuthority authority;
