@@ -1,5 +1,7 @@
 #include "invoice/document_sums.h"
 
+#include "invoice/discount_line.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -72,7 +74,8 @@ ListSums sum_list(std::span<const MainRow> lines, PriceType djlx)
         sums.sum_je += my_round(line.je);
         sums.sum_se += my_round(line.se);
         sums.sum_zk_je += zk;
-        sums.sum_zk_se += djlx == PriceType::tax_inclusive ? my_round(line.hszk) - zk : my_round(line.zk * line.slv);
+        // With tax, the discount's tax is taken from the discount as printed; without, from the exact discount.
+        sums.sum_zk_se -= file_discount_tax(line, djlx == PriceType::tax_inclusive ? -zk : -line.zk, djlx);
     }
     sums.fp_sl = numbers.size();
     return sums;

@@ -3,6 +3,7 @@
 #include "base/cipher.h"
 #include "base/error.h"
 #include "base/text.h"
+#include "invoice/discount_line.h"
 #include "output/xml_writer.h"
 
 namespace teskar {
@@ -45,7 +46,7 @@ std::vector<Item> items_of(DocumentLines document, const Settings& settings)
         items.push_back(goods_item(line, settings));
         if (!line.zk.is_zero()) {
             const Decimal amount = -my_round(line.zk);
-            items.push_back({&line, ItemKind::discount, amount, discount_line_tax(line, amount, settings.djlx)});
+            items.push_back({&line, ItemKind::discount, amount, file_discount_tax(line, amount, settings.djlx)});
         }
     }
     return items;

@@ -29,11 +29,6 @@ QString quantity_text(const Decimal& quantity)
     return (whole == quantity ? whole : quantity).plain_text();
 }
 
-Decimal discount_line_tax(const MainRow& line, const Decimal& amount, PriceType djlx)
-{
-    return djlx == PriceType::tax_inclusive ? -my_round(line.hszk + amount) : my_round(amount * line.slv);
-}
-
 QString levy_flag(DocumentLines document)
 {
     if (has_positive_deduction(document))

@@ -34,9 +34,6 @@ QString cents_text(const Decimal& amount);
 /// A whole quantity without decimals, any other with all that it has.
 QString quantity_text(const Decimal& quantity);
 
-/// The tax of the discount line that follows `line`, given that discount line's (negative) amount.
-Decimal discount_line_tax(const MainRow& line, const Decimal& amount, PriceType djlx);
-
 /// 含税标志: "2" for a levy on the difference (差额征税), "1" for the reduced levy (减按征收), else "0".
 QString levy_flag(DocumentLines document);
 

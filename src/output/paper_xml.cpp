@@ -1,6 +1,7 @@
 #include "output/paper_xml.h"
 
 #include "base/product.h"
+#include "invoice/discount_line.h"
 #include "output/xml_writer.h"
 
 namespace teskar {
@@ -34,7 +35,7 @@ ItemTexts goods_texts(const MainRow& line, const Settings& settings)
 ItemTexts discount_texts(const MainRow& line, const Settings& settings)
 {
     const Decimal amount = settings.kprj == Software::hangxin ? -line.zk : -my_round(line.zk);
-    return {.je = amount_text(amount, settings.kprj), .se = cents_text(discount_line_tax(line, amount, settings.djlx))};
+    return {.je = amount_text(amount, settings.kprj), .se = cents_text(file_discount_tax(line, amount, settings.djlx))};
 }
 
 void write_item(XmlWriter& xml, int xh, const MainRow& line, const ItemTexts& texts)

@@ -37,6 +37,26 @@ Value column_value(const MainRow& line, const MainField& field)
     return is_numeric_column(field) ? stored_number(figure) : Value(figure.text());
 }
 
+/// Reads the rows of a query of whole lines of `main`.
+std::vector<MainRow> read_lines(Statement row, std::vector<MainRow> lines = {})
+{
+    while (row.next()) {
+        MainRow& line = lines.emplace_back();
+        const MainRow& former = lines.size() > 1 ? lines[lines.size() - 2] : line;
+        line.id = row.integer(0);
+        for (int column = 1; const MainField& field : main_fields) {
+            if (field.text)
+                line.*field.text = shared(row.text(column), former.*field.text);
+            else if (field.figure)
+                line.*field.figure = read_figure(row.value(column));
+            else
+                line.xh = static_cast<int>(row.integer(column));
+            ++column;
+        }
+    }
+    return lines;
+}
+
 } // namespace
 
 Value stored_number(const Decimal& number)
@@ -75,21 +95,20 @@ std::vector<MainRow> read_main(Database& db)
 {
     std::vector<MainRow> lines;
     lines.reserve(db.count("SELECT COUNT(*) FROM main"));
-    for (auto row = db.query("SELECT * FROM main ORDER BY id"); row.next();) {
-        MainRow& line = lines.emplace_back();
-        const MainRow& former = lines.size() > 1 ? lines[lines.size() - 2] : line;
-        line.id = row.integer(0);
-        for (int column = 1; const MainField& field : main_fields) {
-            if (field.text)
-                line.*field.text = shared(row.text(column), former.*field.text);
-            else if (field.figure)
-                line.*field.figure = read_figure(row.value(column));
-            else
-                line.xh = static_cast<int>(row.integer(column));
-            ++column;
-        }
-    }
-    return lines;
+    return read_lines(db.query("SELECT * FROM main ORDER BY id"), std::move(lines));
+}
+
+std::vector<MainRow> read_document(Database& db, const QString& djh)
+{
+    return read_lines(db.query("SELECT * FROM main WHERE djh=? ORDER BY id", djh));
+}
+
+QStringList document_numbers(Database& db)
+{
+    QStringList numbers;
+    for (auto row = db.query("SELECT djh FROM main GROUP BY djh ORDER BY MIN(id)"); row.next();)
+        numbers << row.text(0);
+    return numbers;
 }
 
 void write_main(Database& db, std::span<const MainRow> lines)

@@ -4,6 +4,7 @@
 #include "base/value.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <span>
@@ -112,6 +113,12 @@ Decimal as_stored_text(double number);
 
 /// All lines of `main`, by id. NULL reads as the empty text or a blank.
 std::vector<MainRow> read_main(Database& db);
+
+/// The lines of `main` with this document number, by id, read as `read_main` reads them.
+std::vector<MainRow> read_document(Database& db, const QString& djh);
+
+/// The document numbers of `main`, each once, in the order of their first lines.
+QStringList document_numbers(Database& db);
 
 /// Replaces the lines of `main`, within the caller's transaction. The id counter runs on.
 void write_main(Database& db, std::span<const MainRow> lines);

@@ -4,6 +4,7 @@
 #include "base/console.h"
 #include "base/text.h"
 #include "storage/database.h"
+#include "storage/main_row.h"
 #include "ui_main_window.h"
 #include "window/figure_delegate.h"
 
@@ -74,7 +75,8 @@ void PreviewTab::build_page()
     if (preview_invoice_index_ >= djh_list.size())
         preview_invoice_index_ = 0;
 
-    const PreviewDocument document = read_preview_document(db, djh_list[preview_invoice_index_], host_.settings());
+    const PreviewDocument document =
+        preview_document(read_document(db, djh_list[preview_invoice_index_]), host_.settings());
     show_rows(db, document.rows);
     ui_.label_23->setText(fill("总{}页", djh_list.size()));
     show_own_side();

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "invoice/preview_document.h"
 #include "widgets/host.h"
-#include "window/preview_document.h"
 #include "window/preview_table_model.h"
 
 #include <utility>
