@@ -4,14 +4,6 @@
 
 namespace teskar {
 
-void reset_working_tables(Database& db)
-{
-    Transaction transaction(db);
-    db.clear_table("shadow");
-    db.clear_table("main");
-    transaction.commit();
-}
-
 QString clipboard_text(Database& db)
 {
     QString text;

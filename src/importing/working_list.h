@@ -8,9 +8,6 @@
 // What the main page needs to know of the working tables. Every function throws Error.
 namespace teskar {
 
-/// Empties `main` and `shadow` and lets their ids start again at 1, all or nothing.
-void reset_working_tables(Database& db);
-
 /// The lines of `main` for pasting into a spreadsheet: no captions, the fields after `id` joined by tabs.
 QString clipboard_text(Database& db);
 

@@ -179,8 +179,14 @@ QString placeholders(int count)
 
 std::optional<QString> my_sqlite(const QString& sql, const QString& database_path)
 {
+    return my_sqlite([&](Database& db) { db.run(sql); }, database_path);
+}
+
+std::optional<QString> my_sqlite(const std::function<void(Database&)>& change, const QString& database_path)
+{
     try {
-        Database(database_path).run(sql);
+        Database db(database_path);
+        change(db);
     } catch (const Error& error) {
         return error.text();
     }

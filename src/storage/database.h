@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <concepts>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -125,6 +126,9 @@ QString placeholders(int count);
 /// Runs one statement on a connection of its own and waits for the journal. Never throws: returns the error's text,
 /// or nothing on success.
 [[nodiscard]] std::optional<QString> my_sqlite(const QString& sql, const QString& database_path);
+/// The same for the change that the function makes.
+[[nodiscard]] std::optional<QString> my_sqlite(const std::function<void(Database&)>& change,
+                                               const QString& database_path);
 
 /// Waits, five seconds at most, until no connection is writing to the database.
 void wait_db_journal(const QString& database_path);

@@ -113,7 +113,7 @@ QStringList document_numbers(Database& db)
 
 void write_main(Database& db, std::span<const MainRow> lines)
 {
-    db.run("DELETE FROM main");
+    empty_working_tables(db, WorkingTables::main, Ids::run_on);
     auto insert = db.query(fill("INSERT INTO main VALUES(?,{})", placeholders(main_fields.size())));
     for (const MainRow& line : lines) {
         insert.with(line.id == 0 ? Value() : Value(line.id));
@@ -125,8 +125,23 @@ void write_main(Database& db, std::span<const MainRow> lines)
 
 void copy_main_to_shadow(Database& db)
 {
-    db.run("DELETE FROM shadow");
+    empty_working_tables(db, WorkingTables::shadow, Ids::run_on);
     db.run("INSERT INTO shadow SELECT * FROM main");
+}
+
+void empty_working_tables(Database& db, WorkingTables tables, Ids ids)
+{
+    QStringList names;
+    if (tables != WorkingTables::main)
+        names << "shadow";
+    if (tables != WorkingTables::shadow)
+        names << "main";
+    for (const QString& table : names) {
+        if (ids == Ids::restart)
+            db.clear_table(table);
+        else
+            db.run("DELETE FROM " + table);
+    }
 }
 
 } // namespace teskar

@@ -126,4 +126,12 @@ void write_main(Database& db, std::span<const MainRow> lines);
 /// Makes `shadow` a copy of `main`, within the caller's transaction.
 void copy_main_to_shadow(Database& db);
 
+/// `main`, its copy `shadow`, or both.
+enum class WorkingTables { main, shadow, both };
+/// Whether the ids of an emptied table start again at 1, or run on from the last one given.
+enum class Ids { restart, run_on };
+
+/// Empties the working tables, within the caller's transaction if there is one. Throws Error.
+void empty_working_tables(Database& db, WorkingTables tables, Ids ids);
+
 } // namespace teskar

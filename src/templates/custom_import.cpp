@@ -2,7 +2,8 @@
 
 #include "base/text.h"
 #include "importing/row_checks.h"
-#include "importing/working_list.h"
+#include "storage/database.h"
+#include "storage/main_row.h"
 #include "templates/chosen_sheet.h"
 #include "templates/mapped_rows.h"
 
@@ -49,7 +50,9 @@ WorkerMessage import_custom_list(const CustomImport& job, std::vector<MainRow>& 
                                                      job.mapping, job.settings);
         lines = check_rows(std::move(rows), custom_rules(), job.settings, sink);
         Database db(job.folder.database());
-        reset_working_tables(db);
+        Transaction transaction(db);
+        empty_working_tables(db, WorkingTables::both, Ids::restart);
+        transaction.commit();
         return WorkerMessage{WorkerMessage::Code::succeeded, "导入自定义模板成功。"};
     });
 }

@@ -10,6 +10,7 @@
 #include "issuing/ui/invoice_tab.h"
 #include "output/ui/generate_commands.h"
 #include "storage/database.h"
+#include "storage/main_row.h"
 #include "templates/ui/custom_template_command.h"
 #include "widgets/message_box.h"
 #include "window/agreement_gate.h"
@@ -152,8 +153,7 @@ void FalmoQt::empty_working_tables()
     if (db.column_names("main").isEmpty())
         throw Refusal("主表尚未创建，取值错误。");
     Transaction transaction(db);
-    db.run("DELETE FROM main");
-    db.run("DELETE FROM shadow");
+    teskar::empty_working_tables(db, WorkingTables::both, Ids::run_on);
     transaction.commit();
 }
 

@@ -75,5 +75,33 @@ TEST(WorkingTable, StoresNumbersAsSqliteItselfConvertsThem)
     insert.run();
 }
 
+TEST(WorkingTable, EmptiesEitherTableOrBothAndRestartsTheirIdsIfAsked)
+{
+    using enum WorkingTables;
+    using enum Ids;
+    const struct {
+        WorkingTables tables;
+        Ids ids;
+        const char *main, *shadow;
+    } cases[] = {
+        {both, run_on, "3", "3"},
+        {both, restart, "1", "1"},
+        {main, run_on, "3", "1,2,3"},
+        {shadow, restart, "1,2,3", "1"},
+    };
+    for (const auto& c : cases) {
+        const ScratchFolder folder;
+        Database db = folder.open();
+        const std::vector<MainRow> lines(2);
+        write_main(db, lines);
+        copy_main_to_shadow(db);
+        empty_working_tables(db, c.tables, c.ids);
+        db.run("INSERT INTO main(spmc) VALUES('煤')");
+        db.run("INSERT INTO shadow(spmc) VALUES('煤')");
+        EXPECT_EQ(folder.rows("SELECT id FROM main").join(','), c.main);
+        EXPECT_EQ(folder.rows("SELECT id FROM shadow").join(','), c.shadow);
+    }
+}
+
 } // namespace
 } // namespace teskar::test

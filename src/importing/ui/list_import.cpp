@@ -95,7 +95,9 @@ void ListImport::start_import(WorkerJob kind, const JobBody& body)
     host_.jobs().require_idle();
     try {
         Database db(host_.folder().database());
-        reset_working_tables(db);
+        Transaction transaction(db);
+        empty_working_tables(db, WorkingTables::both, Ids::restart);
+        transaction.commit();
     } catch (const Error&) {
         // No job will end and take the importing text away.
         status_bar_.showMessage(ready_text);
@@ -142,7 +144,8 @@ void ListImport::show_result(const WorkerMessage& message)
 
 void ListImport::show_failure(const QString& reason)
 {
-    const auto not_emptied = my_sqlite("DELETE FROM main", host_.folder().database());
+    const auto not_emptied = my_sqlite([](Database& db) { empty_working_tables(db, WorkingTables::main, Ids::run_on); },
+                                       host_.folder().database());
     announce_changes();
     status_bar_.showMessage(ready_text);
     host_.msgbox(reason);

@@ -24,7 +24,7 @@ void CustomTemplateCommand::zdy_gui()
 
     Database db(host_.folder().database());
     Transaction transaction(db);
-    db.clear_table("shadow");
+    empty_working_tables(db, WorkingTables::shadow, Ids::restart);
     transaction.commit();
     emit working_lines_changed();
 
