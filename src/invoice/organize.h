@@ -4,7 +4,6 @@
 #include "base/program_folder.h"
 #include "codes/smart_codes.h"
 #include "jobs/worker_message.h"
-#include "platform/clipboard.h"
 #include "storage/main_row.h"
 #include "storage/settings.h"
 
@@ -20,8 +19,8 @@ struct ListJob {
     const Clock& clock;
     /// Without one, new goods names simply stay without a code.
     SmartCoder smart_coder;
-    /// Gets the names of the goods that have no code.
-    std::function<void(const QString&)> to_clipboard = set_clipboard;
+    /// Gets the names of the goods that have no code. The window puts them on the clipboard.
+    std::function<void(const QString&)> to_clipboard;
 };
 
 /// Turns imported lines into priced documents: finds their buyers, codes and rates, prices, merges and splits them,

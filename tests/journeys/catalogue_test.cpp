@@ -75,6 +75,7 @@ TEST_F(CatalogueBrowser, ANewGoodsNameStopsTheImportUntilItsCodeIsChosen)
 {
     start_with({});
     EXPECT_THAT(import_list("大米|2|109|0.09"), Holds("大米"));
+    EXPECT_EQ(QApplication::clipboard()->text(), "大米");
     pick_goods(0);
     EXPECT_EQ(current_page(), Page::catalogue);
     EXPECT_THAT(choose_code(rice), ElementsAre("设置成功。"));

@@ -118,7 +118,8 @@ void ListImport::start_organizing(std::vector<MainRow> lines)
 void ListImport::start(WorkerJob kind, const JobBody& body)
 {
     const Settings& settings = host_.settings();
-    const ListJob job{settings, host_.folder(), host_.clock(), smart_coder_ ? smart_coder_(settings) : SmartCoder()};
+    const ListJob job{settings, host_.folder(), host_.clock(), smart_coder_ ? smart_coder_(settings) : SmartCoder(),
+                      set_clipboard};
     host_.jobs().start(
         kind, [job, body](MessageSink& sink) { return body(job, sink); }, this,
         [this](const WorkerMessage& message) { host_.guarded(result_error, [&] { show_result(message); }); });
