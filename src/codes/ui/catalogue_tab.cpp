@@ -45,13 +45,14 @@ void CatalogueTab::spbmall_tab_init()
 
 void CatalogueTab::connect_controls()
 {
-    const auto slot = [this](auto command) { return host_.slot("{}", command, this); };
-    connect(ui_.pushButton, &QPushButton::clicked, this, slot(&CatalogueTab::search_spbmall));
-    connect(ui_.keyword_lineEdit, &QLineEdit::returnPressed, this, slot(&CatalogueTab::search_spbmall));
-    connect(ui_.pushButton_2, &QPushButton::clicked, this, slot(&CatalogueTab::set_single_spbm_back));
-    connect(ui_.pushButton_41, &QPushButton::clicked, this, slot(&CatalogueTab::show_common_spbmall));
-    connect(ui_.pushButton_3, &QPushButton::clicked, this, slot(&CatalogueTab::show_all_spbmall));
-    connect(ui_.spbmall_tableView, &QTableView::doubleClicked, this, slot(&CatalogueTab::spbmall_double_click));
+    host_.on_click(ui_.pushButton, "{}", &CatalogueTab::search_spbmall, this);
+    connect(ui_.keyword_lineEdit, &QLineEdit::returnPressed, this,
+            host_.slot("{}", &CatalogueTab::search_spbmall, this));
+    host_.on_click(ui_.pushButton_2, "{}", &CatalogueTab::set_single_spbm_back, this);
+    host_.on_click(ui_.pushButton_41, "{}", &CatalogueTab::show_common_spbmall, this);
+    host_.on_click(ui_.pushButton_3, "{}", &CatalogueTab::show_all_spbmall, this);
+    connect(ui_.spbmall_tableView, &QTableView::doubleClicked, this,
+            host_.slot("{}", &CatalogueTab::spbmall_double_click, this));
 
     connect(&goods_, &GoodsCodeTab::code_wanted, this, &CatalogueTab::wait_for_goods);
     connect(ui_.main_tableView, &QTableView::doubleClicked, this,

@@ -61,25 +61,22 @@ void GoodsCodeTab::spbm_tab_init()
     ui_.lineEdit_3->setEchoMode(QLineEdit::Password);
     ui_.label_5->setTextFormat(Qt::PlainText);
 
-    const auto wire = [this](QPushButton* button, const QString& error_form, auto... call) {
-        connect(button, &QPushButton::clicked, this, host_.slot(error_form, call...));
-    };
-    wire(ui_.pushButton_30, "{}", &GoodsCodeTab::smart_spbm_amount, this);
-    wire(ui_.pushButton_27, "{}", &GoodsCodeTab::smart_spbm_search, this);
-    wire(ui_.pushButton_21, "{}", &GoodsCodeTab::add_spbm, this);
-    wire(ui_.pushButton_22, "{}", &GoodsCodeTab::search_spbm, this);
-    wire(ui_.pushButton_19, "downloadExcel error:\n{trace}", &GoodsCodeTab::export_spbm_excel, this);
-    wire(ui_.pushButton_24, "importExcel error:\n{trace}", &GoodsCodeTab::import_spbm_excel, this);
-    wire(ui_.pushButton_45, "{trace}", &GoodsCodeTab::delete_mine_spbm, this);
-    wire(ui_.pushButton_46, "{}", &GoodsCodeTab::match_slv_by_spbm, this);
-    wire(ui_.pushButton_20, "{}", &GoodsCodeTab::check_spbm, this, Tip::yes);
-    wire(ui_.pushButton_25, "update_spbmall error:\n{trace}", &GoodsCodeTab::update_base_spbm, this);
-    wire(ui_.pushButton_28, "{trace}", &GoodsCodeTab::change_oil, this);
-    wire(ui_.pushButton_29, "{trace}", &GoodsCodeTab::set_spbm_batch, this);
-    wire(ui_.pushButton_23, "{}", &GoodsCodeTab::add_row_spbm, this);
-    wire(ui_.pushButton_26, "{}", &GoodsCodeTab::set_single_spbm, this);
-    wire(ui_.pushButton_16, "{}", &GoodsCodeTab::delete_row_spbm, this);
-    wire(ui_.pushButton_17, "{}", &GoodsCodeTab::delete_all_spbm, this);
+    host_.on_click(ui_.pushButton_30, "{}", &GoodsCodeTab::smart_spbm_amount, this);
+    host_.on_click(ui_.pushButton_27, "{}", &GoodsCodeTab::smart_spbm_search, this);
+    host_.on_click(ui_.pushButton_21, "{}", &GoodsCodeTab::add_spbm, this);
+    host_.on_click(ui_.pushButton_22, "{}", &GoodsCodeTab::search_spbm, this);
+    host_.on_click(ui_.pushButton_19, "downloadExcel error:\n{trace}", &GoodsCodeTab::export_spbm_excel, this);
+    host_.on_click(ui_.pushButton_24, "importExcel error:\n{trace}", &GoodsCodeTab::import_spbm_excel, this);
+    host_.on_click(ui_.pushButton_45, "{trace}", &GoodsCodeTab::delete_mine_spbm, this);
+    host_.on_click(ui_.pushButton_46, "{}", &GoodsCodeTab::match_slv_by_spbm, this);
+    host_.on_click(ui_.pushButton_20, "{}", &GoodsCodeTab::check_spbm, this, Tip::yes);
+    host_.on_click(ui_.pushButton_25, "update_spbmall error:\n{trace}", &GoodsCodeTab::update_base_spbm, this);
+    host_.on_click(ui_.pushButton_28, "{trace}", &GoodsCodeTab::change_oil, this);
+    host_.on_click(ui_.pushButton_29, "{trace}", &GoodsCodeTab::set_spbm_batch, this);
+    host_.on_click(ui_.pushButton_23, "{}", &GoodsCodeTab::add_row_spbm, this);
+    host_.on_click(ui_.pushButton_26, "{}", &GoodsCodeTab::set_single_spbm, this);
+    host_.on_click(ui_.pushButton_16, "{}", &GoodsCodeTab::delete_row_spbm, this);
+    host_.on_click(ui_.pushButton_17, "{}", &GoodsCodeTab::delete_all_spbm, this);
     spbm_fetchall();
 }
 

@@ -35,19 +35,16 @@ CustomerTab::CustomerTab(Ui_MainWindow& ui, Host& host)
 
 void CustomerTab::khbm_tab_init(Ui_MainWindow& ui)
 {
-    const auto wire = [this](QPushButton* button, void (CustomerTab::*command)(), const QString& error_form = "{}") {
-        connect(button, &QPushButton::clicked, this, host_.slot(error_form, command, this));
-    };
-    wire(ui.pushButton_8, &CustomerTab::add_khbm);
-    wire(ui.pushButton_9, &CustomerTab::search_khbm);
-    wire(ui.pushButton_5, &CustomerTab::set_default_buyer);
-    wire(ui.pushButton_6, &CustomerTab::set_default_seller);
-    wire(ui.pushButton_10, &CustomerTab::export_khbm_excel, "addbwkhbm error:{trace}\n");
-    wire(ui.pushButton_11, &CustomerTab::import_khbm_excel, "importExcel error:{trace}\n");
-    wire(ui.pushButton_12, &CustomerTab::smart_add_row_khbm);
-    wire(ui.pushButton_13, &CustomerTab::add_row_khbm);
-    wire(ui.pushButton_14, &CustomerTab::delete_row_khbm);
-    wire(ui.pushButton_15, &CustomerTab::delete_all_khbm);
+    host_.on_click(ui.pushButton_8, "{}", &CustomerTab::add_khbm, this);
+    host_.on_click(ui.pushButton_9, "{}", &CustomerTab::search_khbm, this);
+    host_.on_click(ui.pushButton_5, "{}", &CustomerTab::set_default_buyer, this);
+    host_.on_click(ui.pushButton_6, "{}", &CustomerTab::set_default_seller, this);
+    host_.on_click(ui.pushButton_10, "addbwkhbm error:{trace}\n", &CustomerTab::export_khbm_excel, this);
+    host_.on_click(ui.pushButton_11, "importExcel error:{trace}\n", &CustomerTab::import_khbm_excel, this);
+    host_.on_click(ui.pushButton_12, "{}", &CustomerTab::smart_add_row_khbm, this);
+    host_.on_click(ui.pushButton_13, "{}", &CustomerTab::add_row_khbm, this);
+    host_.on_click(ui.pushButton_14, "{}", &CustomerTab::delete_row_khbm, this);
+    host_.on_click(ui.pushButton_15, "{}", &CustomerTab::delete_all_khbm, this);
     khbm_fetchall();
 }
 

@@ -26,13 +26,10 @@ InvoiceTab::InvoiceTab(Ui_MainWindow& ui, Host& host, const InvoiceSetTab& setti
     : host_(host), settings_page_(settings_page), batch_at_work_(std::move(batch_at_work)), list_(ui, host),
       progress_(*ui.invoice_textBrowser)
 {
-    const auto on_click = [this](QPushButton* button, void (InvoiceTab::*command)()) {
-        connect(button, &QPushButton::clicked, this, host_.slot("{}", command, this));
-    };
-    on_click(ui.pushButton_37, &InvoiceTab::auto_invoice);
-    on_click(ui.pushButton_7, &InvoiceTab::download_invoice);
-    on_click(ui.pushButton_18, &InvoiceTab::send_invoice_email);
-    on_click(ui.pushButton_40, &InvoiceTab::auto_send_invoice_email);
+    host_.on_click(ui.pushButton_37, "{}", &InvoiceTab::auto_invoice, this);
+    host_.on_click(ui.pushButton_7, "{}", &InvoiceTab::download_invoice, this);
+    host_.on_click(ui.pushButton_18, "{}", &InvoiceTab::send_invoice_email, this);
+    host_.on_click(ui.pushButton_40, "{}", &InvoiceTab::auto_send_invoice_email, this);
 }
 
 void InvoiceTab::auto_invoice()

@@ -70,24 +70,18 @@ void Zdy_ReferenceDataDlg::set_up_views()
 void Zdy_ReferenceDataDlg::connect_controls()
 {
     using Self = Zdy_ReferenceDataDlg;
-    const auto slot = [this](const char* form, void (Self::*action)()) {
-        return [this, form, action] { guarded(form, [&] { (this->*action)(); }); };
-    };
     connect(zdy_custom_model_tableview().horizontalHeader(), &QHeaderView::sectionMoved, this,
             [this](int, int from_c, int to_c) {
                 guarded("move_model error:\n{trace}", [&] { move_model(from_c, to_c); });
             });
     connect(ui_.sheet_spinBox, qOverload<int>(&QSpinBox::valueChanged), this,
-            slot("sheet_change_event error:\n{trace}", &Self::sheet_change_event));
+            slot("sheet_change_event error:\n{trace}", &Self::sheet_change_event, this));
     connect(ui_.row_comboBox, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
-            slot("row_change_event error:\n{trace}", &Self::row_change_event));
-    connect(ui_.clear_model_pushButton, &QPushButton::clicked, this,
-            slot("clear_model error:\n{trace}", &Self::clear_model));
-    connect(ui_.smart_model_pushButton, &QPushButton::clicked, this,
-            slot("smart_model error:\n{trace}", &Self::smart_model));
-    connect(ui_.open_zdy_excel_Button, &QPushButton::clicked, this,
-            slot("open_zdy_excel error:\n{trace}", &Self::open_zdy_excel));
-    connect(ui_.start_import_pushButton, &QPushButton::clicked, this, slot(start_error, &Self::start_import));
+            slot("row_change_event error:\n{trace}", &Self::row_change_event, this));
+    on_click(ui_.clear_model_pushButton, "clear_model error:\n{trace}", &Self::clear_model, this);
+    on_click(ui_.smart_model_pushButton, "smart_model error:\n{trace}", &Self::smart_model, this);
+    on_click(ui_.open_zdy_excel_Button, "open_zdy_excel error:\n{trace}", &Self::open_zdy_excel, this);
+    on_click(ui_.start_import_pushButton, start_error, &Self::start_import, this);
 
     // Queued, because the cell's editor is still open when the write fails.
     for (const WriteThroughModel* model : {&zdy_custom_model_, &zdy_custom_excel_})
@@ -238,11 +232,6 @@ SheetChoice Zdy_ReferenceDataDlg::shown_choice() const
 void Zdy_ReferenceDataDlg::msgbox(const QString& info)
 {
     show_notice(this, info);
-}
-
-void Zdy_ReferenceDataDlg::guarded(const QString& form, const std::function<void()>& body)
-{
-    teskar::guarded(form, body, [this](const QString& message) { msgbox(message); });
 }
 
 } // namespace teskar

@@ -12,7 +12,7 @@ namespace teskar {
 
 /// 自定义导入: the window in which the user maps the columns of any workbook to the fields of a working line, and
 /// imports the workbook through that mapping. It has no parent, and the main window stays usable beside it.
-class Zdy_ReferenceDataDlg final : public QDialog {
+class Zdy_ReferenceDataDlg final : public QDialog, private SlotGuard {
     Q_OBJECT
 
 public:
@@ -47,9 +47,8 @@ private:
     QTableView& zdy_custom_model_tableview() const { return *ui_.tableView; }
     QTableView& zdy_custom_excel_tableview() const { return *ui_.tableView_2; }
     Database database() const { return Database(host_.folder().database()); }
-    void msgbox(const QString& info);
-    /// Runs `body` and shows what it throws in the dialog's own message box.
-    void guarded(const QString& form, const std::function<void()>& body);
+    /// The dialog's own box: what its slots throw is shown here, not over the main window.
+    void msgbox(const QString& info) override;
 
     Host& host_;
     QString& zdy_excel_path_;
