@@ -26,8 +26,8 @@ PreviewTab::PreviewTab(Ui_MainWindow& ui, Host& host) : ui_(ui), host_(host)
                           ui.label_72, ui.label_23})
         design_texts_.emplace_back(label, label->text());
     preview_tab_init();
-    connect(ui_.pushButton_43, &QPushButton::clicked, this, host_.slot("{}", &PreviewTab::preview_former, this));
-    connect(ui_.pushButton_44, &QPushButton::clicked, this, host_.slot("{}", &PreviewTab::preview_next, this));
+    host_.on_click(ui_.pushButton_43, "{}", &PreviewTab::preview_former, this);
+    host_.on_click(ui_.pushButton_44, "{}", &PreviewTab::preview_next, this);
     connect(ui_.preview_page_number_spinBox, qOverload<int>(&QSpinBox::valueChanged), this,
             host_.slot("{}", &PreviewTab::preview_turn_page, this));
 }

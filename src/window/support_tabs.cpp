@@ -16,10 +16,9 @@ SupportTabs::SupportTabs(Ui_MainWindow& ui, Host& host) : host_(host)
     ui.help_textBrowser->setHtml(help_page(installation.my_soft_qq, installation.second_account, installation.site));
     about_tab_init(ui);
 
-    connect(ui.copy_qq_pushButton, &QPushButton::clicked, this,
-            host_.slot("复制失败，请手动复制QQ号。", &SupportTabs::copy_qq, this));
+    host_.on_click(ui.copy_qq_pushButton, "复制失败，请手动复制QQ号。", &SupportTabs::copy_qq, this);
     for (QPushButton* button : {ui.qq_pushButton, ui.kefu_pushButton})
-        connect(button, &QPushButton::clicked, this, host_.slot("{trace}", &SupportTabs::online_talk, this));
+        host_.on_click(button, "{trace}", &SupportTabs::online_talk, this);
 }
 
 void SupportTabs::about_tab_init(Ui_MainWindow& ui)

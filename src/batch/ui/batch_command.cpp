@@ -9,8 +9,7 @@ namespace teskar {
 
 BatchCommand::BatchCommand(Ui_MainWindow& ui, Host& host) : host_(host)
 {
-    connect(ui.batch_pushButton, &QPushButton::clicked, this,
-            host_.slot("piliang_gui error:{}", &BatchCommand::piliang_gui, this));
+    host_.on_click(ui.batch_pushButton, "piliang_gui error:{}", &BatchCommand::piliang_gui, this);
 }
 
 BatchCommand::~BatchCommand() = default;

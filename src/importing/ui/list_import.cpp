@@ -44,10 +44,9 @@ auto read_meanwhile(const ProgramFolder& folder, Read read)
 ListImport::ListImport(Ui_MainWindow& ui, Host& host, SmartCoderSource smart_coder)
     : host_(host), view_(*ui.main_tableView), status_bar_(*ui.statusbar), smart_coder_(std::move(smart_coder))
 {
-    connect(ui.read_simple_data_pushButton, &QPushButton::clicked, this,
-            host_.slot("read_simple_data_to_db2 error:{}", &ListImport::read_simple_data_to_db2, this));
-    connect(ui.read_data_pushButton, &QPushButton::clicked, this,
-            host_.slot("read_data_to_db2 error:{}", &ListImport::read_data_to_db2, this));
+    host_.on_click(ui.read_simple_data_pushButton, "read_simple_data_to_db2 error:{}",
+                   &ListImport::read_simple_data_to_db2, this);
+    host_.on_click(ui.read_data_pushButton, "read_data_to_db2 error:{}", &ListImport::read_data_to_db2, this);
 }
 
 bool ListImport::may_import()

@@ -81,7 +81,7 @@ void InvoiceList::connect_controls()
 
     connect(ui_.pushButton_31, &QPushButton::clicked, this, &InvoiceList::select_invoice_row);
     connect(ui_.pushButton_36, &QPushButton::clicked, this, &InvoiceList::clear_select_invoice);
-    connect(ui_.pushButton_42, &QPushButton::clicked, this, host_.slot("{}", &InvoiceList::export_invoice_data, this));
+    host_.on_click(ui_.pushButton_42, "{}", &InvoiceList::export_invoice_data, this);
 }
 
 void InvoiceList::select_invoice_row()

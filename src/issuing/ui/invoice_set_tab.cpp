@@ -8,8 +8,7 @@ namespace teskar {
 InvoiceSetTab::InvoiceSetTab(Ui_MainWindow& ui, Host& host) : ui_(ui), host_(host)
 {
     host_.guarded("{}", [this] { invoice_set_tab_init(); });
-    connect(ui_.pushButton_38, &QPushButton::clicked, this,
-            host_.slot("{trace}", &InvoiceSetTab::send_test_email, this));
+    host_.on_click(ui_.pushButton_38, "{trace}", &InvoiceSetTab::send_test_email, this);
     connect(ui_.pushButton_39, &QPushButton::clicked, this, &InvoiceSetTab::save_invoice_set);
 }
 

@@ -15,10 +15,9 @@ GenerateCommands::GenerateCommands(Ui_MainWindow& ui, Host& host, std::function<
     : host_(host), invoice_account_(*ui.lineEdit_13), invoice_password_(*ui.lineEdit_11),
       fp_sum_msg_(std::move(fp_sum_msg)), batch_at_work_(std::move(batch_at_work))
 {
-    connect(ui.generate_xml_pushButton, &QPushButton::clicked, this,
-            host_.slot("{trace}", &GenerateCommands::run, this, &GenerateCommands::gen_fp_xml));
-    connect(ui.generate_excel_pushButton, &QPushButton::clicked, this,
-            host_.slot("{trace}", &GenerateCommands::run, this, &GenerateCommands::gen_paper_lists));
+    host_.on_click(ui.generate_xml_pushButton, "{trace}", &GenerateCommands::run, this, &GenerateCommands::gen_fp_xml);
+    host_.on_click(ui.generate_excel_pushButton, "{trace}", &GenerateCommands::run, this,
+                   &GenerateCommands::gen_paper_lists);
 }
 
 void GenerateCommands::run(Command command)

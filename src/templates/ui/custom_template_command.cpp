@@ -9,8 +9,7 @@ namespace teskar {
 CustomTemplateCommand::CustomTemplateCommand(Ui_MainWindow& ui, Host& host, ListImport& list_import)
     : host_(host), list_import_(list_import)
 {
-    connect(ui.read_zdy_data_pushButton, &QPushButton::clicked, this,
-            host_.slot("zdy_gui error:{}", &CustomTemplateCommand::zdy_gui, this));
+    host_.on_click(ui.read_zdy_data_pushButton, "zdy_gui error:{}", &CustomTemplateCommand::zdy_gui, this);
 }
 
 CustomTemplateCommand::~CustomTemplateCommand() = default;
