@@ -5,6 +5,15 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+// At exit the leak checker scans the thread-local blocks that it has seen handed out. GCC 12's takes any such block
+// that starts 16 bytes into a page for one laid out by an old C library, reads a bogus range from before it and
+// crashes; the image plugins' libjpeg gets one whenever the heap happens to fall that way. Without the interception
+// the checker still reaches those blocks through the C library's own table of them.
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+
 int main(int argc, char* argv[])
 {
     teskar::use_utf8_file_names();
