@@ -36,6 +36,11 @@ QString stored_port(const QString& typed)
 
 } // namespace
 
+bool InvoiceAccount::filled_in() const
+{
+    return !trim(username).isEmpty() && !trim(password).isEmpty();
+}
+
 InvoiceAccount read_account_row(Database& db)
 {
     if (Statement row = db.query("SELECT username,password FROM invoice_config WHERE id=1"); row.next())

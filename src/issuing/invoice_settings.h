@@ -12,6 +12,9 @@ namespace teskar {
 struct InvoiceAccount {
     QString username;
     QString password;
+
+    /// Whether both are filled in, blanks aside.
+    bool filled_in() const;
 };
 
 /// The account as stored, its password still enciphered. A missing row is first written with the initial values.

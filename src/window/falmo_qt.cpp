@@ -37,8 +37,8 @@ struct FalmoQt::Tabs {
                            [this](const Settings& settings) { return smart_coder(host.installation(), settings); }};
     CustomTemplateCommand custom_template{ui, host, list_import};
     BatchCommand batch{ui, host};
-    GenerateCommands generate{ui, host, [this] { return list_import.fp_sum_msg(); },
-                              [this] { return batch.at_work(); }};
+    GenerateCommands generate{ui, host, [this] { return list_import.fp_sum_msg(); }, [this] { return batch.at_work(); },
+                              [this] { return invoice_settings.account().filled_in(); }};
     CustomerTab customers{ui, host};
     GoodsCodeTab goods_codes{ui, host};
     CatalogueTab catalogue{ui, host, goods_codes};

@@ -11,9 +11,9 @@
 namespace teskar {
 
 GenerateCommands::GenerateCommands(Ui_MainWindow& ui, Host& host, std::function<QString()> fp_sum_msg,
-                                   std::function<bool()> batch_at_work)
-    : host_(host), invoice_account_(*ui.lineEdit_13), invoice_password_(*ui.lineEdit_11),
-      fp_sum_msg_(std::move(fp_sum_msg)), batch_at_work_(std::move(batch_at_work))
+                                   std::function<bool()> batch_at_work, std::function<bool()> has_invoice_account)
+    : host_(host), fp_sum_msg_(std::move(fp_sum_msg)), batch_at_work_(std::move(batch_at_work)),
+      has_invoice_account_(std::move(has_invoice_account))
 {
     host_.on_click(ui.generate_xml_pushButton, "{trace}", &GenerateCommands::run, this, &GenerateCommands::gen_fp_xml);
     host_.on_click(ui.generate_excel_pushButton, "{trace}", &GenerateCommands::run, this,
@@ -58,7 +58,7 @@ void GenerateCommands::gen_import_files(const Settings& settings)
 
     prepare_import_folder(folder, settings);
     const std::vector<MainRow> lines = check_main_table(folder, settings, OutputKind::import_files);
-    if (electronic && has_invoice_account() && !confirm_seller(settings.seller))
+    if (electronic && has_invoice_account_() && !confirm_seller(settings.seller))
         return;
     check_single_line_rules(lines);
     write_import_files(folder, lines, start_xml_run(folder, settings, host_.clock().now()), host_.installation());
@@ -69,11 +69,6 @@ void GenerateCommands::gen_import_files(const Settings& settings)
 void GenerateCommands::gen_paper_lists()
 {
     host_.msgbox(gen_fp_excel(host_.folder(), host_.settings(), fp_sum_msg_()));
-}
-
-bool GenerateCommands::has_invoice_account() const
-{
-    return !trim(invoice_account_.text()).isEmpty() && !trim(invoice_password_.text()).isEmpty();
 }
 
 bool GenerateCommands::confirm_seller(const Seller& seller)

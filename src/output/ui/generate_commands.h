@@ -4,7 +4,6 @@
 
 #include <QObject>
 
-class QLineEdit;
 class Ui_MainWindow;
 
 namespace teskar {
@@ -16,8 +15,9 @@ class GenerateCommands final : public QObject {
 public:
     /// `fp_sum_msg` gives the count and totals of the last import, for the closing reports.
     /// `batch_at_work` tells whether a batch is feeding the import folder.
+    /// `has_invoice_account` tells whether the account at the invoice-PDF service is filled in.
     GenerateCommands(Ui_MainWindow& ui, Host& host, std::function<QString()> fp_sum_msg,
-                     std::function<bool()> batch_at_work);
+                     std::function<bool()> batch_at_work, std::function<bool()> has_invoice_account);
 
 signals:
     /// Table `shadow` has changed. The working view must hold its new rows when the emission returns.
@@ -30,14 +30,12 @@ private:
     void gen_fp_xml();
     void gen_import_files(const Settings& settings);
     void gen_paper_lists();
-    bool has_invoice_account() const;
     bool confirm_seller(const Seller& seller);
 
     Host& host_;
-    const QLineEdit& invoice_account_;
-    const QLineEdit& invoice_password_;
     std::function<QString()> fp_sum_msg_;
     std::function<bool()> batch_at_work_;
+    std::function<bool()> has_invoice_account_;
 };
 
 } // namespace teskar
