@@ -64,6 +64,9 @@ void FalmoQt::connect_tabs()
     connect(&tabs_->list_import, &ListImport::quota_reported, goods_codes, &GoodsCodeTab::show_quota);
     connect(&tabs_->list_import, &ListImport::smart_codes_stored, goods_codes,
             [=] { goods_codes->check_spbm(GoodsCodeTab::Tip::no); });
+    // The smart-coding account is stored with the settings, but typed on the goods page.
+    goods_codes->show_account(settings_panel_->smart_account());
+    connect(goods_codes, &GoodsCodeTab::account_typed, settings_panel_.get(), &SettingsPanel::take_smart_account);
 
     connect(&tabs_->customers, &CustomerTab::default_chosen, this, [this](Party party, const QString& name) {
         (party == Party::buyer ? ui_.gfmc_label : ui_.xfmc_label)->setText(name);

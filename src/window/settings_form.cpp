@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "base/text.h"
+#include "codes/smart_coding.h"
 #include "ui_main_window.h"
 
 #include <cmath>
@@ -59,7 +60,7 @@ int read_merge_digits(const Ui_MainWindow& ui)
 
 } // namespace
 
-Config read_config(const Ui_MainWindow& ui)
+Config read_config(const Ui_MainWindow& ui, const SmartAccount& smart_account)
 {
     Config config{
         .kprj = read_choice<Software>(ui.kprj_comboBox),
@@ -79,8 +80,8 @@ Config read_config(const Ui_MainWindow& ui)
         .current_gfmc = ui.gfmc_label->text(),
         .current_xfmc = ui.xfmc_label->text(),
         .hbsw = read_merge_digits(ui),
-        .smart_spbm_username = trim(ui.lineEdit->text()),
-        .smart_spbm_password = trim(ui.lineEdit_3->text()),
+        .smart_spbm_username = trim(smart_account.username),
+        .smart_spbm_password = trim(smart_account.password),
     };
     for (const auto& [box, value] : switches)
         config.*value = (ui.*box)->isChecked();
@@ -106,8 +107,6 @@ void show_config(Ui_MainWindow& ui, const Config& config)
     ui.gfmc_label->setText(config.current_gfmc);
     ui.xfmc_label->setText(config.current_xfmc);
     show_merge_digits(ui, config.hbsw);
-    ui.lineEdit->setText(config.smart_spbm_username);
-    ui.lineEdit_3->setText(config.smart_spbm_password);
     for (const auto& [box, value] : switches)
         (ui.*box)->setChecked(config.*value);
 }

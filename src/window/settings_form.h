@@ -6,10 +6,13 @@ class Ui_MainWindow;
 
 namespace teskar {
 
-/// The choices that the settings widgets show. Throws Error if a caption or item is not one that the program sets.
-Config read_config(const Ui_MainWindow& ui);
+struct SmartAccount;
 
-/// Puts the choices into the widgets of a new form.
+/// The choices that the settings widgets show, with the smart-coding account that the goods page holds.
+/// Throws Error if a caption or item is not one that the program sets.
+Config read_config(const Ui_MainWindow& ui, const SmartAccount& smart_account);
+
+/// Puts the choices into the widgets of a new form; the smart-coding account is left to the goods page.
 void show_config(Ui_MainWindow& ui, const Config& config);
 
 /// The merge digits have no field of their own: they end the caption of the merge switch.

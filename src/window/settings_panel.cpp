@@ -37,6 +37,7 @@ void SettingsPanel::get_config_from_database()
     if (!loaded)
         return;
     show_config(ui_, loaded->config);
+    smart_account_ = {loaded->config.smart_spbm_username, loaded->config.smart_spbm_password};
     if (!loaded->problems.isEmpty())
         host_.msgbox(fill(load_error, loaded->problems.join('\n')));
 }
@@ -71,7 +72,7 @@ void SettingsPanel::get_config_from_interface()
 
 void SettingsPanel::save()
 {
-    const Config config = read_config(ui_);
+    const Config config = read_config(ui_, smart_account_);
     const Installation& installation = host_.installation();
 
     // The caller goes on even if the database fails, and must then work with what the window shows.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codes/smart_coding.h"
 #include "widgets/host.h"
 
 #include <QObject>
@@ -21,6 +22,11 @@ public:
     /// Reports a failure itself. The settings follow the widgets even if they cannot be stored.
     void get_config_from_interface();
 
+    /// The smart-coding account to store: the one loaded, until the goods page has told another.
+    const SmartAccount& smart_account() const { return smart_account_; }
+    /// Keeps the account for the next save, which it does not start.
+    void take_smart_account(const SmartAccount& account) { smart_account_ = account; }
+
 private:
     void get_config_from_database();
     void connect_widgets();
@@ -33,6 +39,7 @@ private:
     Ui_MainWindow& ui_;
     Host& host_;
     Settings settings_;
+    SmartAccount smart_account_;
 };
 
 } // namespace teskar

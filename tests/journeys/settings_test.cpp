@@ -61,6 +61,8 @@ TEST_F(SettingsTab, EverySettingSurvivesARestart)
     EXPECT_THAT((QStringList{settings.kpr, settings.skr, settings.fhr}), ElementsAre("张三", "王五，赵六", " "));
     EXPECT_EQ(settings.smart_spbm_username, "account");
     EXPECT_EQ(settings.smart_spbm_password, "secret");
+    EXPECT_EQ(ui().lineEdit->text(), "account");
+    EXPECT_EQ(ui().lineEdit_3->text(), "secret");
 }
 
 TEST_F(SettingsTab, StoresTheRawChoiceAtOnceAndWorksWithTheDerivedOne)

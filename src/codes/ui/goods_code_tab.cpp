@@ -60,6 +60,8 @@ void GoodsCodeTab::spbm_tab_init()
 {
     ui_.lineEdit_3->setEchoMode(QLineEdit::Password);
     ui_.label_5->setTextFormat(Qt::PlainText);
+    for (QLineEdit* field : {ui_.lineEdit, ui_.lineEdit_3})
+        connect(field, &QLineEdit::textChanged, this, [this] { emit account_typed(typed_account()); });
 
     host_.on_click(ui_.pushButton_30, "{}", &GoodsCodeTab::smart_spbm_amount, this);
     host_.on_click(ui_.pushButton_27, "{}", &GoodsCodeTab::smart_spbm_search, this);
@@ -97,6 +99,12 @@ void GoodsCodeTab::check_spbm(Tip tip)
 void GoodsCodeTab::show_quota(const QString& quota)
 {
     ui_.label_5->setText(quota);
+}
+
+void GoodsCodeTab::show_account(const SmartAccount& account)
+{
+    ui_.lineEdit->setText(account.username);
+    ui_.lineEdit_3->setText(account.password);
 }
 
 void GoodsCodeTab::spbm_change_item(QSqlRecord& record)

@@ -26,10 +26,14 @@ public:
 
     /// Shows what is left of the smart-coding quota.
     void show_quota(const QString& quota);
+    /// Puts the stored smart-coding account into its fields.
+    void show_account(const SmartAccount& account);
 
 signals:
     /// The user wants to choose the code of this row in the catalogue.
     void code_wanted(qint64 id);
+    /// The fields of the smart-coding account have changed; they hold this.
+    void account_typed(const teskar::SmartAccount& account);
 
 private:
     void spbm_tab_init();
