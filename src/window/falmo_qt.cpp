@@ -68,6 +68,11 @@ void FalmoQt::connect_tabs()
     goods_codes->show_account(settings_panel_->smart_account());
     connect(goods_codes, &GoodsCodeTab::account_typed, settings_panel_.get(), &SettingsPanel::take_smart_account);
 
+    CatalogueTab* catalogue = &tabs_->catalogue;
+    connect(&tabs_->working_view, &WorkingView::code_wanted, catalogue, &CatalogueTab::wait_for_line);
+    connect(catalogue, &CatalogueTab::lines_coded, &tabs_->working_view, &WorkingView::show_first_mismatch);
+    connect(this, &FalmoQt::page_opened, catalogue, &CatalogueTab::forget_choice);
+
     connect(&tabs_->customers, &CustomerTab::default_chosen, this, [this](Party party, const QString& name) {
         (party == Party::buyer ? ui_.gfmc_label : ui_.xfmc_label)->setText(name);
     });

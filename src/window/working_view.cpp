@@ -1,10 +1,13 @@
 #include "window/working_view.h"
 
 #include "base/text.h"
+#include "codes/tax_rates.h"
 #include "storage/main_row.h"
 #include "ui_main_window.h"
 #include "window/figure_delegate.h"
 #include "window/money_text.h"
+
+#include <QSqlRecord>
 
 #include <algorithm>
 
@@ -42,16 +45,34 @@ QVariant ExampleTableModel::data(const QModelIndex& index, int role) const
     return value;
 }
 
-WorkingView::WorkingView(Ui_MainWindow& ui)
+WorkingView::WorkingView(Ui_MainWindow& ui) : view_(*ui.main_tableView)
 {
     main_fetchall();
-    QTableView* view = ui.main_tableView;
-    view->setModel(&model_);
-    view->setItemDelegate(new FigureDelegate(view));
-    view->resizeColumnsToContents();
+    view_.setModel(&model_);
+    view_.setItemDelegate(new FigureDelegate(&view_));
+    view_.resizeColumnsToContents();
     for (const char* name : {"id", "email", "hszk", "zklv"})
-        view->hideColumn(model_.fieldIndex(name));
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view_.hideColumn(model_.fieldIndex(name));
+    view_.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(&view_, &QTableView::doubleClicked, this, &WorkingView::main_double_click);
+}
+
+void WorkingView::show_first_mismatch()
+{
+    const QModelIndex top = model_.index(0, model_.fieldIndex("spbmjc"));
+    if (!top.isValid())
+        return;
+    for (const QModelIndex& marked : model_.match(top, Qt::DisplayRole, rate_mismatch_marker, 1, Qt::MatchContains)) {
+        view_.scrollTo(marked);
+        view_.setCurrentIndex(marked);
+    }
+}
+
+void WorkingView::main_double_click(const QModelIndex& index)
+{
+    const QString field = model_.record().fieldName(index.column());
+    if (field == "spbmjc" || field == "spbm")
+        emit code_wanted(index.siblingAtColumn(model_.fieldIndex("spmc")).data().toString());
 }
 
 } // namespace teskar

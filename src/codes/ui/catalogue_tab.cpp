@@ -2,7 +2,6 @@
 
 #include "base/text.h"
 #include "codes/goods_library.h"
-#include "codes/tax_rates.h"
 #include "codes/ui/goods_code_tab.h"
 #include "platform/clipboard.h"
 #include "ui_main_window.h"
@@ -16,11 +15,6 @@ constexpr int count_column = 8;
 const std::vector<LibraryColumn> catalogue_columns = {
     {"id"}, {"商品编码", 150}, {"商品名称", 100}, {"商品编码简称", 100}, {"税率", 50}, {"关键字", 400}, {"-"}, {"-"},
     {"-"}};
-
-const QSqlQueryModel& lines_of(const QTableView& working_view)
-{
-    return dynamic_cast<const QSqlQueryModel&>(*working_view.model());
-}
 
 } // namespace
 
@@ -55,9 +49,6 @@ void CatalogueTab::connect_controls()
             host_.slot("{}", &CatalogueTab::spbmall_double_click, this));
 
     connect(&goods_, &GoodsCodeTab::code_wanted, this, &CatalogueTab::wait_for_goods);
-    connect(ui_.main_tableView, &QTableView::doubleClicked, this,
-            [this](const QModelIndex& index) { host_.guarded("{}", [&] { main_double_click(index); }); });
-    connect(ui_.tabWidget, &QTabWidget::currentChanged, this, [this](int page) { forget_choice(Page(page)); });
 }
 
 void CatalogueTab::search_spbmall()
@@ -87,13 +78,9 @@ void CatalogueTab::wait_for_goods(qint64 id)
     host_.show_page(Page::catalogue);
 }
 
-void CatalogueTab::main_double_click(const QModelIndex& index)
+void CatalogueTab::wait_for_line(const QString& spmc)
 {
-    const QSqlRecord line = lines_of(*ui_.main_tableView).record();
-    const QString field = line.fieldName(index.column());
-    if (field != "spbmjc" && field != "spbm")
-        return;
-    current_spmc_ = index.siblingAtColumn(line.indexOf("spmc")).data().toString();
+    current_spmc_ = spmc;
     // A library row that was left waiting would be served first, and get this line's code.
     current_spbm_id_.reset();
     host_.show_page(Page::catalogue);
@@ -151,7 +138,7 @@ void CatalogueTab::set_main_spbm_back()
     const QString complaint = assign_to_lines(db, spmc, code);
     goods_.show_all();
     emit working_lines_changed();
-    show_first_mismatch();
+    emit lines_coded();
     if (!complaint.isEmpty())
         host_.msgbox(complaint);
     host_.msgbox("设置成功。");
@@ -161,19 +148,6 @@ void CatalogueTab::copy_row_spbm()
 {
     set_clipboard(chosen_code().spbm);
     host_.msgbox("复制商品编码成功。");
-}
-
-void CatalogueTab::show_first_mismatch()
-{
-    QTableView& view = *ui_.main_tableView;
-    const QSqlQueryModel& lines = lines_of(view);
-    const QModelIndex top = lines.index(0, lines.record().indexOf("spbmjc"));
-    if (!top.isValid())
-        return;
-    for (const QModelIndex& marked : lines.match(top, Qt::DisplayRole, rate_mismatch_marker, 1, Qt::MatchContains)) {
-        view.scrollTo(marked);
-        view.setCurrentIndex(marked);
-    }
 }
 
 } // namespace teskar

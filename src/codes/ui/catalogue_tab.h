@@ -18,9 +18,17 @@ class CatalogueTab final : public QObject {
 public:
     CatalogueTab(Ui_MainWindow& ui, Host& host, GoodsCodeTab& goods);
 
+    /// The working lines of these goods wait for the code that the user chooses here.
+    void wait_for_line(const QString& spmc);
+    /// Forgets what waits for a code once the user has gone back to the page that it waits on.
+    void forget_choice(Page opened);
+
 signals:
     /// Table `shadow` has changed. The working view must have been reloaded when this returns.
     void working_lines_changed();
+    /// Follows `working_lines_changed` when the lines of one goods name have taken the chosen code. Some may now carry
+    /// the mismatch marker.
+    void lines_coded();
 
 private:
     void spbmall_tab_init();
@@ -31,8 +39,6 @@ private:
     void show_common_spbmall();
 
     void wait_for_goods(qint64 id);
-    void main_double_click(const QModelIndex& index);
-    void forget_choice(Page opened);
 
     /// Throws Refusal if no row is current.
     ChosenCode chosen_code() const;
@@ -40,7 +46,6 @@ private:
     void set_single_spbm_back();
     void set_main_spbm_back();
     void copy_row_spbm();
-    void show_first_mismatch();
 
     Host& host_;
     Ui_MainWindow& ui_;
