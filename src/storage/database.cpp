@@ -154,6 +154,11 @@ qint64 Database::last_insert_id() const
     return sqlite3_last_insert_rowid(connection_.get());
 }
 
+bool Database::in_transaction() const
+{
+    return sqlite3_get_autocommit(connection_.get()) == 0;
+}
+
 Transaction::Transaction(Database& db) : db_(db)
 {
     db_.run("BEGIN IMMEDIATE");

@@ -97,6 +97,8 @@ public:
     /// In the table's order; none if there is no such table.
     QStringList column_names(const QString& table);
     qint64 last_insert_id() const;
+    /// Whether a transaction is open on this connection.
+    bool in_transaction() const;
 
 private:
     friend class Transaction;

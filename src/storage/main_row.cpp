@@ -4,6 +4,7 @@
 #include "storage/database.h"
 
 #include <cmath>
+#include <optional>
 
 namespace teskar {
 namespace {
@@ -136,12 +137,17 @@ void empty_working_tables(Database& db, WorkingTables tables, Ids ids)
         names << "shadow";
     if (tables != WorkingTables::shadow)
         names << "main";
+    std::optional<Transaction> own;
+    if (!db.in_transaction())
+        own.emplace(db);
     for (const QString& table : names) {
         if (ids == Ids::restart)
             db.clear_table(table);
         else
             db.run("DELETE FROM " + table);
     }
+    if (own)
+        own->commit();
 }
 
 } // namespace teskar

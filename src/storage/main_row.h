@@ -131,7 +131,8 @@ enum class WorkingTables { main, shadow, both };
 /// Whether the ids of an emptied table start again at 1, or run on from the last one given.
 enum class Ids { restart, run_on };
 
-/// Empties the working tables, within the caller's transaction if there is one. Throws Error.
+/// Empties the working tables, within the caller's transaction, or in one of its own if the caller has none.
+/// Throws Error.
 void empty_working_tables(Database& db, WorkingTables tables, Ids ids);
 
 } // namespace teskar

@@ -50,9 +50,7 @@ WorkerMessage import_custom_list(const CustomImport& job, std::vector<MainRow>& 
                                                      job.mapping, job.settings);
         lines = check_rows(std::move(rows), custom_rules(), job.settings, sink);
         Database db(job.folder.database());
-        Transaction transaction(db);
         empty_working_tables(db, WorkingTables::both, Ids::restart);
-        transaction.commit();
         return WorkerMessage{WorkerMessage::Code::succeeded, "导入自定义模板成功。"};
     });
 }

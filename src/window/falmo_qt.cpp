@@ -160,9 +160,7 @@ void FalmoQt::empty_working_tables()
     Database db(folder_.database());
     if (db.column_names("main").isEmpty())
         throw Refusal("主表尚未创建，取值错误。");
-    Transaction transaction(db);
     teskar::empty_working_tables(db, WorkingTables::both, Ids::run_on);
-    transaction.commit();
 }
 
 void FalmoQt::tab_change()

@@ -94,9 +94,7 @@ void ListImport::start_import(WorkerJob kind, const JobBody& body)
     host_.jobs().require_idle();
     try {
         Database db(host_.folder().database());
-        Transaction transaction(db);
         empty_working_tables(db, WorkingTables::both, Ids::restart);
-        transaction.commit();
     } catch (const Error&) {
         // No job will end and take the importing text away.
         status_bar_.showMessage(ready_text);

@@ -22,9 +22,7 @@ void CustomTemplateCommand::zdy_gui()
     host_.jobs().require_idle();
 
     Database db(host_.folder().database());
-    Transaction transaction(db);
     empty_working_tables(db, WorkingTables::shadow, Ids::restart);
-    transaction.commit();
     emit working_lines_changed();
 
     // An earlier dialog goes: no job is running, and it would show a mapping that this one changes.
