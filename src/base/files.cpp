@@ -8,11 +8,18 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 #if __has_include(<sys/mman.h>)
 #include <sys/mman.h>
 #endif
+#if __has_include(<unistd.h>)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -75,6 +82,21 @@ QByteArray read_to_end(QFile& file)
     if (file.error() == QFile::NoError && !file.atEnd())
         bytes += file.readAll();
     return bytes;
+}
+
+/// Returns once the system has put what it holds of the file or folder on the disk. Where the system has no such call
+/// for a descriptor that only reads, this does nothing.
+void sync_to_disk([[maybe_unused]] const QString& path)
+{
+#if __has_include(<unistd.h>)
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const bool synced = descriptor >= 0 && ::fsync(descriptor) == 0;
+    const int reason = errno;
+    if (descriptor >= 0)
+        ::close(descriptor);
+    if (!synced)
+        fail("写入文件", path, QString::fromLocal8Bit(std::strerror(reason)));
+#endif
 }
 
 QString as_line(const QString& text)
@@ -153,6 +175,30 @@ void move_file(const QString& from, const QString& to)
     std::error_code status;
     std::filesystem::rename(system_path(from), system_path(to), status);
     check(status, "移动文件", from);
+}
+
+void move_new_file(const QString& from, const QString& to)
+{
+    refuse_to_replace(from, to);
+    move_file(from, to);
+}
+
+void refuse_to_replace(const QString& from, const QString& to)
+{
+    if (const QFileInfo target(to); target.exists() || target.isSymLink())
+        fail("移动文件", from, fill("“{}”已存在", QDir::toNativeSeparators(to)));
+}
+
+void write_durably(const QString& path, const QByteArray& bytes)
+{
+    const QString temporary = path + ".part";
+    if (const auto reason = try_write(temporary, bytes, QIODevice::WriteOnly)) {
+        QFile::remove(temporary);
+        fail("写入文件", path, *reason);
+    }
+    sync_to_disk(temporary);
+    move_file(temporary, path);
+    sync_to_disk(QFileInfo(path).absolutePath());
 }
 
 void remove_file(const QString& path)

@@ -33,6 +33,14 @@ void make_folder(const QString& path);
 
 /// Moves a file, in one step, over whatever file has the name `to`.
 void move_file(const QString& from, const QString& to);
+/// Moves a file in one step, unless something has the name `to` already; that failure names both.
+void move_new_file(const QString& from, const QString& to);
+/// Throws the Error of `move_new_file` if something has the name `to`.
+void refuse_to_replace(const QString& from, const QString& to);
+
+/// Writes the file as `replace_file` does, and returns once it and its name are on the disk, so that neither a kill
+/// nor a power cut can leave it empty or half written.
+void write_durably(const QString& path, const QByteArray& bytes);
 
 /// Removes the file, if it exists.
 void remove_file(const QString& path);

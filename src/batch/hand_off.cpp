@@ -1,8 +1,8 @@
 #include "batch/hand_off.h"
 
 #include "base/files.h"
+#include "base/in_flight.h"
 #include "base/text.h"
-#include "batch/in_flight.h"
 #include "batch/kp_res.h"
 #include "batch/queue.h"
 
@@ -19,10 +19,25 @@ using Outcome = HandOff::Outcome;
 constexpr int longest_wait = 301;
 constexpr auto time_out_text =
     "开具发票超时，请确认是否点击了批量开具，或网络连接是否正常。\n 您可等待发票上传完成后，再次执行。";
+constexpr auto taking_back_text = "恢复xml到导入文件夹。";
+
+/// Where one request lies on its way: in the queue, waiting in the import folder, or taken by the invoicing software.
+struct RequestPaths {
+    RequestPaths(const ProgramFolder& folder, const QString& queued)
+        : name(QFileInfo(queued).fileName()), queued(queued), waiting(folder.import_dir() + '/' + name),
+          taken(folder.backup_dir() + '/' + name)
+    {
+    }
+
+    QString name;
+    QString queued;
+    QString waiting;
+    QString taken;
+};
 
 HandOff announce_stop(MessageSink& sink)
 {
-    sink.notice("恢复xml到导入文件夹。");
+    sink.notice(taking_back_text);
     return {Outcome::stopped, "主动结束。"};
 }
 
@@ -31,7 +46,7 @@ std::optional<HandOff> wait_until_taken(const QString& waiting_path, const Clock
 {
     for (int wait_time = 1; QFileInfo::exists(waiting_path); ++wait_time) {
         if (sink.stop_requested())
-            return announce_stop(sink);
+            return HandOff{Outcome::stopped, "主动结束。"};
         clock.pause(1s);
         sink.notice(fill("等待时间：{}秒", wait_time));
         if (wait_time == longest_wait)
@@ -40,38 +55,66 @@ std::optional<HandOff> wait_until_taken(const QString& waiting_path, const Clock
     return std::nullopt;
 }
 
-/// False if the invoicing software has taken the request after all.
-bool take_back(const QString& waiting_path, const QString& queue_path)
+/// Moves the request on, unless the invoicing software has moved it away first. False in that case.
+bool move_unless_taken(const QString& from, const QString& to)
 {
     try {
-        move_file(waiting_path, queue_path);
+        move_new_file(from, to);
         return true;
     } catch (const Error&) {
-        if (QFileInfo::exists(waiting_path))
+        if (QFileInfo::exists(from))
             throw;
         return false;
     }
 }
 
-/// The invoicing software writes the result before it removes the request, so one look is enough.
-KpRes read_result(const ProgramFolder& folder, const QFileInfo& request)
+/// The result file of the request, if the invoicing software has written one.
+std::optional<KpRes> look_up_result(const ProgramFolder& folder, const QString& name)
 {
     for (const char* form : {"xml", "txt"}) {
-        const QString path = fill("{}/{}_开票结果.{}", folder.result_dir(), request.completeBaseName(), form);
+        const QString path = fill("{}/{}_开票结果.{}", folder.result_dir(), QFileInfo(name).completeBaseName(), form);
         if (QFileInfo(path).isFile())
             return get_kp_res(QDir::toNativeSeparators(path));
     }
-    return {0, "错误：未找到开票结果文件。"};
+    return std::nullopt;
 }
 
 /// The request has left the import folder: it is issued, or it goes back to the queue with the reason.
-HandOff judge_taken(const ProgramFolder& folder, const QFileInfo& request, const QString& queue_path)
+/// The invoicing software writes the result before it removes the request, so one look is enough.
+HandOff judge_taken(const ProgramFolder& folder, const RequestPaths& request)
 {
-    const KpRes kp_res = read_result(folder, request);
+    const KpRes kp_res = look_up_result(folder, request.name).value_or(KpRes{0, "错误：未找到开票结果文件。"});
     if (kp_res.issued())
         return {Outcome::issued, kp_res.text};
-    move_file(folder.backup_dir() + '/' + request.fileName(), queue_path);
+    move_new_file(request.taken, request.queued);
     return {Outcome::not_issued, kp_res.text};
+}
+
+/// The request still waits in the import folder, and the batch gives up waiting. The invoicing software writes the
+/// result before it removes the request, so a result that says issued may be there already: the request is then filed
+/// where the software files what it has taken, and is never queued again. Nothing if it is back in the queue.
+std::optional<HandOff> withdraw(const ProgramFolder& folder, const RequestPaths& request, bool announce,
+                                MessageSink& sink)
+{
+    if (const auto kp_res = look_up_result(folder, request.name); kp_res && kp_res->issued()) {
+        move_unless_taken(request.waiting, request.taken);
+        return HandOff{Outcome::issued, kp_res->text};
+    }
+    if (announce)
+        sink.notice(taking_back_text);
+    if (move_unless_taken(request.waiting, request.queued))
+        return std::nullopt;
+    return judge_taken(folder, request);
+}
+
+/// With two files of the name, nobody can tell which one was handed over, and a move would replace the other.
+void refuse_two_of_a_name(const RequestPaths& request)
+{
+    for (const auto& [from, to] : {std::pair{request.waiting, request.queued},
+                                   {request.taken, request.queued},
+                                   {request.waiting, request.taken}})
+        if (QFileInfo::exists(from))
+            refuse_to_replace(from, to);
 }
 
 } // namespace
@@ -83,14 +126,19 @@ HandOff import_single_file(const QString& xml_file_path, const ProgramFolder& fo
     if (sink.stop_requested())
         return announce_stop(sink);
 
-    const QFileInfo request(xml_file_path);
-    const QString waiting_path = folder.import_dir() + '/' + request.fileName();
+    const RequestPaths request(folder, xml_file_path);
+    // The invoicing software would file it over the request of that name, which must then not count as its own.
+    refuse_to_replace(request.queued, request.waiting);
+    refuse_to_replace(request.queued, request.taken);
     InFlight in_flight(folder);
-    in_flight.hand_over(request.fileName());
-    move_file(xml_file_path, waiting_path);
-    const auto given_up = wait_until_taken(waiting_path, clock, sink);
-    const HandOff outcome =
-        given_up && take_back(waiting_path, xml_file_path) ? *given_up : judge_taken(folder, request, xml_file_path);
+    in_flight.hand_over(request.name);
+    move_new_file(request.queued, request.waiting);
+    const HandOff outcome = [&] {
+        const auto given_up = wait_until_taken(request.waiting, clock, sink);
+        if (!given_up)
+            return judge_taken(folder, request);
+        return withdraw(folder, request, given_up->outcome == Outcome::stopped, sink).value_or(*given_up);
+    }();
     in_flight.settle();
     return outcome;
 }
@@ -102,15 +150,15 @@ std::optional<HandOff> recover_in_flight(const ProgramFolder& folder, MessageSin
     if (!name)
         return std::nullopt;
 
-    const QFileInfo request(file_pool(folder) + '/' + *name);
-    const QString waiting_path = folder.import_dir() + '/' + *name;
     sink.notice("检查上次未完成的xml：" + *name);
+    const RequestPaths request(folder, file_pool(folder) + '/' + *name);
+    refuse_two_of_a_name(request);
     std::optional<HandOff> outcome;
-    if (QFileInfo::exists(waiting_path) && take_back(waiting_path, request.filePath()))
-        sink.notice("恢复xml到导入文件夹。");
-    else if (QFileInfo::exists(folder.backup_dir() + '/' + *name))
-        outcome = judge_taken(folder, request, request.filePath());
-    else if (!request.exists())
+    if (QFileInfo::exists(request.waiting))
+        outcome = withdraw(folder, request, true, sink);
+    else if (QFileInfo::exists(request.taken))
+        outcome = judge_taken(folder, request);
+    else if (!QFileInfo::exists(request.queued))
         sink.notice(*name + "已不在“单张发票导入”、“导入文件”和“备份文件”中。");
     in_flight.settle();
     return outcome;

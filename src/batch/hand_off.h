@@ -21,14 +21,18 @@ struct HandOff {
 };
 
 /// Moves one request from the queue into the import folder, waits about five minutes at most for the invoicing software
-/// to take it, and reads its result. Throws an Error if a move or the reading fails; the request then stays where the
-/// last move has put it, and stays in hand for `recover_in_flight`.
+/// to take it, and reads its result. A request whose result says issued is never queued again, even if the wait was
+/// given up a moment before the software took it. Throws an Error if a move or the reading fails, or if a move would
+/// replace a file of the same name; the request then stays where the last move has put it, and stays in hand for
+/// `recover_in_flight`.
 HandOff import_single_file(const QString& xml_file_path, const ProgramFolder& folder, const Clock& clock,
                            MessageSink& sink);
 
-/// Accounts for the request that an earlier run left in hand: back to the queue if the invoicing software has not taken
-/// it, otherwise judged by its result as `import_single_file` judges it. Nothing to judge if no request was in hand, or
-/// if it is in the queue again. Throws an Error as `import_single_file` does; the request then stays in hand.
+/// Accounts for the request that an earlier run left in hand, as `import_single_file` would have: back to the queue if
+/// the invoicing software has not taken it and no result says issued, otherwise judged by its result. Nothing to judge
+/// if no request was in hand, or if it is in the queue again. Throws a Refusal if the record names no file, and an
+/// Error as `import_single_file` does, or if two of the folders hold a file of its name; the request then stays in
+/// hand.
 std::optional<HandOff> recover_in_flight(const ProgramFolder& folder, MessageSink& sink);
 
 } // namespace teskar

@@ -70,9 +70,8 @@ public:
         sink_.notice("开始导入：");
         make_folders(folder_, sink_);
         // The request of a run that ended in the middle of a hand-off must not be taken for a leftover.
-        if (const auto recovered = recover_in_flight(folder_, sink_))
-            if (const auto closing = judge(*recovered))
-                return *closing;
+        if (const auto closing = recover())
+            return *closing;
         sink_.notice("清空导入文件");
         delete_files(folder_.import_dir(), sink_);
 
@@ -98,6 +97,18 @@ public:
     }
 
 private:
+    /// The closing line, if the run is to end here.
+    std::optional<QString> recover()
+    {
+        try {
+            const auto recovered = recover_in_flight(folder_, sink_);
+            return recovered ? judge(*recovered) : std::nullopt;
+        } catch (const Refusal& refusal) {
+            // It tells the user what to do, so it must open the notice box as any failure of a run does.
+            return failure_line(refusal.text());
+        }
+    }
+
     /// The closing line, if the run is to end here.
     std::optional<QString> judge(const HandOff& hand_off)
     {

@@ -1,4 +1,5 @@
 #include "base/files.h"
+#include "base/in_flight.h"
 #include "base/text.h"
 #include "batch/queue.h"
 #include "batch/run_batch.h"
@@ -13,6 +14,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::AllOf;
+using testing::AnyOf;
+using testing::Contains;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::IsEmpty;
@@ -249,6 +252,144 @@ TEST_F(Batch, AccountsForTheRequestOfARunThatWasKilled)
         EXPECT_THAT(places(), ElementsAre(first_place, "备份文件")) << moment;
     }
     EXPECT_EQ(run(), "单张发票导入文件夹不存在xml文件。") << "nothing is in hand any more";
+}
+
+TEST_F(Batch, ARequestThatTheResultCallsIssuedIsNeverQueuedAgain)
+{
+    // The invoicing software writes the result first and files the request away a moment later: the batch gives up
+    // waiting in between.
+    struct Killed {};
+    const QString waiting = folder.import_dir() + '/' + first;
+    const auto answer_at = [this, waiting](std::chrono::seconds moment, std::function<void()> then) {
+        return [=, this] {
+            if (!QFile::exists(waiting))
+                software.issue_waiting();
+            else if (clock.paused() >= moment && software.taken.isEmpty()) {
+                software.answer(first);
+                then();
+            }
+        };
+    };
+    const struct {
+        const char* moment;
+        std::function<void()> each_second;
+        const char* closing;
+    } cases[] = {
+        {"a stop", answer_at(1s, [this] { sink.stop = true; }), stopped},
+        {"the time-out", answer_at(301s, [] {}), all_done},
+        {"a kill", answer_at(1s, [] { throw Killed{}; }), nullptr},
+    };
+    for (const auto& [moment, each_second_then, closing] : cases) {
+        for (const QString holder : {"单张发票导入", "导入文件", "备份文件", "回写文件"})
+            QDir(folder.path(holder)).removeRecursively();
+        queue_both();
+        software.taken.clear();
+        sink.stop = false;
+        each_second = each_second_then;
+        if (closing)
+            EXPECT_EQ(run(), closing) << moment;
+        else
+            EXPECT_THROW(run(), Killed) << moment;
+
+        sink.stop = false;
+        each_second = [this] { software.issue_waiting(); };
+        EXPECT_THAT(run(), AnyOf(all_done, "单张发票导入文件夹不存在xml文件。")) << moment;
+        EXPECT_THAT(software.taken, ElementsAre(first, second)) << moment;
+        EXPECT_THAT(places(), ElementsAre("备份文件", "备份文件")) << moment;
+    }
+}
+
+TEST_F(Batch, NoMoveReplacesAFileOfTheSameName)
+{
+    const QString queued = folder.path(QString("单张发票导入/") + first);
+    const auto issued_earlier = [this] {
+        make_folder(folder.import_dir());
+        move_file(folder.path(QString("单张发票导入/") + first), folder.import_dir() + '/' + first);
+        software.issue(first);
+    };
+    const auto refused_earlier = [=, this] {
+        software.failure = "税号有误";
+        issued_earlier();
+        software.failure.clear();
+    };
+    const auto waiting_earlier = [this] {
+        make_folder(folder.import_dir());
+        move_file(folder.path(QString("单张发票导入/") + first), folder.import_dir() + '/' + first);
+    };
+    const struct {
+        const char* case_name;
+        std::function<void()> before;
+        bool in_hand;
+        const char* other;
+    } cases[] = {
+        {"in hand, waiting", waiting_earlier, true, "导入文件"},
+        {"in hand, refused", refused_earlier, true, "备份文件"},
+        {"in hand, issued", issued_earlier, true, "备份文件"},
+        {"issued by an earlier batch", issued_earlier, false, "备份文件"},
+    };
+    for (const auto& [case_name, before, in_hand, other] : cases) {
+        for (const QString holder : {"单张发票导入", "导入文件", "备份文件", "回写文件"})
+            QDir(folder.path(holder)).removeRecursively();
+        remove_file(folder.path(InFlight::file_name));
+        queue_both();
+        before();
+        if (in_hand)
+            InFlight(folder).hand_over(first);
+        folder.put(QString("单张发票导入/") + first, "queued again");
+        software.taken.clear();
+
+        const QString other_path = folder.path(fill("{}/{}", other, first));
+        EXPECT_THAT(run(), AllOf(Holds("开票异常，无法移动文件"), Holds(QDir::toNativeSeparators(queued)),
+                                 Holds(QDir::toNativeSeparators(other_path))))
+            << case_name;
+        EXPECT_EQ(read_bytes(queued), "queued again") << case_name;
+        EXPECT_EQ(read_bytes(other_path), bytes_of(first)) << case_name;
+        EXPECT_THAT(software.taken, IsEmpty()) << case_name;
+        EXPECT_THAT(sink.texts().filter("正在删除"), IsEmpty()) << case_name;
+    }
+}
+
+TEST_F(Batch, ARecordThatNamesNoFileEndsTheStartBeforeAnythingIsDeleted)
+{
+    const QString record = folder.path(InFlight::file_name);
+    const struct {
+        QByteArray content;
+        bool usable;
+    } cases[] = {
+        {"", false},
+        {" \r\n", false},
+        {"\xff\xfe", false},
+        {".", false},
+        {"..", false},
+        {"单张发票导入/x.xml", false},
+        {"a\\b.xml", false},
+        {QByteArray(first) + "\r\n", true},
+        {QByteArray(first) + "\n", true},
+    };
+    for (const auto& [content, usable] : cases) {
+        for (const QString holder : {"单张发票导入", "导入文件", "备份文件", "回写文件"})
+            QDir(folder.path(holder)).removeRecursively();
+        folder.put(QString("单张发票导入/") + second, bytes_of(second));
+        folder.put(QString("导入文件/") + first, bytes_of(first));
+        folder.put(InFlight::file_name, content);
+
+        const QString closing = run();
+        if (usable) {
+            EXPECT_EQ(closing, all_done) << content.toStdString();
+            EXPECT_THAT(sink.texts(), Contains("恢复xml到导入文件夹。")) << content.toStdString();
+            EXPECT_THAT(places(), ElementsAre("备份文件", "备份文件")) << content.toStdString();
+        } else {
+            EXPECT_THAT(closing, AllOf(Holds("开票异常，"), Holds(InFlight::file_name), Holds("“导入文件”")))
+                << content.toStdString();
+            EXPECT_THAT(places(), ElementsAre("导入文件", "单张发票导入")) << content.toStdString();
+            EXPECT_EQ(read_bytes(record), content);
+        }
+        EXPECT_THAT(sink.texts().filter("正在删除"), IsEmpty()) << content.toStdString();
+    }
+
+    remove_file(record);
+    make_folder(record);
+    EXPECT_THAT(run(), AllOf(Holds("开票异常，"), Holds(InFlight::file_name)));
 }
 
 TEST_F(Batch, AFileThatCannotBeMovedEndsTheRunAndStaysWhereItIs)

@@ -32,20 +32,29 @@ int InvoicingSoftware::issue_waiting()
 
 void InvoicingSoftware::issue(const QString& file_name)
 {
-    const QString request_path = folder_.import_dir() + '/' + file_name;
-    const QString request = decode_gbk_dropping(read_bytes(request_path));
+    answer(file_name);
+    file_away(file_name);
+}
+
+void InvoicingSoftware::answer(const QString& file_name)
+{
+    const QString request = decode_gbk_dropping(read_bytes(folder_.import_dir() + '/' + file_name));
     const QString number = failure.isEmpty() ? QString::number(++issued_).rightJustified(8, '0') : QString();
     const QString result = form == Form::xml ? xml_result(request, number) : text_result(file_name, number);
 
     make_folder(folder_.result_dir());
-    make_folder(folder_.backup_dir());
     replace_file(fill("{}/{}_开票结果.{}", folder_.result_dir(), QFileInfo(file_name).completeBaseName(),
                       form == Form::xml ? "xml" : "txt"),
                  encode_gbk(result));
-    move_file(request_path, folder_.backup_dir() + '/' + file_name);
     taken << file_name;
     if (failure.isEmpty())
         issued << file_name;
+}
+
+void InvoicingSoftware::file_away(const QString& file_name)
+{
+    make_folder(folder_.backup_dir());
+    move_file(folder_.import_dir() + '/' + file_name, folder_.backup_dir() + '/' + file_name);
 }
 
 QString InvoicingSoftware::xml_result(const QString& request, const QString& number) const

@@ -16,8 +16,12 @@ public:
 
     /// Takes every waiting request, in the order of their names, and returns how many there were.
     int issue_waiting();
-    /// Takes the request of that file name.
+    /// Takes the request of that file name: answers it, then files it away.
     void issue(const QString& file_name);
+    /// Reads the request and writes its result, the first half of taking it.
+    void answer(const QString& file_name);
+    /// Moves the request to 备份文件, the second half.
+    void file_away(const QString& file_name);
 
     // How the next requests are answered.
     Form form = Form::xml;
@@ -26,7 +30,7 @@ public:
     QString open_date = "20240102";
     QString check_code = "12345678901234567890"; ///< that of 百望 has 18 characters
 
-    /// The names of the requests taken so far, and of those issued.
+    /// The names of the requests answered so far, and of those issued.
     QStringList taken;
     QStringList issued;
 
