@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "base/files.h"
+#include "base/in_flight.h"
 #include "base/text.h"
 
 #include <QDirIterator>
@@ -18,12 +19,13 @@ bool is_request(const QString& name)
     return name.endsWith(".xml");
 }
 
-void empty_queue(const QString& queue)
+void empty_queue(const QString& queue, const std::optional<QString>& in_hand)
 {
     const QStringList names = entry_names(queue);
     try {
         for (const QString& name : names)
-            remove_file(queue + '/' + name);
+            if (name != in_hand)
+                remove_file(queue + '/' + name);
     } catch (const Error&) {
         throw Refusal("移动失败。\n请先手动删除“单张发票导入”中的所有文件，再点击“移动文件”。");
     }
@@ -65,15 +67,17 @@ std::optional<QString> get_next_file_path(const ProgramFolder& folder)
     return std::nullopt;
 }
 
-void fill_queue(const ProgramFolder& folder)
+std::optional<QString> fill_queue(const ProgramFolder& folder)
 {
+    const auto in_hand = InFlight(folder).name();
     const QString queue = file_pool(folder);
     make_folder(queue);
     make_folder(folder.import_dir());
-    empty_queue(queue);
+    empty_queue(queue, in_hand);
     for (const QString& name : entry_names(folder.import_dir()))
-        if (is_request(name))
-            move_file(folder.import_dir() + '/' + name, queue + '/' + name);
+        if (is_request(name) && name != in_hand)
+            move_new_file(folder.import_dir() + '/' + name, queue + '/' + name);
+    return in_hand;
 }
 
 } // namespace teskar

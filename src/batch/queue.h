@@ -18,8 +18,10 @@ QStringList entry_names(const QString& directory);
 /// The first entry of the queue whose name ends in ".xml", in lower case. Throws as `entry_names` does.
 std::optional<QString> get_next_file_path(const ProgramFolder& folder);
 
-/// Empties the queue, then moves the requests of the import folder into it. Throws a Refusal, before any has moved, if
-/// the queue cannot be emptied, and an Error for any other failure.
-void fill_queue(const ProgramFolder& folder);
+/// Empties the queue, then moves the requests of the import folder into it, but for the request that a batch has in
+/// hand: that one stays where it is, for the next run to account for, and its name is returned. Throws a Refusal,
+/// before any has moved, if the queue cannot be emptied or the record of that request cannot be read, and an Error for
+/// any other failure.
+std::optional<QString> fill_queue(const ProgramFolder& folder);
 
 } // namespace teskar

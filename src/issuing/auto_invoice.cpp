@@ -1,6 +1,7 @@
 #include "issuing/auto_invoice.h"
 
 #include "base/files.h"
+#include "base/in_flight.h"
 #include "base/text.h"
 #include "issuing/exchange.h"
 #include "issuing/request_checks.h"
@@ -33,6 +34,11 @@ public:
     /// Throws a Refusal when the run has to stop.
     void process(const QString& res_file_path)
     {
+        // The batch reads it, and moves the request back to its queue if it is not issued.
+        if (const auto in_hand = InFlight(folder_).name(); in_hand && is_result_of(res_file_path, *in_hand)) {
+            report({.text = "批量导入尚未判断此结果，请先在批量导入中点击“开始”：", .shown = true}, res_file_path);
+            return;
+        }
         sink_.notice(fill("读取结果文件：{}。", res_file_path));
         const std::optional<ResData> res_data = parse_res_file(folder_.path(res_file_path));
         if (!res_data)

@@ -101,6 +101,12 @@ QStringList list_results(const ProgramFolder& folder, const QString& dir)
     return paths;
 }
 
+bool is_result_of(const QString& res_file_path, const QString& request_name)
+{
+    const QString stem = exchange_path(res_dir, QFileInfo(request_name).completeBaseName() + "_开票结果.");
+    return res_file_path == stem + "xml" || res_file_path == stem + "txt";
+}
+
 bool requests_are_waiting(const ProgramFolder& folder)
 {
     return !get_file_list(folder.path(bak_dir), {".xml"}).isEmpty();

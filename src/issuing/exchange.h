@@ -38,6 +38,9 @@ void move_into(const ProgramFolder& folder, const QString& path, const QString& 
 /// The result files at any depth of `dir`, folder by folder and by name.
 QStringList list_results(const ProgramFolder& folder, const QString& dir);
 
+/// Whether the result file is the one that the invoicing software writes for the request of that file name.
+bool is_result_of(const QString& res_file_path, const QString& request_name);
+
 /// Whether the invoicing software has taken a request that is not in the history yet.
 bool requests_are_waiting(const ProgramFolder& folder);
 

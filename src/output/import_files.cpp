@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "base/files.h"
+#include "base/in_flight.h"
 #include "base/text.h"
 #include "invoice/special_levies.h"
 #include "output/electronic_xml.h"
@@ -113,12 +114,23 @@ void copy_to_history(const ProgramFolder& folder, const std::vector<ImportFile>&
 
 } // namespace
 
-void prepare_import_folder(const ProgramFolder& folder, const Settings& settings)
+std::optional<QString> prepare_import_folder(const ProgramFolder& folder, const Settings& settings)
 {
+    const auto in_hand = InFlight(folder).name();
+    const QString kept = in_hand ? folder.import_dir() + '/' + *in_hand : QString();
     make_folder(folder.import_dir());
     make_folder(history_dir(folder, settings));
     for (const QString& path : waiting_files(folder))
-        remove_old_file(path, "生成失败。\n原因：“导入文件”中的xml文件被占用。\n解决：请关闭相关文件后重试。");
+        if (path != kept)
+            remove_old_file(path, "生成失败。\n原因：“导入文件”中的xml文件被占用。\n解决：请关闭相关文件后重试。");
+    return QFileInfo(kept).isFile() ? in_hand : std::nullopt;
+}
+
+QString kept_request_text(const QString& name)
+{
+    return fill(
+        "\n【“导入文件”中的{}是批量导入已交给开票软件、尚未判断结果的xml，已保留，下次在批量导入中点击“开始”时处理。】",
+        name);
 }
 
 void check_single_line_rules(std::span<const MainRow> lines)

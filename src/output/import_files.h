@@ -3,12 +3,18 @@
 #include "base/installation.h"
 #include "output/import_xml.h"
 
+#include <optional>
+
 // The steps of a run that writes import files, in their order; `check_main_table` comes after the first.
 namespace teskar {
 
 /// Makes the import folder and the history folder, and removes the old import files, which the invoicing software would
-/// otherwise issue. Throws a Refusal if one of them is in use.
-void prepare_import_folder(const ProgramFolder& folder, const Settings& settings);
+/// otherwise issue. The request that a batch has in hand stays for the batch, and its name is returned if it is there.
+/// Throws a Refusal if one of them is in use, or if the record of that request cannot be read.
+std::optional<QString> prepare_import_folder(const ProgramFolder& folder, const Settings& settings);
+
+/// What the closing report adds for the request that `prepare_import_folder` has left in place.
+QString kept_request_text(const QString& name);
 
 /// A deduction or the reduced rate 0.015 must be alone on its invoice. Throws a Refusal if any line has one and any
 /// document has a second line: the repair of tax differences is skipped for such a list as a whole.

@@ -1,4 +1,5 @@
 #include "base/gbk.h"
+#include "base/in_flight.h"
 #include "base/text.h"
 #include "issuing/auto_invoice.h"
 #include "issuing/exchange.h"
@@ -219,6 +220,28 @@ TEST_F(AutoInvoice, SkipsAResultWithoutItsRequestOrItsRow)
     EXPECT_EQ(log_lines("下载日志.txt"), lines);
     EXPECT_THAT(sink.texts(), IsSupersetOf(lines));
     EXPECT_EQ(documents(res_dir), "1 2");
+}
+
+TEST_F(AutoInvoice, LeavesTheResultThatABatchHasYetToJudge)
+{
+    const QString skipped = "批量导入尚未判断此结果，请先在批量导入中点击“开始”：回写文件/";
+    for (const char* failure : {"离线开票时间超限", ""}) {
+        software.failure = failure;
+        const InvoiceRequest in_hand = issue({.djh = "1"});
+        software.failure.clear();
+        InFlight(folder).hand_over(in_hand.file_name());
+        issue({.djh = "2"});
+
+        EXPECT_THAT(run(), ElementsAre(closing_report)) << failure;
+        EXPECT_THAT(sink.texts(), Contains(skipped + in_hand.result_name())) << failure;
+        EXPECT_EQ(documents(res_dir) + " | " + documents(old_res_dir), "1 | 2") << failure;
+        EXPECT_EQ(documents(bak_dir) + " | " + documents(old_bak_dir), "1 | 2") << failure;
+
+        InFlight(folder).settle();
+        for (const QString dir : {res_dir, old_res_dir, bak_dir, old_bak_dir})
+            QDir(folder.path(dir)).removeRecursively();
+        folder.open().run("DELETE FROM invoice");
+    }
 }
 
 TEST_F(AutoInvoice, NamesThePdfAsTheLogNamesTheBuyer)

@@ -1,4 +1,5 @@
 #include "base/files.h"
+#include "base/in_flight.h"
 #include "output/import_files.h"
 #include "working_lines.h"
 
@@ -52,6 +53,25 @@ TEST_F(ImportFiles, ReplaceOnlyOldFilesThatEndInLowerCaseXml)
     folder.put("导入文件/sub/late.xml", "late");
     write_import_files(folder, std::vector{pens()}, {Settings(), stamp}, {});
     EXPECT_EQ(folder.names("历史单张发票数据"), QStringList({three_names[0], "late.xml"}));
+}
+
+TEST_F(ImportFiles, KeepTheRequestThatABatchHasInHandButNoOtherOldFile)
+{
+    for (const char* name : {"in hand.xml", "old.xml", "sub/in hand.xml"})
+        folder.put("导入文件/" + QString(name), "old");
+    InFlight(folder).hand_over("in hand.xml");
+    EXPECT_EQ(prepare_import_folder(folder, Settings()), "in hand.xml");
+    EXPECT_EQ(folder.names("导入文件"), QStringList({"in hand.xml", "sub"}));
+    EXPECT_EQ(folder.names("导入文件/sub"), QStringList());
+
+    InFlight(folder).hand_over("taken.xml");
+    EXPECT_EQ(prepare_import_folder(folder, Settings()), std::nullopt) << "only one that is there is reported";
+    EXPECT_EQ(folder.names("导入文件"), QStringList({"sub"}));
+
+    folder.put("导入文件/old.xml", "old");
+    folder.put(InFlight::file_name, "");
+    EXPECT_THAT(error_of([&] { prepare_import_folder(folder, Settings()); }), Holds(InFlight::file_name));
+    EXPECT_EQ(folder.names("导入文件"), QStringList({"old.xml", "sub"}));
 }
 
 TEST_F(ImportFiles, AFailedWriteLeavesExactlyTheRowsOfTheFilesWritten)

@@ -56,14 +56,15 @@ void GenerateCommands::gen_import_files(const Settings& settings)
         host_.msgbox("【注意】当前销方信息未设置。\n请切换到“客户编码”界面，修改1行，点：设置销方。\n"
                      "设置完成后，将不再有此提示。");
 
-    prepare_import_folder(folder, settings);
+    const std::optional<QString> kept = prepare_import_folder(folder, settings);
     const std::vector<MainRow> lines = check_main_table(folder, settings, OutputKind::import_files);
     if (electronic && has_invoice_account_() && !confirm_seller(settings.seller))
         return;
     check_single_line_rules(lines);
     write_import_files(folder, lines, start_xml_run(folder, settings, host_.clock().now()), host_.installation());
     show_box(host_.widget(), QMessageBox::Information, "提示",
-             import_files_summary(folder, lines, settings, fp_sum_msg_()), QMessageBox::Yes);
+             import_files_summary(folder, lines, settings, fp_sum_msg_()) + (kept ? kept_request_text(*kept) : ""),
+             QMessageBox::Yes);
 }
 
 void GenerateCommands::gen_paper_lists()
