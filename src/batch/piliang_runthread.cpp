@@ -4,9 +4,10 @@
 
 namespace teskar {
 
-PiliangRunthread::PiliangRunthread(ProgramFolder folder, const Clock& clock)
-    : thread_([this, folder = std::move(folder), &clock](MessageSink& sink) {
+PiliangRunthread::PiliangRunthread(ProgramFolder folder, const Clock& clock, std::unique_ptr<BatchLock> lock)
+    : lock_(std::move(lock)), thread_([this, folder = std::move(folder), &clock](MessageSink& sink) {
           const WorkerMessage closing = run_batch(folder, clock, sink);
+          lock_.reset();
           at_work_ = false;
           return closing;
       })
@@ -21,8 +22,10 @@ void PiliangRunthread::start()
     at_work_ = true;
     thread_.start();
     // QThread reports no failure to start. A thread that did start has cleared the flag before it stops running.
-    if (!thread_.isRunning() && at_work_.exchange(false))
+    if (!thread_.isRunning() && at_work_.exchange(false)) {
+        lock_.reset();
         throw Error("无法启动后台线程。");
+    }
 }
 
 } // namespace teskar

@@ -2,9 +2,11 @@
 
 #include "base/clock.h"
 #include "base/program_folder.h"
+#include "batch/batch_lock.h"
 #include "jobs/runthread.h"
 
 #include <atomic>
+#include <memory>
 
 namespace teskar {
 
@@ -14,15 +16,16 @@ class PiliangRunthread final : public QObject {
     Q_OBJECT
 
 public:
-    /// `clock` must outlive the worker.
-    PiliangRunthread(ProgramFolder folder, const Clock& clock);
+    /// `clock` must outlive the worker. The batch holds `lock` until it ends.
+    PiliangRunthread(ProgramFolder folder, const Clock& clock, std::unique_ptr<BatchLock> lock);
 
     /// Throws an Error if the system grants no thread.
     void start();
     /// Returns at once; the batch ends at its next look at the import folder.
     void request_stop() { thread_.requestInterruption(); }
 
-    /// Whether the batch may still touch a file. False by the time its closing line is sent.
+    /// Whether the batch may still touch a file. False by the time its closing line is sent, and its lock is given
+    /// back by then.
     bool at_work() const { return at_work_; }
     /// Whether the batch is over or has been asked to stop.
     bool end() const { return thread_.isInterruptionRequested() || !at_work_; }
@@ -33,6 +36,7 @@ signals:
 
 private:
     std::atomic<bool> at_work_ = false;
+    std::unique_ptr<BatchLock> lock_;
     Runthread thread_;
 };
 

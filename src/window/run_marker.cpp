@@ -1,12 +1,31 @@
 #include "window/run_marker.h"
 
 #include "base/files.h"
+#include "base/text.h"
 
 #include <QFile>
 
 #include <utility>
 
 namespace teskar {
+namespace {
+
+/// More copies than anybody starts by hand.
+constexpr int most_copies = 100;
+
+/// Only a dead holder makes the lock of a copy stale: a copy may stay open for weeks.
+std::unique_ptr<QLockFile> presence_lock(const ProgramFolder& folder, int copy)
+{
+    auto lock = std::make_unique<QLockFile>(folder.path(fill("run_status.{}.lock", copy)));
+    lock->setStaleLockTime(0);
+    return lock;
+}
+
+} // namespace
+
+RunMarker::RunMarker(const ProgramFolder& folder) : folder_(folder), path_(folder.path("run_status.txt")) {}
+
+RunMarker::~RunMarker() = default;
 
 bool RunMarker::says_running() const
 {
@@ -18,12 +37,33 @@ void RunMarker::claim()
 {
     replace_file(path_, "1");
     claimed_ = true;
+    for (int copy = 1; copy <= most_copies && !presence_; ++copy)
+        if (auto lock = presence_lock(folder_, copy); lock->tryLock(0))
+            presence_ = std::move(lock);
 }
 
 void RunMarker::release()
 {
-    if (std::exchange(claimed_, false))
+    if (!std::exchange(claimed_, false))
+        return;
+    presence_.reset();
+    if (!others_present())
         remove_file(path_);
+}
+
+bool RunMarker::others_present() const
+{
+    // A lock that can be taken was left by a copy that has died; taking it clears it away.
+    const QStringList names = QDir(folder_.root()).entryList({"run_status.*.lock"}, QDir::Files | QDir::Hidden);
+    for (const QString& name : names) {
+        const int copy = name.section('.', 1, 1).toInt();
+        if (copy < 1 || copy > most_copies)
+            continue;
+        const auto lock = presence_lock(folder_, copy);
+        if (!lock->tryLock(0) && lock->error() == QLockFile::LockFailedError)
+            return true;
+    }
+    return false;
 }
 
 } // namespace teskar

@@ -2,23 +2,35 @@
 
 #include "base/program_folder.h"
 
+#include <QLockFile>
+
+#include <memory>
+
 namespace teskar {
 
-/// The file `run_status.txt`, by which a second start learns that the program runs in this folder already.
+/// The file `run_status.txt`, by which a second start learns that the program runs in this folder already. Each copy
+/// that has claimed it also holds a lock file of its own beside it, so that only the last copy to go removes it: one
+/// that goes early, while another still works on the folder, must leave the next start its question.
 class RunMarker {
 public:
-    explicit RunMarker(const ProgramFolder& folder) : path_(folder.path("run_status.txt")) {}
+    explicit RunMarker(const ProgramFolder& folder);
+    ~RunMarker();
 
     /// True after a crash as well, so the user has the last word.
     bool says_running() const;
     /// Throws Error.
     void claim();
-    /// Removes the file, if this run has claimed it. Throws Error.
+    /// Removes the file, if this run has claimed it and no other copy still holds its lock. Throws Error.
     void release();
 
 private:
+    /// Whether a copy of the program other than this one holds its lock.
+    bool others_present() const;
+
+    ProgramFolder folder_;
     QString path_;
     bool claimed_ = false;
+    std::unique_ptr<QLockFile> presence_;
 };
 
 } // namespace teskar

@@ -1,3 +1,4 @@
+#include "base/in_flight.h"
 #include "base/text.h"
 #include "batch/ui/piliang_falmo_qt.h"
 #include "journeys/journey.h"
@@ -15,6 +16,7 @@ namespace teskar::test {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -227,6 +229,89 @@ TEST_F(BatchIssuing, GoesOnAfterTheMainWindowHasClosed)
     EXPECT_THAT(folder.names("备份文件"), ElementsAre("a.xml", "b.xml"));
     EXPECT_TRUE(batch.close());
     EXPECT_FALSE(QFile::exists(folder.path("run_status.txt")));
+}
+
+TEST_F(BatchIssuing, ACopyThatClosesEarlyLeavesTheMarkerAndTheRequestToTheBatch)
+{
+    PiliangFalmoQt& batch = start_held_batch(false);
+    EXPECT_TRUE(window().close());
+    const auto start_copy = [this] {
+        dialogs.answer_button(QMessageBox::Yes);
+        auto copy = std::make_unique<FalmoQt>(folder, installation, clock);
+        copy->show();
+        EXPECT_THAT(messages(), ElementsAre(Holds("已有主程序在运行"))) << "the marker must still stand";
+        return copy;
+    };
+    start_copy()->close();
+    const auto copy = start_copy();
+    click(copy->ui().generate_xml_pushButton);
+    EXPECT_THAT(messages(), ElementsAre(busy_text));
+    click(copy->ui().batch_pushButton);
+    PiliangFalmoQt* other = batch_windows().value(batch_windows().indexOf(&batch) == 0 ? 1 : 0);
+    click(other->ui().pushButton2);
+    click(other->ui().pushButton);
+    EXPECT_THAT(messages(), ElementsAre(busy_text, busy_text));
+    EXPECT_TRUE(other->close());
+    EXPECT_TRUE(copy->close());
+    EXPECT_THAT(folder.names("导入文件"), ElementsAre("a.xml"));
+
+    software_runs = true;
+    held = false;
+    wait_for_line(batch, all_done);
+    EXPECT_THAT(software.issued, ElementsAre("a.xml", "b.xml"));
+    EXPECT_TRUE(QFile::exists(folder.path("run_status.txt")));
+    EXPECT_TRUE(batch.close());
+    EXPECT_FALSE(QFile::exists(folder.path("run_status.txt"))) << "the last window of the last copy has gone";
+}
+
+TEST_F(BatchIssuing, AfterAKillGeneratingLeavesTheRequestInHand)
+{
+    folder.put("导入文件/a.xml", "a");
+    InFlight(folder).hand_over("a.xml");
+    put_full_list(folder, fill("购方名称|商品名称|商品编码|数量|含税单价|税率\n甲公司|笔|{}|3|10|0.13", pen_code));
+    click(ui().read_data_pushButton);
+    wait_for_job();
+    click(ui().generate_xml_pushButton);
+    EXPECT_THAT(messages(), ElementsAre("数据读入成功。", AllOf(Holds("已生成xml文件"), Holds("a.xml"),
+                                                                Holds("下次在批量导入中点击“开始”时处理"))));
+    EXPECT_EQ(read_bytes(folder.path("导入文件/a.xml")), "a");
+    EXPECT_EQ(folder.names("导入文件").size(), 2);
+
+    clock.on_pause = [this](auto) { software.issue_waiting(); };
+    PiliangFalmoQt& batch = open_batch_window();
+    click(batch.ui().pushButton);
+    wait_for_line(batch, all_done);
+    EXPECT_THAT(log(batch), Holds("检查上次未完成的xml：a.xml\n恢复xml到导入文件夹。\n"));
+    EXPECT_THAT(software.issued, ElementsAre("a.xml"));
+}
+
+TEST_F(BatchIssuing, AfterAKillTheInvoiceCommandsLeaveTheRefusedRequestInHand)
+{
+    open(Page::invoice_settings);
+    type(ui().lineEdit_13, "shop");
+    type(ui().lineEdit_11, "abc123");
+    folder.put("导入文件/a.xml", "a");
+    software.failure = "离线开票时间超限";
+    software.issue("a.xml");
+    software.failure.clear();
+    InFlight(folder).hand_over("a.xml");
+    folder.put("单张发票导入/b.xml", "b");
+
+    open(Page::invoices);
+    click(ui().pushButton_37);
+    wait_for_job();
+    EXPECT_THAT(messages(), ElementsAre(Holds("发件箱未配置"), "下载最近pdf和发送邮件已完成。"));
+    EXPECT_THAT(folder.names("备份文件"), ElementsAre("a.xml"));
+    EXPECT_THAT(folder.names("回写文件"), ElementsAre("a_开票结果.xml"));
+
+    open(Page::main);
+    clock.on_pause = [this](auto) { software.issue_waiting(); };
+    PiliangFalmoQt& batch = open_batch_window();
+    click(batch.ui().pushButton);
+    wait_for_line(batch, all_done);
+    EXPECT_EQ(log(batch).count("离线开票时间超限，等待5秒。"), 1);
+    EXPECT_THAT(software.taken, ElementsAre("a.xml", "a.xml", "b.xml"));
+    EXPECT_THAT(software.issued, ElementsAre("a.xml", "b.xml"));
 }
 
 TEST_F(BatchIssuing, RefusingTheAgreementEndsTheProgramWithTheRequestBackInTheQueue)

@@ -1,5 +1,6 @@
 #include "batch/ui/batch_command.h"
 
+#include "batch/batch_lock.h"
 #include "batch/ui/piliang_falmo_qt.h"
 #include "ui_main_window.h"
 
@@ -16,7 +17,7 @@ BatchCommand::~BatchCommand() = default;
 
 bool BatchCommand::at_work() const
 {
-    return std::ranges::any_of(windows_, &PiliangFalmoQt::at_work);
+    return std::ranges::any_of(windows_, &PiliangFalmoQt::at_work) || BatchLock::held(host_.folder());
 }
 
 bool BatchCommand::window_open() const

@@ -22,7 +22,8 @@ public:
     BatchCommand(Ui_MainWindow& ui, Host& host);
     ~BatchCommand() override;
 
-    /// Whether the batch of some window, open or just closed, is using the queue and the import folder.
+    /// Whether the batch of some window, open or just closed, or a batch of another copy of the program, is using the
+    /// queue and the import folder.
     bool at_work() const;
     /// Whether a batch window is open.
     bool window_open() const;

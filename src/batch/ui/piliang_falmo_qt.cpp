@@ -67,7 +67,10 @@ void PiliangFalmoQt::begin_import()
 
 void PiliangFalmoQt::start_worker()
 {
-    worker_ = std::make_unique<PiliangRunthread>(folder_, clock_);
+    auto lock = BatchLock::take(folder_);
+    if (!lock)
+        return msgbox(busy_text);
+    worker_ = std::make_unique<PiliangRunthread>(folder_, clock_, std::move(lock));
     connect(worker_.get(), &PiliangRunthread::_signal, this, &PiliangFalmoQt::update2);
     worker_->start();
 }

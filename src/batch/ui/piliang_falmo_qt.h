@@ -19,7 +19,8 @@ class PiliangFalmoQt final : public QMainWindow {
     Q_OBJECT
 
 public:
-    /// `any_at_work` tells whether `at_work` holds for any window on this folder. `clock` must outlive the window.
+    /// `any_at_work` tells whether `at_work` holds for any window on this folder, or a batch of another copy of the
+    /// program is at work there. `clock` must outlive the window.
     PiliangFalmoQt(ProgramFolder folder, const Clock& clock, std::function<bool()> any_at_work);
     ~PiliangFalmoQt() override;
 
