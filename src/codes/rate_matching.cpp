@@ -36,10 +36,13 @@ std::optional<QString> decide(const QString& spbm, const QString& zzssl, const R
     }
     if (rates.pieces.isEmpty())
         return QString();
-    // Taken as no rate, it would erase the rate that the goods have.
-    if (rates.zzssl_list.empty())
+    // Taken as no rate, either would erase the rate that the goods have.
+    const auto percent = read_percentage(rates.pieces.front());
+    if (!percent)
         throw Error(fill("税收分类编码{}的税率“{}”不是数字。", spbm, trim(zzssl)));
-    return double_text(rates.zzssl_list.front().to_double());
+    if (percent->exponent() != 0)
+        throw Error(fill("税收分类编码{}的税率“{}”不是整数百分比。", spbm, trim(zzssl)));
+    return double_text((*percent / 100).to_double());
 }
 
 } // namespace

@@ -17,7 +17,7 @@ SmartCodes read_search_reply(const QByteArray& body)
     const Json reply = parse_json(body);
     if (reply.at("code") != success_code)
         throw Error("接口获取数据失败。");
-    SmartCodes found{json_text(reply.at("smart_spbm_amount"))};
+    SmartCodes found{json_text(parse_json_keeping_digits(body).at("smart_spbm_amount"))};
     for (const Json& entry : reply.at("data").get_ref<const Json::array_t&>()) {
         if (entry.size() != 2)
             throw Error("接口返回数据错误。");
@@ -38,7 +38,7 @@ QString read_quota_reply(const QByteArray& body)
         throw Refusal("接口返回数据错误。");
     if (reply.at("code") != success_code)
         throw Refusal("接口获取数据失败。" + json_string(reply.at("msg")));
-    return json_text(reply.at("data").at("smart_spbm_amount"));
+    return json_text(parse_json_keeping_digits(body).at("data").at("smart_spbm_amount"));
 }
 
 } // namespace

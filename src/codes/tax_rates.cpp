@@ -6,17 +6,13 @@
 
 namespace teskar {
 
-namespace {
-
 std::optional<Decimal> read_percentage(QString piece)
 {
     const auto percent = Decimal::parse(ascii_digits(trim(piece.remove('%'))).toStdString());
     if (!percent || !percent->is_finite())
         return std::nullopt;
-    return *percent / 100;
+    return percent;
 }
-
-} // namespace
 
 bool is_legal_rate(const Decimal& slv)
 {
@@ -41,8 +37,8 @@ CatalogueRates read_catalogue_rates(const QString& zzssl)
 
     CatalogueRates rates{.pieces = text.split("、")};
     for (const QString& piece : rates.pieces)
-        if (const auto rate = read_percentage(piece))
-            rates.zzssl_list.push_back(*rate);
+        if (const auto percent = read_percentage(piece))
+            rates.zzssl_list.push_back(*percent / 100);
     return rates;
 }
 

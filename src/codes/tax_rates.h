@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace teskar {
@@ -32,6 +33,10 @@ struct CatalogueRates {
     /// A code that names no rate allows every rate.
     bool allows(const Decimal& slv) const;
 };
+
+/// The number of one item of a catalogue rate text, as it is written: "13%" gives 13, and "13.0%" gives 13.0. Nothing
+/// if it is no number.
+std::optional<Decimal> read_percentage(QString piece);
 
 /// Reads a rate text of the catalogue, such as "13%" or "9%、13%". A text that does not end in "%" has no pieces.
 CatalogueRates read_catalogue_rates(const QString& zzssl);

@@ -4,6 +4,24 @@
 #include "base/error.h"
 
 namespace teskar {
+namespace {
+
+/// Builds the value as the library does, but keeps the digits of a whole number that is too large for 64 bits, which
+/// the library reads as a double.
+class DigitsKeeper : public nlohmann::detail::json_sax_dom_parser<Json> {
+public:
+    using json_sax_dom_parser::json_sax_dom_parser;
+
+    bool number_float(double value, const std::string& text)
+    {
+        if (text.find_first_of(".eE") != std::string::npos)
+            return json_sax_dom_parser::number_float(value, text);
+        std::string digits = text;
+        return string(digits);
+    }
+};
+
+} // namespace
 
 Json parse_json(const QByteArray& bytes)
 {
@@ -17,6 +35,15 @@ Json parse_json(const QByteArray& bytes)
     Json json = Json::parse(bytes.begin(), bytes.end(), limit_depth, /*allow_exceptions=*/false);
     if (json.is_discarded())
         throw Error("内容不是有效的JSON。");
+    return json;
+}
+
+Json parse_json_keeping_digits(const QByteArray& bytes)
+{
+    parse_json(bytes); // refuses the same bytes, with the same errors
+    Json json;
+    DigitsKeeper keeper(json);
+    Json::sax_parse(bytes.begin(), bytes.end(), &keeper);
     return json;
 }
 

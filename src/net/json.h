@@ -16,6 +16,11 @@ using Json = nlohmann::ordered_json;
 /// they may hold a secret.
 Json parse_json(const QByteArray& bytes);
 
+/// As parse_json, except that a whole number too large for 64 bits, which `Json` holds only as a double near it, comes
+/// as the text of its digits. For showing a number as the sender wrote it; read anything else with parse_json, since
+/// here such a number would pass for a text.
+Json parse_json_keeping_digits(const QByteArray& bytes);
+
 /// A text as it stands. Throws for anything else.
 QString json_string(const Json& value);
 

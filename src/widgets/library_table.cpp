@@ -11,6 +11,8 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <sqlite3.h>
+
 #include <set>
 #include <utility>
 
@@ -23,7 +25,7 @@ constexpr int name_column = 1;
 /// Takes a refused edit back. Left pending, it would stay on show and make every other cell read-only.
 class RevertingModel final : public FullTableModel {
 public:
-    using OnRefusal = std::function<void(const QString& reason)>;
+    using OnRefusal = std::function<void(const QSqlError& reason)>;
 
     RevertingModel(const QString& table, QObject* parent, OnRefusal on_refusal)
         : FullTableModel(table, parent), on_refusal_(std::move(on_refusal))
@@ -34,7 +36,7 @@ public:
     {
         if (FullTableModel::submit())
             return true;
-        const QString reason = lastError().text();
+        const QSqlError reason = lastError();
         revertAll();
         on_refusal_(reason);
         return false;
@@ -44,14 +46,25 @@ private:
     OnRefusal on_refusal_;
 };
 
+/// Whether the database failed to write the row, as under another connection's lock. A refusal by one of the table's
+/// rules, such as its unique names, is no such failure, nor is a row with no field left to write.
+bool is_failed_write(const QSqlError& reason)
+{
+    const QString code = reason.nativeErrorCode();
+    return !code.isEmpty() && (code.toInt() & 0xff) != SQLITE_CONSTRAINT;
+}
+
 } // namespace
 
 LibraryTable::LibraryTable(Host& host, QTableView& view, LibraryLayout layout, EditHook change_item)
     : host_(host), view_(view), layout_(std::move(layout)), change_item_(std::move(change_item))
 {
-    model_ = new RevertingModel(layout_.table, this, [this](const QString& reason) {
-        if (complaints_.isEmpty())
-            complain(reason, Reopen::no);
+    model_ = new RevertingModel(layout_.table, this, [this](const QSqlError& reason) {
+        // What the hook has complained of explains a refusal, such as that of a repeated name, or an edit taken back.
+        // It does not explain a lock, which kept quiet would leave the user taking the row for what the hook made of
+        // it.
+        if (complaints_.isEmpty() || is_failed_write(reason))
+            complain(reason.text(), Reopen::no);
     });
     model_->setSort(id_column, Qt::AscendingOrder);
     model_->setEditStrategy(QSqlTableModel::OnFieldChange);

@@ -30,8 +30,9 @@ struct LibraryLayout {
 /// searched by name, and added to and deleted from by buttons. Rows are addressed by `id`, since a reload may move
 /// them.
 ///
-/// An edited cell is written at once. If the table refuses it, the view goes back to the stored row and the reason is
-/// shown, unless the edit hook has already complained.
+/// An edited cell is written at once. If the write fails, the view goes back to the stored row and the reason is shown,
+/// unless the edit hook has already complained of what stopped it: a rule of the table, such as its unique names, or an
+/// edit that the hook took back. A failure of the database itself, such as a lock, is always shown.
 class LibraryTable : public QObject {
 public:
     /// Sees the row that is about to be written and may change it; only the edited field reaches the table.

@@ -13,17 +13,16 @@ TEST_F(RateMatching, DecidesByTheOptionsAndThenByTheCatalogue)
         const char* rates;
         RateOutcome outcome;
     } cases[] = {
-        {{}, "0.06,0.09,,0.015,0.0,0.03,0.03,", RateOutcome::left_undecided},
-        {{.priority_slv = "13%"}, "0.06,0.09,0.13,0.015,0.0,0.03,0.03,", RateOutcome::done},
-        {{.is_overwrite = true, .priority_slv = "9%"}, "0.09,0.09,0.09,0.015,0.0,,,", RateOutcome::done},
-        {{.is_part_duty_free = true, .fix_slv = "0"}, "0.06,免税,0,0,0,0.03,0.03,", RateOutcome::done},
+        {{}, "0.06,0.09,,0.0,0.03,0.03,", RateOutcome::left_undecided},
+        {{.priority_slv = "13%"}, "0.06,0.09,0.13,0.0,0.03,0.03,", RateOutcome::done},
+        {{.is_overwrite = true, .priority_slv = "9%"}, "0.09,0.09,0.09,0.0,,,", RateOutcome::done},
+        {{.is_part_duty_free = true, .fix_slv = "0"}, "0.06,免税,0,0,0.03,0.03,", RateOutcome::done},
     };
     for (const auto& [options, rates, outcome] : cases) {
         db.clear_table("spbm");
         add("filled in", "1010101010000000000", "0.06");
         add("vegetable", "1010112010000000000", Value());
         add("two rates", "3010101020100000000");
-        add("decimal rate", "3040502020100000000");
         add("zero rate", "3010301010000000000");
         add("a word", "6010000000000000000", "0.03");
         add("not listed", "999", "0.03");
@@ -33,14 +32,25 @@ TEST_F(RateMatching, DecidesByTheOptionsAndThenByTheCatalogue)
     }
 }
 
-TEST_F(RateMatching, StopsAtACatalogueRateThatIsNoNumber)
+TEST_F(RateMatching, StopsAtACatalogueRateThatIsNoWholePercentage)
 {
-    db.run("INSERT INTO spbmall (spbm, spbmjc, zzssl) VALUES ('1090000000000000000', '某物', 'abc%')");
-    add("filled in", "1010101010000000000", "0.06");
-    add("unreadable", "1090000000000000000", "0.13");
-    EXPECT_EQ(error_of<Error>([&] { fill_library_rates(db, {.is_overwrite = true}); }),
-              "税收分类编码1090000000000000000的税率“abc%”不是数字。");
-    EXPECT_EQ(library("slv").join(','), "0.06,0.13");
+    db.run("INSERT INTO spbmall (spbm, spbmjc, zzssl) VALUES ('1090000000000000000', '某物', 'abc%'), "
+           "('1090000000000000001', '某物', '13.5%'), ('1090000000000000002', '某物', '13.0%')");
+    const struct {
+        const char *spbm, *error;
+    } cases[] = {
+        {"1090000000000000000", "税收分类编码1090000000000000000的税率“abc%”不是数字。"},
+        {"1090000000000000001", "税收分类编码1090000000000000001的税率“13.5%”不是整数百分比。"},
+        {"1090000000000000002", "税收分类编码1090000000000000002的税率“13.0%”不是整数百分比。"},
+        {"3040502020100000000", "税收分类编码3040502020100000000的税率“1.5%”不是整数百分比。"},
+    };
+    for (const auto& [spbm, error] : cases) {
+        db.clear_table("spbm");
+        add("filled in", "1010101010000000000", "0.06");
+        add("unreadable", spbm, "0.13");
+        EXPECT_EQ(error_of<Error>([&] { fill_library_rates(db, {.is_overwrite = true}); }), error);
+        EXPECT_EQ(library("slv").join(','), "0.06,0.13") << spbm;
+    }
 
     // A fixed rate leaves the catalogue unread.
     EXPECT_EQ(fill_library_rates(db, {.is_overwrite = true, .fix_slv = "0.03"}), RateOutcome::done);

@@ -2,6 +2,7 @@
 #include "support/code_services.h"
 #include "support/test_authority.h"
 
+#include <memory>
 #include <semaphore>
 #include <thread>
 
@@ -22,6 +23,21 @@ protected:
     }
 
     QWidget* open_editor() { return goods()->indexWidget(goods()->currentIndex()); }
+
+    /// Takes a lock on another connection by the statement `begin`, and holds it for 7 s from now: past one wait of
+    /// the busy time-out, but not two.
+    std::jthread hold_lock(const QString& begin)
+    {
+        auto locked = std::make_shared<std::binary_semaphore>(0);
+        std::jthread holder([this, begin, locked] {
+            Database db = folder.open();
+            db.run(begin);
+            locked->release();
+            std::this_thread::sleep_for(7s);
+        });
+        locked->acquire();
+        return holder;
+    }
 
     QStringList run_on_file(QPushButton* button, const QString& name)
     {
@@ -74,17 +90,21 @@ TEST_F(GoodsCodes, AnEditThatCannotBeCheckedStoresNothing)
 {
     start_with({"大米||1010101010000000000"});
     // Held past the check's wait, but let go before the write has given up.
-    std::binary_semaphore locked(0);
-    std::jthread job([&] {
-        Database db = folder.open();
-        db.run("BEGIN EXCLUSIVE");
-        locked.release();
-        std::this_thread::sleep_for(7s);
-    });
-    locked.acquire();
+    std::jthread job = hold_lock("BEGIN EXCLUSIVE");
     EXPECT_THAT(edit(0, rate_column, "13"), ElementsAre(Holds("database is locked")));
     job.join();
     EXPECT_THAT(library(), ElementsAre("大米||1010101010000000000|"));
+}
+
+TEST_F(GoodsCodes, AnEmptiedRateThatCannotBeWrittenIsReported)
+{
+    start_with({"大米|0.13|1010101010000000000"});
+    // Another connection is writing: the checks read, and the write waits out the busy time-out.
+    std::jthread job = hold_lock("BEGIN IMMEDIATE");
+    EXPECT_THAT(edit(0, rate_column, "7"),
+                ElementsAre("税率“0.07”填写不正确，或未填写，请检查。", Holds("database is locked")));
+    job.join();
+    EXPECT_THAT(library(), ElementsAre("大米|0.13|1010101010000000000|"));
 }
 
 TEST_F(GoodsCodes, ARepeatedNameNeverTouchesTheOtherRow)
