@@ -90,21 +90,34 @@ HandOff judge_taken(const ProgramFolder& folder, const RequestPaths& request)
     return {Outcome::not_issued, kp_res.text};
 }
 
+/// A result that says issued, if the invoicing software has written one.
+std::optional<HandOff> issued_result(const ProgramFolder& folder, const RequestPaths& request)
+{
+    if (const auto kp_res = look_up_result(folder, request.name); kp_res && kp_res->issued())
+        return HandOff{Outcome::issued, kp_res->text};
+    return std::nullopt;
+}
+
 /// The request still waits in the import folder, and the batch gives up waiting. The invoicing software writes the
-/// result before it removes the request, so a result that says issued may be there already: the request is then filed
-/// where the software files what it has taken, and is never queued again. Nothing if it is back in the queue.
+/// result before it removes the request, so a result that says issued may be there already, or come while the request
+/// is taken back: the request is then filed where the software files what it has taken, and is never queued again.
+/// Nothing if it is back in the queue.
 std::optional<HandOff> withdraw(const ProgramFolder& folder, const RequestPaths& request, bool announce,
                                 MessageSink& sink)
 {
-    if (const auto kp_res = look_up_result(folder, request.name); kp_res && kp_res->issued()) {
+    if (auto issued = issued_result(folder, request)) {
         move_unless_taken(request.waiting, request.taken);
-        return HandOff{Outcome::issued, kp_res->text};
+        return issued;
     }
     if (announce)
         sink.notice(taking_back_text);
-    if (move_unless_taken(request.waiting, request.queued))
-        return std::nullopt;
-    return judge_taken(folder, request);
+    if (!move_unless_taken(request.waiting, request.queued))
+        return judge_taken(folder, request);
+    if (auto issued = issued_result(folder, request)) {
+        move_new_file(request.queued, request.taken);
+        return issued;
+    }
+    return std::nullopt;
 }
 
 /// With two files of the name, nobody can tell which one was handed over, and a move would replace the other.

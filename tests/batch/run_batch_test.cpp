@@ -185,24 +185,36 @@ TEST_F(Batch, AStopTakesTheWaitingRequestBack)
 
 TEST_F(Batch, ARequestTakenAtTheMomentOfAStopCountsAndIsTheLast)
 {
-    // The line of the stop is sent between the last look and the move back.
+    // The line of the stop is sent between the last look and the move back. The invoicing software takes the request
+    // then, or has only written its result when the move back is done.
     struct RacingSink final : MessageSink {
-        explicit RacingSink(InvoicingSoftware& rival) : rival(rival) {}
+        RacingSink(InvoicingSoftware& rival, QString waiting, bool files_away)
+            : rival(rival), waiting(std::move(waiting)), files_away(files_away)
+        {
+        }
         void send(const WorkerMessage& message) override
         {
             log << message.text;
-            if (message.text.startsWith("恢复xml"))
-                rival.issue_waiting();
+            if (message.text.startsWith("恢复xml") && QFile::exists(waiting))
+                files_away ? rival.issue(first) : rival.answer(first);
         }
         bool stop_requested() const override { return log.contains("等待时间：1秒"); }
 
         InvoicingSoftware& rival;
+        QString waiting;
+        bool files_away;
         QStringList log;
-    } racing(software);
+    };
 
-    EXPECT_EQ(run_batch(folder, clock, racing).text, stopped);
-    EXPECT_EQ(racing.log.filter("开票成功").size(), 1);
-    EXPECT_THAT(places(), ElementsAre("备份文件", "单张发票导入"));
+    for (const bool files_away : {true, false}) {
+        for (const QString holder : {"单张发票导入", "导入文件", "备份文件", "回写文件"})
+            QDir(folder.path(holder)).removeRecursively();
+        queue_both();
+        RacingSink racing(software, folder.import_dir() + '/' + first, files_away);
+        EXPECT_EQ(run_batch(folder, clock, racing).text, stopped) << files_away;
+        EXPECT_EQ(racing.log.filter("开票成功").size(), 1) << files_away;
+        EXPECT_THAT(places(), ElementsAre("备份文件", "单张发票导入")) << files_away;
+    }
 }
 
 TEST_F(Batch, AccountsForTheRequestOfARunThatWasKilled)
