@@ -48,10 +48,11 @@ protected:
         quit();
     }
 
-    PiliangFalmoQt& open_batch_window()
+    /// By the batch command of this window, or of another copy's.
+    PiliangFalmoQt& open_batch_window(QPushButton* command = nullptr)
     {
         const QList<PiliangFalmoQt*> before = batch_windows();
-        click(ui().batch_pushButton);
+        click(command ? command : ui().batch_pushButton);
         for (PiliangFalmoQt* batch : batch_windows())
             if (!before.contains(batch))
                 return *batch;
@@ -246,12 +247,11 @@ TEST_F(BatchIssuing, ACopyThatClosesEarlyLeavesTheMarkerAndTheRequestToTheBatch)
     const auto copy = start_copy();
     click(copy->ui().generate_xml_pushButton);
     EXPECT_THAT(messages(), ElementsAre(busy_text));
-    click(copy->ui().batch_pushButton);
-    PiliangFalmoQt* other = batch_windows().value(batch_windows().indexOf(&batch) == 0 ? 1 : 0);
-    click(other->ui().pushButton2);
-    click(other->ui().pushButton);
+    PiliangFalmoQt& other = open_batch_window(copy->ui().batch_pushButton);
+    click(other.ui().pushButton2);
+    click(other.ui().pushButton);
     EXPECT_THAT(messages(), ElementsAre(busy_text, busy_text));
-    EXPECT_TRUE(other->close());
+    EXPECT_TRUE(other.close());
     EXPECT_TRUE(copy->close());
     EXPECT_THAT(folder.names("导入文件"), ElementsAre("a.xml"));
 
