@@ -1,14 +1,14 @@
 #include "batch/batch_lock.h"
 
 #include "base/error.h"
+#include "base/lock_file.h"
 #include "base/text.h"
 
 namespace teskar {
 
-BatchLock::BatchLock(const ProgramFolder& folder) : path_(folder.path("batch_running.lock")), file_(path_)
+BatchLock::BatchLock(const ProgramFolder& folder)
+    : path_(folder.path("batch_running.lock")), file_(make_lock_file(path_))
 {
-    // A batch may wait for hours on the offline limits: only a dead holder makes the lock stale, never its age.
-    file_.setStaleLockTime(0);
 }
 
 std::unique_ptr<BatchLock> BatchLock::take(const ProgramFolder& folder)
@@ -29,9 +29,9 @@ bool BatchLock::held(const ProgramFolder& folder)
 
 bool BatchLock::try_lock()
 {
-    if (file_.tryLock(0))
+    if (file_->tryLock(0))
         return true;
-    if (file_.error() == QLockFile::LockFailedError)
+    if (file_->error() == QLockFile::LockFailedError)
         return false;
     throw Error(fill("无法创建文件“{}”。", QDir::toNativeSeparators(path_)));
 }

@@ -25,7 +25,7 @@ private:
     bool try_lock();
 
     QString path_;
-    QLockFile file_;
+    std::unique_ptr<QLockFile> file_;
 };
 
 } // namespace teskar

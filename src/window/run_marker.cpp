@@ -1,6 +1,7 @@
 #include "window/run_marker.h"
 
 #include "base/files.h"
+#include "base/lock_file.h"
 #include "base/text.h"
 
 #include <QFile>
@@ -13,12 +14,9 @@ namespace {
 /// More copies than anybody starts by hand.
 constexpr int most_copies = 100;
 
-/// Only a dead holder makes the lock of a copy stale: a copy may stay open for weeks.
 std::unique_ptr<QLockFile> presence_lock(const ProgramFolder& folder, int copy)
 {
-    auto lock = std::make_unique<QLockFile>(folder.path(fill("run_status.{}.lock", copy)));
-    lock->setStaleLockTime(0);
-    return lock;
+    return make_lock_file(folder.path(fill("run_status.{}.lock", copy)));
 }
 
 } // namespace
