@@ -99,6 +99,29 @@ void sync_to_disk([[maybe_unused]] const QString& path)
 #endif
 }
 
+enum class Sync { no, yes };
+
+/// Writes `temporary` and renames it to `path`. With Sync::yes, the file is on the disk before the rename, and its new
+/// name after it.
+void write_then_rename(const QString& path, const QByteArray& bytes, const QString& temporary, Sync sync)
+{
+    auto reason = try_write(temporary, bytes, QIODevice::WriteOnly);
+    if (!reason) {
+        if (sync == Sync::yes)
+            sync_to_disk(temporary);
+        std::error_code status;
+        std::filesystem::rename(system_path(temporary), system_path(path), status);
+        if (!status) {
+            if (sync == Sync::yes)
+                sync_to_disk(QFileInfo(path).absolutePath());
+            return;
+        }
+        reason = QString::fromStdString(status.message());
+    }
+    QFile::remove(temporary);
+    fail("写入文件", path, *reason);
+}
+
 QString as_line(const QString& text)
 {
     return QString(text + '\n').replace('\n', "\r\n");
@@ -139,16 +162,7 @@ void replace_file(const QString& path, const QByteArray& bytes)
 
 void replace_file(const QString& path, const QByteArray& bytes, const QString& temporary)
 {
-    auto reason = try_write(temporary, bytes, QIODevice::WriteOnly);
-    if (!reason) {
-        std::error_code status;
-        std::filesystem::rename(system_path(temporary), system_path(path), status);
-        if (!status)
-            return;
-        reason = QString::fromStdString(status.message());
-    }
-    QFile::remove(temporary);
-    fail("写入文件", path, *reason);
+    write_then_rename(path, bytes, temporary, Sync::no);
 }
 
 void write_file(const QString& text, const QString& path)
@@ -191,14 +205,7 @@ void refuse_to_replace(const QString& from, const QString& to)
 
 void write_durably(const QString& path, const QByteArray& bytes)
 {
-    const QString temporary = path + ".part";
-    if (const auto reason = try_write(temporary, bytes, QIODevice::WriteOnly)) {
-        QFile::remove(temporary);
-        fail("写入文件", path, *reason);
-    }
-    sync_to_disk(temporary);
-    move_file(temporary, path);
-    sync_to_disk(QFileInfo(path).absolutePath());
+    write_then_rename(path, bytes, path + ".part", Sync::yes);
 }
 
 void remove_file(const QString& path)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDir>
+#include <QFileInfo>
 #include <QString>
+#include <QStringList>
 
 namespace teskar {
 
@@ -31,6 +33,12 @@ public:
     QString import_dir() const { return path("导入文件"); }
     QString result_dir() const { return path(result_dir_name); }
     QString backup_dir() const { return path(backup_dir_name); }
+    /// The names under which the invoicing software writes the result of a request in `result_dir`, the XML form first.
+    static QStringList result_names(const QString& request_name)
+    {
+        const QString stem = QFileInfo(request_name).completeBaseName() + "_开票结果.";
+        return {stem + "xml", stem + "txt"};
+    }
     /// Copies of the import files of paper invoices.
     QString history_dir() const { return path("历史单张发票数据"); }
 

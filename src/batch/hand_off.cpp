@@ -20,6 +20,7 @@ constexpr int longest_wait = 301;
 constexpr auto time_out_text =
     "开具发票超时，请确认是否点击了批量开具，或网络连接是否正常。\n 您可等待发票上传完成后，再次执行。";
 constexpr auto taking_back_text = "恢复xml到导入文件夹。";
+constexpr auto stopped_text = "主动结束。";
 
 /// Where one request lies on its way: in the queue, waiting in the import folder, or taken by the invoicing software.
 struct RequestPaths {
@@ -38,7 +39,7 @@ struct RequestPaths {
 HandOff announce_stop(MessageSink& sink)
 {
     sink.notice(taking_back_text);
-    return {Outcome::stopped, "主动结束。"};
+    return {Outcome::stopped, stopped_text};
 }
 
 /// Nothing once the request has been taken; otherwise why the wait was given up.
@@ -46,7 +47,7 @@ std::optional<HandOff> wait_until_taken(const QString& waiting_path, const Clock
 {
     for (int wait_time = 1; QFileInfo::exists(waiting_path); ++wait_time) {
         if (sink.stop_requested())
-            return HandOff{Outcome::stopped, "主动结束。"};
+            return HandOff{Outcome::stopped, stopped_text};
         clock.pause(1s);
         sink.notice(fill("等待时间：{}秒", wait_time));
         if (wait_time == longest_wait)
@@ -71,8 +72,8 @@ bool move_unless_taken(const QString& from, const QString& to)
 /// The result file of the request, if the invoicing software has written one.
 std::optional<KpRes> look_up_result(const ProgramFolder& folder, const QString& name)
 {
-    for (const char* form : {"xml", "txt"}) {
-        const QString path = fill("{}/{}_开票结果.{}", folder.result_dir(), QFileInfo(name).completeBaseName(), form);
+    for (const QString& result_name : ProgramFolder::result_names(name)) {
+        const QString path = folder.result_dir() + '/' + result_name;
         if (QFileInfo(path).isFile())
             return get_kp_res(QDir::toNativeSeparators(path));
     }
@@ -140,7 +141,8 @@ HandOff import_single_file(const QString& xml_file_path, const ProgramFolder& fo
         return announce_stop(sink);
 
     const RequestPaths request(folder, xml_file_path);
-    // The invoicing software would file it over the request of that name, which must then not count as its own.
+    // Checked before the record is written, so that a refusal leaves nothing in hand. In the backup folder, the
+    // invoicing software would file the request over the one of that name, which must then not count as its own.
     refuse_to_replace(request.queued, request.waiting);
     refuse_to_replace(request.queued, request.taken);
     InFlight in_flight(folder);

@@ -103,8 +103,8 @@ QStringList list_results(const ProgramFolder& folder, const QString& dir)
 
 bool is_result_of(const QString& res_file_path, const QString& request_name)
 {
-    const QString stem = exchange_path(res_dir, QFileInfo(request_name).completeBaseName() + "_开票结果.");
-    return res_file_path == stem + "xml" || res_file_path == stem + "txt";
+    return std::ranges::any_of(ProgramFolder::result_names(request_name),
+                               [&](const QString& name) { return res_file_path == exchange_path(res_dir, name); });
 }
 
 bool requests_are_waiting(const ProgramFolder& folder)

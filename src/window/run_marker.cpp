@@ -14,9 +14,9 @@ namespace {
 /// More copies than anybody starts by hand.
 constexpr int most_copies = 100;
 
-std::unique_ptr<QLockFile> presence_lock(const ProgramFolder& folder, int copy)
+QString presence_path(const ProgramFolder& folder, int copy)
 {
-    return make_lock_file(folder.path(fill("run_status.{}.lock", copy)));
+    return folder.path(fill("run_status.{}.lock", copy));
 }
 
 } // namespace
@@ -36,7 +36,7 @@ void RunMarker::claim()
     replace_file(path_, "1");
     claimed_ = true;
     for (int copy = 1; copy <= most_copies && !presence_; ++copy)
-        if (auto lock = presence_lock(folder_, copy); lock->tryLock(0))
+        if (auto lock = make_lock_file(presence_path(folder_, copy)); lock->tryLock(0))
             presence_ = std::move(lock);
 }
 
@@ -52,12 +52,11 @@ void RunMarker::release()
 bool RunMarker::others_present() const
 {
     // A lock that can be taken was left by a copy that has died; taking it clears it away.
-    const QStringList names = QDir(folder_.root()).entryList({"run_status.*.lock"}, QDir::Files | QDir::Hidden);
-    for (const QString& name : names) {
-        const int copy = name.section('.', 1, 1).toInt();
-        if (copy < 1 || copy > most_copies)
+    for (int copy = 1; copy <= most_copies; ++copy) {
+        const QString path = presence_path(folder_, copy);
+        if (!QFile::exists(path))
             continue;
-        const auto lock = presence_lock(folder_, copy);
+        const auto lock = make_lock_file(path);
         if (!lock->tryLock(0) && lock->error() == QLockFile::LockFailedError)
             return true;
     }
