@@ -17,10 +17,12 @@ public:
 
     explicit InFlight(const ProgramFolder& folder) : path_(folder.path(file_name)) {}
 
-    /// The file name of the request in hand, if any. Throws a Refusal that tells the user what to do if the record
-    /// exists but names no plain file name: nobody can then tell which request is in hand.
+    /// The file name of the request in hand, if any, without a byte order mark and blanks that an editor may have put
+    /// around it. Throws a Refusal that tells the user what to do if the record exists but names no plain file name:
+    /// nobody can then tell which request is in hand.
     std::optional<QString> name() const;
-    /// Returns once the record is on the disk. Throws an Error if it cannot be written.
+    /// Returns once the record is on the disk. Throws an Error if it cannot be written, or if the name has blanks
+    /// around it, which `name` would not give back.
     void hand_over(const QString& name);
     /// The request is accounted for. Throws an Error if the record cannot be removed.
     void settle();
@@ -28,5 +30,8 @@ public:
 private:
     QString path_;
 };
+
+/// What a command that leaves the request in hand where it is says of it.
+QString kept_request_text(const QString& name);
 
 } // namespace teskar

@@ -99,26 +99,43 @@ std::optional<HandOff> issued_result(const ProgramFolder& folder, const RequestP
     return std::nullopt;
 }
 
+/// The request is back in the queue, but was taken back while the invoicing software may have been issuing it. A
+/// result that says issued counts: the request is filed where the software would have put it.
+std::optional<HandOff> judge_taken_back(const ProgramFolder& folder, const RequestPaths& request, MessageSink& sink)
+{
+    auto issued = issued_result(folder, request);
+    if (issued) {
+        move_new_file(request.queued, request.taken);
+        sink.notice(fill("{}取回后已由开票软件开具，已移至“备份文件”，不再导入。", request.name));
+    }
+    return issued;
+}
+
+/// A result that says issued, if the invoicing software has written one for the request that waits in the import
+/// folder. The software writes the result before it removes the request, so the request is then filed where the
+/// software files what it has taken, unless the software has just done so itself.
+std::optional<HandOff> file_if_issued(const ProgramFolder& folder, const RequestPaths& request)
+{
+    auto issued = issued_result(folder, request);
+    if (issued)
+        move_unless_taken(request.waiting, request.taken);
+    return issued;
+}
+
 /// The request still waits in the import folder, and the batch gives up waiting. The invoicing software writes the
 /// result before it removes the request, so a result that says issued may be there already, or come while the request
 /// is taken back: the request is then filed where the software files what it has taken, and is never queued again.
-/// Nothing if it is back in the queue.
+/// Nothing if it is back in the queue, where it stays in hand: the software may have read it and still be issuing it.
 std::optional<HandOff> withdraw(const ProgramFolder& folder, const RequestPaths& request, bool announce,
                                 MessageSink& sink)
 {
-    if (auto issued = issued_result(folder, request)) {
-        move_unless_taken(request.waiting, request.taken);
+    if (auto issued = file_if_issued(folder, request))
         return issued;
-    }
     if (announce)
         sink.notice(taking_back_text);
     if (!move_unless_taken(request.waiting, request.queued))
         return judge_taken(folder, request);
-    if (auto issued = issued_result(folder, request)) {
-        move_new_file(request.queued, request.taken);
-        return issued;
-    }
-    return std::nullopt;
+    return judge_taken_back(folder, request, sink);
 }
 
 /// With two files of the name, nobody can tell which one was handed over, and a move would replace the other.
@@ -129,6 +146,24 @@ void refuse_two_of_a_name(const RequestPaths& request)
                                    {request.waiting, request.taken}})
         if (QFileInfo::exists(from))
             refuse_to_replace(from, to);
+}
+
+/// What became of a request that waits in the import folder, and whether that is its judgement. A request taken back
+/// before any result said issued is not judged: the invoicing software may answer it seconds later, so the record
+/// keeps it in hand until the next run has read its result.
+struct Awaited {
+    HandOff hand_off;
+    bool judged = true;
+};
+
+Awaited await_result(const ProgramFolder& folder, const RequestPaths& request, const Clock& clock, MessageSink& sink)
+{
+    const auto given_up = wait_until_taken(request.waiting, clock, sink);
+    if (!given_up)
+        return {judge_taken(folder, request)};
+    if (auto judged = withdraw(folder, request, given_up->outcome == Outcome::stopped, sink))
+        return {*judged};
+    return {*given_up, false};
 }
 
 } // namespace
@@ -148,17 +183,13 @@ HandOff import_single_file(const QString& xml_file_path, const ProgramFolder& fo
     InFlight in_flight(folder);
     in_flight.hand_over(request.name);
     move_new_file(request.queued, request.waiting);
-    const HandOff outcome = [&] {
-        const auto given_up = wait_until_taken(request.waiting, clock, sink);
-        if (!given_up)
-            return judge_taken(folder, request);
-        return withdraw(folder, request, given_up->outcome == Outcome::stopped, sink).value_or(*given_up);
-    }();
-    in_flight.settle();
+    const auto [outcome, judged] = await_result(folder, request, clock, sink);
+    if (judged)
+        in_flight.settle();
     return outcome;
 }
 
-std::optional<HandOff> recover_in_flight(const ProgramFolder& folder, MessageSink& sink)
+std::optional<HandOff> recover_in_flight(const ProgramFolder& folder, const Clock& clock, MessageSink& sink)
 {
     InFlight in_flight(folder);
     const auto name = in_flight.name();
@@ -169,12 +200,23 @@ std::optional<HandOff> recover_in_flight(const ProgramFolder& folder, MessageSin
     const RequestPaths request(folder, file_pool(folder) + '/' + *name);
     refuse_two_of_a_name(request);
     std::optional<HandOff> outcome;
-    if (QFileInfo::exists(request.waiting))
-        outcome = withdraw(folder, request, true, sink);
-    else if (QFileInfo::exists(request.taken))
+    if (QFileInfo::exists(request.waiting)) {
+        outcome = file_if_issued(folder, request);
+        if (!outcome) {
+            // Handed over already: the invoicing software may be issuing it this very moment.
+            sink.notice(fill("{}仍在“导入文件”中，继续等待开票软件处理。", *name));
+            const auto awaited = await_result(folder, request, clock, sink);
+            if (!awaited.judged)
+                return awaited.hand_off;
+            outcome = awaited.hand_off;
+        }
+    } else if (QFileInfo::exists(request.taken)) {
         outcome = judge_taken(folder, request);
-    else if (!QFileInfo::exists(request.queued))
+    } else if (QFileInfo::exists(request.queued)) {
+        outcome = judge_taken_back(folder, request, sink);
+    } else {
         sink.notice(*name + "已不在“单张发票导入”、“导入文件”和“备份文件”中。");
+    }
     in_flight.settle();
     return outcome;
 }

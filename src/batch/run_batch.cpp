@@ -101,7 +101,7 @@ private:
     std::optional<QString> recover()
     {
         try {
-            const auto recovered = recover_in_flight(folder_, sink_);
+            const auto recovered = recover_in_flight(folder_, clock_, sink_);
             return recovered ? judge(*recovered) : std::nullopt;
         } catch (const Refusal& refusal) {
             // It tells the user what to do, so it must open the notice box as any failure of a run does.

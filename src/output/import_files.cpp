@@ -126,13 +126,6 @@ std::optional<QString> prepare_import_folder(const ProgramFolder& folder, const 
     return QFileInfo(kept).isFile() ? in_hand : std::nullopt;
 }
 
-QString kept_request_text(const QString& name)
-{
-    return fill(
-        "\n【“导入文件”中的{}是批量导入已交给开票软件、尚未判断结果的xml，已保留，下次在批量导入中点击“开始”时处理。】",
-        name);
-}
-
 void check_single_line_rules(std::span<const MainRow> lines)
 {
     if (std::ranges::none_of(lines, [](const MainRow& line) { return line.xh > 1; }))

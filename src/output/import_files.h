@@ -13,9 +13,6 @@ namespace teskar {
 /// Throws a Refusal if one of them is in use, or if the record of that request cannot be read.
 std::optional<QString> prepare_import_folder(const ProgramFolder& folder, const Settings& settings);
 
-/// What the closing report adds for the request that `prepare_import_folder` has left in place.
-QString kept_request_text(const QString& name);
-
 /// A deduction or the reduced rate 0.015 must be alone on its invoice. Throws a Refusal if any line has one and any
 /// document has a second line: the repair of tax differences is skipped for such a list as a whole.
 void check_single_line_rules(std::span<const MainRow> lines);

@@ -231,7 +231,7 @@ TEST_F(Batch, AccountsForTheRequestOfARunThatWasKilled)
         const char* account;
         const char* first_place = "备份文件";
     } cases[] = {
-        {"waiting", [] {}, [] {}, {first, second}, "恢复xml到导入文件夹。"},
+        {"waiting", [] {}, [] {}, {first, second}, "仍在“导入文件”中，继续等待开票软件处理。"},
         {"after an offline limit",
          [this] {
              software.failure = "离线开票时间超限";
@@ -377,6 +377,10 @@ TEST_F(Batch, ARecordThatNamesNoFileEndsTheStartBeforeAnythingIsDeleted)
         {"a\\b.xml", false},
         {QByteArray(first) + "\r\n", true},
         {QByteArray(first) + "\n", true},
+        // As an editor saves it.
+        {"\xef\xbb\xbf" + QByteArray(first), true},
+        {"\t" + QByteArray(first) + " \r\n", true},
+        {"\xef\xbb\xbf \r\n", false},
     };
     for (const auto& [content, usable] : cases) {
         for (const QString holder : {"单张发票导入", "导入文件", "备份文件", "回写文件"})
@@ -388,7 +392,8 @@ TEST_F(Batch, ARecordThatNamesNoFileEndsTheStartBeforeAnythingIsDeleted)
         const QString closing = run();
         if (usable) {
             EXPECT_EQ(closing, all_done) << content.toStdString();
-            EXPECT_THAT(sink.texts(), Contains("恢复xml到导入文件夹。")) << content.toStdString();
+            EXPECT_THAT(sink.texts(), Contains(fill("{}仍在“导入文件”中，继续等待开票软件处理。", first)))
+                << content.toStdString();
             EXPECT_THAT(places(), ElementsAre("备份文件", "备份文件")) << content.toStdString();
         } else {
             EXPECT_THAT(closing, AllOf(Holds("开票异常，"), Holds(InFlight::file_name), Holds("“导入文件”")))
@@ -402,6 +407,161 @@ TEST_F(Batch, ARecordThatNamesNoFileEndsTheStartBeforeAnythingIsDeleted)
     remove_file(record);
     make_folder(record);
     EXPECT_THAT(run(), AllOf(Holds("开票异常，"), Holds(InFlight::file_name)));
+}
+
+TEST_F(Batch, DoingWhatTheMessageOfAnUnusableRecordSaysLosesAndRepeatsNothing)
+{
+    const struct {
+        const char* request;
+        bool issued;
+        const char* move_to;
+    } cases[] = {
+        {"not issued", false, "单张发票导入"},
+        {"issued", true, "备份文件"},
+    };
+    for (const auto& [request, issued, move_to] : cases) {
+        for (const QString holder : {"单张发票导入", "导入文件", "备份文件", "回写文件"})
+            QDir(folder.path(holder)).removeRecursively();
+        software.taken.clear();
+        software.issued.clear();
+        folder.put(QString("单张发票导入/") + second, bytes_of(second));
+        folder.put(QString("导入文件/") + first, bytes_of(first));
+        if (issued)
+            software.answer(first);
+        folder.put(InFlight::file_name, "\xff");
+
+        EXPECT_THAT(run(), AllOf(Holds("未开具的，请移回“单张发票导入”"), Holds("已开具的，请移至“备份文件”"),
+                                 Holds("然后删除batch_request.txt")))
+            << request;
+        move_file(folder.import_dir() + '/' + first, folder.path(fill("{}/{}", move_to, first)));
+        remove_file(folder.path(InFlight::file_name));
+
+        EXPECT_EQ(run(), all_done) << request;
+        EXPECT_THAT(software.issued, ElementsAre(first, second)) << request;
+        EXPECT_THAT(places(), ElementsAre("备份文件", "备份文件")) << request;
+        EXPECT_THAT(folder.names("回写文件"), ElementsAre("1-甲.公司_开票结果.xml", "2-乙_开票结果.xml")) << request;
+    }
+}
+
+TEST_F(Batch, ANameWithBlanksAroundIsNotHandedOver)
+{
+    // The record would give it back without them, naming another file.
+    folder.put("单张发票导入/ 0.xml", "");
+    EXPECT_EQ(run(), "开票异常，无法导入“ 0.xml”：文件名的前后不能有空白，请改名后再导入。");
+    EXPECT_THAT(software.taken, IsEmpty());
+    EXPECT_TRUE(QFile::exists(folder.path("单张发票导入/ 0.xml")));
+    EXPECT_FALSE(QFile::exists(folder.path(InFlight::file_name)));
+}
+
+/// The invoicing software takes three seconds to issue a request, which stays in the import folder meanwhile.
+class SlowBatch : public Batch {
+protected:
+    void reset()
+    {
+        for (const QString holder : {"单张发票导入", "导入文件", "备份文件", "回写文件"})
+            QDir(folder.path(holder)).removeRecursively();
+        remove_file(folder.path(InFlight::file_name));
+        queue_both();
+        software.taken.clear();
+        software.issued.clear();
+        sink.stop = false;
+        each_second = [this] { slow.second(); };
+    }
+
+    /// The next run issues what has not been, and nothing twice.
+    void expect_the_next_run_to_finish(const char* account, const char* moment)
+    {
+        sink.stop = false;
+        each_second = [this] { slow.second(); };
+        EXPECT_EQ(run(), all_done) << moment;
+        EXPECT_THAT(sink.texts().filter(account), Not(IsEmpty())) << moment;
+        EXPECT_THAT(software.issued, ElementsAre(first, second)) << moment;
+        EXPECT_THAT(places(), ElementsAre("备份文件", "备份文件")) << moment;
+    }
+
+    SlowInvoicingSoftware slow{software, 3, 3};
+};
+
+TEST_F(SlowBatch, ARequestTakenBackWhileItIsIssuedIsJudgedByItsResultBeforeItCouldGoOutAgain)
+{
+    std::chrono::milliseconds begun{};
+    const struct {
+        const char* moment;
+        std::function<void()> each_second;
+        const char* closing;
+    } cases[] = {
+        {"结束",
+         [this] {
+             slow.second();
+             sink.stop = slow.busy();
+         },
+         stopped},
+        {"the time-out",
+         [&, this] {
+             if (clock.paused() - begun >= 299s)
+                 slow.second();
+         },
+         "开票异常，开具发票超时，请确认是否点击了批量开具，或网络连接是否正常。\n 您可等待发票上传完成后，再次执行。"},
+    };
+    for (const auto& [moment, each_second_then, closing] : cases) {
+        reset();
+        begun = clock.paused();
+        each_second = each_second_then;
+        EXPECT_EQ(run(), closing) << moment;
+        EXPECT_THAT(places(), ElementsAre("单张发票导入", "单张发票导入")) << moment;
+        EXPECT_TRUE(slow.busy()) << moment;
+        // The result comes seconds after the request has been taken back.
+        while (slow.busy())
+            slow.second();
+        expect_the_next_run_to_finish("取回后已由开票软件开具，已移至“备份文件”，不再导入。", moment);
+        EXPECT_THAT(software.taken, ElementsAre(first, second)) << moment;
+    }
+}
+
+TEST_F(SlowBatch, TheNextRunLooksForTheResultOfTheRequestInHandWhereverItLies)
+{
+    const auto in_hand = [this](const char* holder) {
+        make_folder(folder.path(holder));
+        move_file(folder.path(QString("单张发票导入/") + first), folder.path(fill("{}/{}", holder, first)));
+        InFlight(folder).hand_over(first);
+    };
+    const struct {
+        const char* moment;
+        std::function<void()> before;
+        const char* account;
+        QStringList taken;
+    } cases[] = {
+        {"killed while the software issues it",
+         [&] {
+             in_hand("导入文件");
+             slow.second();
+         },
+         "继续等待开票软件处理",
+         {first, second}},
+        {"killed after it was taken back, and issued",
+         [&] {
+             software.answer(first, bytes_of(first));
+             in_hand("单张发票导入");
+         },
+         "不再导入",
+         {first, second}},
+        {"killed after it was taken back, and refused",
+         [&] {
+             software.failure = "离线开票时间超限";
+             software.answer(first, bytes_of(first));
+             software.failure.clear();
+             in_hand("单张发票导入");
+         },
+         "检查上次未完成的xml",
+         {first, first, second}},
+    };
+    for (const auto& [moment, before, account, taken] : cases) {
+        reset();
+        before();
+        expect_the_next_run_to_finish(account, moment);
+        EXPECT_THAT(software.taken, ElementsAreArray(taken)) << moment;
+        EXPECT_THAT(sink.texts().filter("恢复xml"), IsEmpty()) << moment;
+    }
 }
 
 TEST_F(Batch, AFileThatCannotBeMovedEndsTheRunAndStaysWhereItIs)

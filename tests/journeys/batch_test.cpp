@@ -275,14 +275,18 @@ TEST_F(BatchIssuing, AfterAKillGeneratingLeavesTheRequestInHand)
     EXPECT_THAT(messages(), ElementsAre("数据读入成功。", AllOf(Holds("已生成xml文件"), Holds("a.xml"),
                                                                 Holds("下次在批量导入中点击“开始”时处理"))));
     EXPECT_EQ(read_bytes(folder.path("导入文件/a.xml")), "a");
-    EXPECT_EQ(folder.names("导入文件").size(), 2);
+    const QStringList generated = folder.names("导入文件").filter("甲公司");
+    ASSERT_EQ(generated.size(), 1);
 
     clock.on_pause = [this](auto) { software.issue_waiting(); };
     PiliangFalmoQt& batch = open_batch_window();
+    click(batch.ui().pushButton2);
+    EXPECT_THAT(log(batch), Holds("\na.xml是批量导入已交给开票软件、尚未判断结果的xml，已保留"));
+    EXPECT_THAT(folder.names("导入文件"), ElementsAre("a.xml"));
     click(batch.ui().pushButton);
     wait_for_line(batch, all_done);
-    EXPECT_THAT(log(batch), Holds("检查上次未完成的xml：a.xml\n恢复xml到导入文件夹。\n"));
-    EXPECT_THAT(software.issued, ElementsAre("a.xml"));
+    EXPECT_THAT(log(batch), Holds("检查上次未完成的xml：a.xml\na.xml仍在“导入文件”中，继续等待开票软件处理。\n"));
+    EXPECT_THAT(software.issued, ElementsAre("a.xml", generated.first()));
 }
 
 TEST_F(BatchIssuing, AfterAKillTheInvoiceCommandsLeaveTheRefusedRequestInHand)

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <iostream>
+#include <mutex>
 #include <thread>
 
 // The program is killed at random moments of its work, twice for each kind of work; TESKAR_KILLS=100 makes it a hundred
@@ -38,42 +39,61 @@ constexpr int result_count = 12;
 constexpr int queued_count = 40;
 constexpr auto all_issued = "全部xml文件已经导入完成，请检查。";
 
+/// How long a second of the batch's clock lasts, for the batch and the invoicing software beside it alike.
+constexpr int second_ms = 10;
+
+/// The batch's clock, whose seconds last `second_ms`.
+void pass_seconds(std::chrono::milliseconds duration)
+{
+    QThread::msleep(static_cast<unsigned long>(duration.count() * second_ms / 1000));
+}
+
 /// The invoicing software refuses every third request that it takes for an offline limit.
 void answer_next(InvoicingSoftware& software)
 {
     software.failure = software.taken.size() % 3 == 2 ? "离线开票时间超限" : "";
 }
 
-/// The invoicing software at work in another program, which goes on when Teskar is killed.
+/// The invoicing software at work in another program, which goes on when Teskar is killed and while it starts again.
+/// It takes one to three seconds to issue a request, as one does that speaks to a tax device.
 class SoftwareBeside {
 public:
     explicit SoftwareBeside(const ProgramFolder& folder) : software_(folder)
     {
         thread_ = std::thread([this] {
             while (!done_) {
-                answer_next(software_);
-                try {
-                    software_.issue_waiting();
-                } catch (const Error&) {
-                    // The request has been taken back in the meantime.
+                {
+                    const std::lock_guard hold(mutex_);
+                    answer_next(software_);
+                    slow_.second();
                 }
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                pass_seconds(std::chrono::seconds(1));
             }
         });
     }
     ~SoftwareBeside() { stop(); }
 
-    /// Returns the names of the requests issued.
-    QStringList stop()
+    /// Keeps the software from moving a file while the folders are looked at. It goes on issuing meanwhile.
+    std::unique_lock<std::mutex> hold() { return std::unique_lock(mutex_); }
+
+    /// The names of the requests issued so far.
+    QStringList issued() const
+    {
+        const std::lock_guard hold(mutex_);
+        return software_.issued;
+    }
+
+    void stop()
     {
         done_ = true;
         if (thread_.joinable())
             thread_.join();
-        return software_.issued;
     }
 
 private:
     InvoicingSoftware software_;
+    SlowInvoicingSoftware slow_{software_, 1, 3};
+    mutable std::mutex mutex_;
     std::atomic<bool> done_ = false;
     std::thread thread_;
 };
@@ -91,8 +111,8 @@ using Tables = QMap<QString, QStringList>;
 
 class Killed : public Journey, public testing::WithParamInterface<Work> {
 protected:
-    /// By the invoicing software beside the last victim.
-    QStringList issued_beside;
+    /// Beside the last victim, and beside the batch that finishes its work.
+    std::optional<SoftwareBeside> software_beside;
 
     void be_the_victim()
     {
@@ -125,8 +145,7 @@ protected:
 
     void be_the_batch_victim(const Ui_MainWindow& form)
     {
-        // Each look at the import folder gives the invoicing software beside a moment to take the request.
-        clock.on_pause = [](auto) { QThread::msleep(1); };
+        clock.on_pause = pass_seconds;
         click(form.batch_pushButton);
         PiliangFalmoQt& batch = *find_window<PiliangFalmoQt>();
         std::cout << begun_mark << std::endl;
@@ -187,6 +206,7 @@ protected:
     /// Lets a victim work on these files. Returns how long the work took, or nothing if it was killed before its end.
     std::optional<qint64> run_victim(const Files& prepared, std::optional<qint64> kill_after_us)
     {
+        software_beside.reset();
         for (const QString& name : files().keys())
             remove_file(folder.path(name));
         for (const QString& name : prepared.keys())
@@ -198,10 +218,8 @@ protected:
         environment.insert(service_variable, installation.pdf_url);
         environment.insert("TMPDIR", litter.path());
         const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
-        issued_beside.clear();
-        std::optional<SoftwareBeside> software;
         if (GetParam() == Work::batch)
-            software.emplace(folder);
+            software_beside.emplace(folder);
         QProcess victim;
         victim.setProcessEnvironment(environment);
         victim.setProcessChannelMode(QProcess::MergedChannels);
@@ -225,8 +243,6 @@ protected:
         const auto took = reaches(ended_mark) ? std::optional(timer.nsecsElapsed() / 1000) : std::nullopt;
         victim.waitForFinished(-1);
         output += victim.readAll();
-        if (software)
-            issued_beside = software->stop();
         if (!kill_after_us && (!took || victim.exitCode() != 0))
             throw Error(output);
         return took;
@@ -308,7 +324,7 @@ protected:
     }
 
     /// Each request lies whole in one of the folders that the batch and the invoicing software pass it through.
-    void expect_each_request_once() const
+    void expect_each_request_once(std::unique_lock<std::mutex> /*software_held*/) const
     {
         for (const QString& name : requests()) {
             QStringList holders;
@@ -322,14 +338,11 @@ protected:
         }
     }
 
-    /// A new batch issues what the killed one has not, and nothing twice.
+    /// A new batch issues what the killed one has not, and nothing twice, while the invoicing software goes on with
+    /// the request that it may have been issuing at the kill.
     void expect_the_batch_can_be_finished()
     {
-        InvoicingSoftware software(folder);
-        clock.on_pause = [&](auto) {
-            answer_next(software);
-            software.issue_waiting();
-        };
+        clock.on_pause = pass_seconds;
         click(ui().batch_pushButton);
         PiliangFalmoQt& batch = *find_window<PiliangFalmoQt>();
         click(batch.ui().pushButton);
@@ -337,7 +350,8 @@ protected:
         wait_until([&] { return !batch.at_work(); });
         EXPECT_THAT(folder.names("单张发票导入") + folder.names("导入文件"), IsEmpty());
         EXPECT_EQ(folder.names("备份文件"), requests());
-        QStringList issued = issued_beside + software.issued;
+        software_beside->stop();
+        QStringList issued = software_beside->issued();
         issued.sort();
         EXPECT_EQ(issued, requests()) << "each is issued once";
         EXPECT_TRUE(batch.close());
@@ -348,7 +362,8 @@ protected:
     QString progress() const
     {
         if (GetParam() == Work::batch)
-            return fill("{} issued, {} still queued", issued_beside.size(), folder.names("单张发票导入").size());
+            return fill("{} issued, {} still queued", software_beside->issued().size(),
+                        folder.names("单张发票导入").size());
         return fill("{} lines stored, {} requests written, {} results archived",
                     folder.open().count("SELECT max(seq) FROM sqlite_sequence WHERE name='main'"),
                     folder.names("导入文件").size(), folder.names("历史回写文件").size());
@@ -380,7 +395,7 @@ TEST_P(Killed, LosesNothingAndStartsAgain)
         ++done;
         const bool in_transaction = QFile::exists(folder.database() + "-journal");
         if (GetParam() == Work::batch)
-            expect_each_request_once();
+            expect_each_request_once(software_beside->hold());
         else
             expect_whole_files(files_before, files_after);
         start_again();

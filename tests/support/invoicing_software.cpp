@@ -1,10 +1,14 @@
 #include "support/invoicing_software.h"
 
+#include "base/error.h"
 #include "base/files.h"
 #include "base/gbk.h"
 #include "base/text.h"
 
 #include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <utility>
 
 namespace teskar::test {
 namespace {
@@ -24,10 +28,15 @@ InvoicingSoftware::InvoicingSoftware(const ProgramFolder& folder) : folder_(fold
 
 int InvoicingSoftware::issue_waiting()
 {
-    const QStringList names = QDir(folder_.import_dir()).entryList({"*.xml"}, QDir::Files, QDir::Name);
+    const QStringList names = waiting();
     for (const QString& name : names)
         issue(name);
     return names.size();
+}
+
+QStringList InvoicingSoftware::waiting() const
+{
+    return QDir(folder_.import_dir()).entryList({"*.xml"}, QDir::Files, QDir::Name);
 }
 
 void InvoicingSoftware::issue(const QString& file_name)
@@ -36,9 +45,14 @@ void InvoicingSoftware::issue(const QString& file_name)
     file_away(file_name);
 }
 
-void InvoicingSoftware::answer(const QString& file_name)
+QByteArray InvoicingSoftware::read(const QString& file_name) const
 {
-    const QString request = decode_gbk_dropping(read_bytes(folder_.import_dir() + '/' + file_name));
+    return read_bytes(folder_.import_dir() + '/' + file_name);
+}
+
+void InvoicingSoftware::answer(const QString& file_name, const QByteArray& request_bytes)
+{
+    const QString request = decode_gbk_dropping(request_bytes);
     const QString number = failure.isEmpty() ? QString::number(++issued_).rightJustified(8, '0') : QString();
     const QString result = form == Form::xml ? xml_result(request, number) : text_result(file_name, number);
 
@@ -78,6 +92,32 @@ QString InvoicingSoftware::text_result(const QString& file_name, const QString& 
     if (!failure.isEmpty())
         return fill("{},开具结果:{},开具失败原因:{}\r\n", file_name, failure_digit, failure);
     return fill("{},开具结果:1,对应发票信息:普通发票,{},{}\r\n", file_name, invoice_code, number);
+}
+
+SlowInvoicingSoftware::SlowInvoicingSoftware(InvoicingSoftware& software, int fewest_seconds, int most_seconds)
+    : software_(software), fewest_seconds_(fewest_seconds), most_seconds_(most_seconds)
+{
+}
+
+void SlowInvoicingSoftware::second()
+{
+    if (!issuing_) {
+        if (const QStringList waiting = software_.waiting(); !waiting.isEmpty()) {
+            const int seconds =
+                fewest_seconds_ + QRandomGenerator::global()->bounded(most_seconds_ - fewest_seconds_ + 1);
+            issuing_ = Issuing{waiting.first(), software_.read(waiting.first()), seconds};
+        }
+        return;
+    }
+    if (--issuing_->seconds_left > 0)
+        return;
+    const Issuing done = *std::exchange(issuing_, std::nullopt);
+    software_.answer(done.name, done.request);
+    try {
+        software_.file_away(done.name);
+    } catch (const Error&) {
+        // The batch has taken the request back while it was being issued.
+    }
 }
 
 } // namespace teskar::test

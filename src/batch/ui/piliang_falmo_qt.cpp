@@ -1,5 +1,6 @@
 #include "batch/ui/piliang_falmo_qt.h"
 
+#include "base/in_flight.h"
 #include "base/text.h"
 #include "batch/piliang_runthread.h"
 #include "batch/queue.h"
@@ -10,17 +11,6 @@
 #include <QCloseEvent>
 
 namespace teskar {
-namespace {
-
-QString in_hand_text(const std::optional<QString>& in_hand)
-{
-    if (!in_hand)
-        return {};
-    return fill("{}是上次批量导入未完成的xml，未移动，下次点击“开始”时处理。\n", *in_hand);
-}
-
-} // namespace
-
 PiliangFalmoQt::PiliangFalmoQt(ProgramFolder folder, const Clock& clock, std::function<bool()> any_at_work)
     : folder_(std::move(folder)), clock_(clock), any_at_work_(std::move(any_at_work))
 {
@@ -50,7 +40,8 @@ void PiliangFalmoQt::move_file()
     std::optional<QString> in_hand;
     if (guarded(
             "{}", [&] { in_hand = fill_queue(folder_); }, [this](const QString& error) { msgbox(error); }))
-        logBrowser_insert("已将xml从“导入文件”移至“单张发票导入”。\n" + in_hand_text(in_hand));
+        logBrowser_insert("已将xml从“导入文件”移至“单张发票导入”。\n" +
+                          (in_hand ? kept_request_text(*in_hand) + '\n' : QString()));
 }
 
 void PiliangFalmoQt::begin_import()

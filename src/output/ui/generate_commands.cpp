@@ -1,5 +1,6 @@
 #include "output/ui/generate_commands.h"
 
+#include "base/in_flight.h"
 #include "base/text.h"
 #include "output/import_files.h"
 #include "output/main_checks.h"
@@ -63,7 +64,8 @@ void GenerateCommands::gen_import_files(const Settings& settings)
     check_single_line_rules(lines);
     write_import_files(folder, lines, start_xml_run(folder, settings, host_.clock().now()), host_.installation());
     show_box(host_.widget(), QMessageBox::Information, "提示",
-             import_files_summary(folder, lines, settings, fp_sum_msg_()) + (kept ? kept_request_text(*kept) : ""),
+             import_files_summary(folder, lines, settings, fp_sum_msg_()) +
+                 (kept ? fill("\n【“导入文件”中的{}】", kept_request_text(*kept)) : ""),
              QMessageBox::Yes);
 }
 
