@@ -84,8 +84,9 @@ QByteArray read_to_end(QFile& file)
     return bytes;
 }
 
-/// Returns once the system has put what it holds of the file or folder on the disk. Where the system has no such call
-/// for a descriptor that only reads, this does nothing.
+/// Returns once the system has put what it holds of the file or folder on the disk. That takes the POSIX calls, made
+/// where `unistd.h` exists; elsewhere, as under MSVC, this does nothing, and the caller's rename is all that guards the
+/// file.
 void sync_to_disk([[maybe_unused]] const QString& path)
 {
 #if __has_include(<unistd.h>)
@@ -101,8 +102,8 @@ void sync_to_disk([[maybe_unused]] const QString& path)
 
 enum class Sync { no, yes };
 
-/// Writes `temporary` and renames it to `path`. With Sync::yes, the file is on the disk before the rename, and its new
-/// name after it.
+/// Writes `temporary` and renames it to `path`. With Sync::yes, and where `sync_to_disk` can flush, the file is on the
+/// disk before the rename, and its new name after it.
 void write_then_rename(const QString& path, const QByteArray& bytes, const QString& temporary, Sync sync)
 {
     auto reason = try_write(temporary, bytes, QIODevice::WriteOnly);

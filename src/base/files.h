@@ -38,8 +38,9 @@ void move_new_file(const QString& from, const QString& to);
 /// Throws the Error of `move_new_file` if something has the name `to`.
 void refuse_to_replace(const QString& from, const QString& to);
 
-/// Writes the file as `replace_file` does, and returns once it and its name are on the disk, so that neither a kill
-/// nor a power cut can leave it empty or half written.
+/// Writes the file as `replace_file` does. Where the system offers the flushes (POSIX), it returns once the file and
+/// its new name are on the disk, so that neither a kill nor a power cut can leave it empty or half written. Elsewhere,
+/// as on Windows, the rename alone still makes the write whole or nothing, but a power cut may undo it.
 void write_durably(const QString& path, const QByteArray& bytes);
 
 /// Removes the file, if it exists.

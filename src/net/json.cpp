@@ -3,22 +3,85 @@
 #include "base/decimal.h"
 #include "base/error.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace teskar {
 namespace {
 
-/// Builds the value as the library does, but keeps the digits of a whole number that is too large for 64 bits, which
-/// the library reads as a double.
-class DigitsKeeper : public nlohmann::detail::json_sax_dom_parser<Json> {
+/// Builds the value as the library's own reader does, but keeps the digits of a whole number that is too large for
+/// 64 bits, which the library reads as a double. A repeated member keeps its first place and takes the last value.
+class DigitsKeeper final : public nlohmann::json_sax<Json> {
 public:
-    using json_sax_dom_parser::json_sax_dom_parser;
+    explicit DigitsKeeper(Json& root) : root_(root) {}
 
-    bool number_float(double value, const std::string& text)
+    bool null() override { return add(nullptr); }
+    bool boolean(bool value) override { return add(value); }
+    bool number_integer(number_integer_t value) override { return add(value); }
+    bool number_unsigned(number_unsigned_t value) override { return add(value); }
+
+    bool number_float(number_float_t value, const string_t& text) override
     {
-        if (text.find_first_of(".eE") != std::string::npos)
-            return json_sax_dom_parser::number_float(value, text);
-        std::string digits = text;
-        return string(digits);
+        if (text.find_first_of(".eE") != string_t::npos)
+            return add(value);
+        return add(text);
     }
+
+    bool string(string_t& value) override { return add(value); }
+    bool binary(binary_t& value) override { return add(std::move(value)); }
+
+    bool start_object(std::size_t) override { return open(Json::object()); }
+    bool key(string_t& name) override
+    {
+        member_ = &(*open_.back())[name];
+        return true;
+    }
+    bool end_object() override { return close(); }
+
+    bool start_array(std::size_t) override { return open(Json::array()); }
+    bool end_array() override { return close(); }
+
+    bool parse_error(std::size_t, const std::string&, const Json::exception&) override { return false; }
+
+private:
+    /// Puts the value where the text has reached: the whole, the next element of an array, or the member just named.
+    template <class Value>
+    Json& place(Value&& value)
+    {
+        if (open_.empty())
+            return root_ = Json(std::forward<Value>(value));
+        if (Json& container = *open_.back(); container.is_array()) {
+            container.push_back(Json(std::forward<Value>(value)));
+            return container.back();
+        }
+        return *member_ = Json(std::forward<Value>(value));
+    }
+
+    template <class Value>
+    bool add(Value&& value)
+    {
+        place(std::forward<Value>(value));
+        return true;
+    }
+
+    bool open(Json&& container)
+    {
+        open_.push_back(&place(std::move(container)));
+        return true;
+    }
+
+    bool close()
+    {
+        open_.pop_back();
+        return true;
+    }
+
+    Json& root_;
+    /// The objects and arrays that have begun and not yet ended, the innermost last. Each stays where it is while it is
+    /// open, since the one that holds it grows only after it has ended.
+    std::vector<Json*> open_;
+    Json* member_ = nullptr;
 };
 
 } // namespace
@@ -43,7 +106,8 @@ Json parse_json_keeping_digits(const QByteArray& bytes)
     parse_json(bytes); // refuses the same bytes, with the same errors
     Json json;
     DigitsKeeper keeper(json);
-    Json::sax_parse(bytes.begin(), bytes.end(), &keeper);
+    if (!Json::sax_parse(bytes.begin(), bytes.end(), &keeper))
+        throw Error("内容不是有效的JSON。");
     return json;
 }
 

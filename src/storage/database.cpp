@@ -206,4 +206,10 @@ void wait_db_journal(const QString& database_path)
         std::this_thread::sleep_for(journal_poll);
 }
 
+bool is_rule_refusal(const QString& native_code)
+{
+    // An extended code, as SQLITE_CONSTRAINT_UNIQUE, keeps its primary code in the low byte.
+    return (native_code.toInt() & 0xff) == SQLITE_CONSTRAINT;
+}
+
 } // namespace teskar

@@ -135,4 +135,9 @@ QString placeholders(int count);
 /// Waits, five seconds at most, until no connection is writing to the database.
 void wait_db_journal(const QString& database_path);
 
+/// Whether SQLite's error code, as Qt's driver gives it in QSqlError::nativeErrorCode, is a refusal by one of a
+/// table's rules, such as its unique names. False for a failure to write, as under another connection's lock, and for
+/// an empty text.
+bool is_rule_refusal(const QString& native_code);
+
 } // namespace teskar

@@ -11,8 +11,6 @@
 #include <QTableView>
 #include <QTimer>
 
-#include <sqlite3.h>
-
 #include <set>
 #include <utility>
 
@@ -51,7 +49,7 @@ private:
 bool is_failed_write(const QSqlError& reason)
 {
     const QString code = reason.nativeErrorCode();
-    return !code.isEmpty() && (code.toInt() & 0xff) != SQLITE_CONSTRAINT;
+    return !code.isEmpty() && !is_rule_refusal(code);
 }
 
 } // namespace

@@ -4,6 +4,11 @@
 #include "support/scratch_folder.h"
 #include "support/testing.h"
 
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <optional>
 #include <random>
 
 namespace teskar::test {
@@ -32,6 +37,39 @@ TEST(Database, TheRunnerReturnsItsErrorAndCreatesNoFile)
     EXPECT_THAT(folder.rows("SELECT spmc FROM main"), ElementsAre("煤"));
     EXPECT_EQ(my_sqlite("DELETE FROM missing", folder.database()), "no such table: missing");
     EXPECT_EQ(my_sqlite("DELETE FROM main", folder.path("other.db")), "unable to open database file");
+}
+
+TEST(Database, TellsARefusalByATableRuleFromAFailedWrite)
+{
+    const ScratchFolder folder;
+    Database db = folder.open();
+    db.run("INSERT INTO khbm(gfmc) VALUES('甲')");
+    const struct {
+        const char* sql;
+        bool locked, refusal;
+    } cases[] = {{"INSERT INTO khbm(gfmc) VALUES('甲')", false, true},
+                 {"INSERT INTO khbm(gfmc) VALUES(NULL)", false, true},
+                 {"INSERT INTO khbm(gfmc) VALUES('乙')", true, false},
+                 {"UPDATE khbm SET gfmc='丙'", true, false}};
+    {
+        // The codes as the table models of the tabs meet them, through Qt's driver.
+        QSqlDatabase connection = QSqlDatabase::addDatabase("QSQLITE", "refusals");
+        connection.setDatabaseName(folder.database());
+        connection.setConnectOptions("QSQLITE_BUSY_TIMEOUT=0");
+        ASSERT_TRUE(connection.open());
+        for (const auto& [sql, locked, refusal] : cases) {
+            std::optional<Transaction> writer;
+            if (locked)
+                writer.emplace(db);
+            QSqlQuery query(connection);
+            EXPECT_FALSE(query.exec(sql)) << sql;
+            const QString code = query.lastError().nativeErrorCode();
+            EXPECT_FALSE(code.isEmpty()) << sql;
+            EXPECT_EQ(is_rule_refusal(code), refusal) << sql << " gave " << code.toStdString();
+        }
+    }
+    QSqlDatabase::removeDatabase("refusals");
+    EXPECT_FALSE(is_rule_refusal(""));
 }
 
 TEST(WorkingTable, GivesBackWhatAsStoredSays)
