@@ -147,6 +147,37 @@ TEST_F(BatchIssuing, StaysOpenUntilStoppedAndCanStartAgainAtOnce)
     EXPECT_THAT(software.taken, ElementsAre("a.xml", "b.xml"));
 }
 
+TEST_F(BatchIssuing, AStopWhileTheSoftwareIssuesKeepsTheRequestInHandUntilItsResultIsRead)
+{
+    // The software reads a.xml and needs three seconds to issue it; the batch's first second lasts until the stop.
+    SlowInvoicingSoftware slow(software, 3, 3);
+    clock.on_pause = [&](auto) {
+        slow.second();
+        while (slow.busy() && !QThread::currentThread()->isInterruptionRequested())
+            QThread::msleep(1);
+    };
+    folder.put("单张发票导入/a.xml", "a");
+    folder.put("单张发票导入/b.xml", "b");
+    PiliangFalmoQt& batch = open_batch_window();
+    click(batch.ui().pushButton);
+    wait_until([this] { return clock.paused() > 0s; });
+    click(batch.ui().pushButton1);
+    EXPECT_THAT(messages(), ElementsAre("结束运行。"));
+    wait_for_line(batch, stopped);
+    wait_until([&] { return !batch.at_work(); });
+    expect_both_requests_queued();
+
+    // Its result comes after the request is back in the queue.
+    while (slow.busy())
+        slow.second();
+    clock.on_pause = [&](auto) { slow.second(); };
+    click(batch.ui().pushButton);
+    wait_for_line(batch, all_done);
+    EXPECT_THAT(log(batch), Holds("\na.xml取回后已由开票软件开具，已移至“备份文件”，不再导入。\n"));
+    EXPECT_THAT(software.issued, ElementsAre("a.xml", "b.xml"));
+    EXPECT_THAT(folder.names("备份文件"), ElementsAre("a.xml", "b.xml"));
+}
+
 TEST_F(BatchIssuing, FailuresAreShownAndLeaveTheWindowIdle)
 {
     PiliangFalmoQt& batch = start_held_batch(false);
