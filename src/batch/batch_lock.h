@@ -1,8 +1,7 @@
 #pragma once
 
+#include "base/lock_file.h"
 #include "base/program_folder.h"
-
-#include <QLockFile>
 
 #include <memory>
 
@@ -10,10 +9,10 @@ namespace teskar {
 
 /// Held by a batch while it may touch the queue and the exchange folders, so that no batch of this copy of the program
 /// or of another one starts meanwhile, and so that the other copies' commands can tell that a batch is at work. A copy
-/// that has been killed holds it no longer.
+/// that has ended holds it no longer, however it ended.
 class BatchLock {
 public:
-    /// Nothing if some batch holds it. Throws an Error if the lock file cannot be made.
+    /// Nothing if some batch holds it. Throws an Error if the lock file cannot be made or locked.
     static std::unique_ptr<BatchLock> take(const ProgramFolder& folder);
     /// Whether some batch holds it, one of this copy included.
     static bool held(const ProgramFolder& folder);
@@ -21,11 +20,7 @@ public:
     explicit BatchLock(const ProgramFolder& folder);
 
 private:
-    /// False if some batch holds it.
-    bool try_lock();
-
-    QString path_;
-    std::unique_ptr<QLockFile> file_;
+    LockFile file_;
 };
 
 } // namespace teskar
