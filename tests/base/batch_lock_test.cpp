@@ -1,5 +1,5 @@
+#include "base/batch_lock.h"
 #include "base/text.h"
-#include "batch/batch_lock.h"
 #include "support/scratch_folder.h"
 #include "support/testing.h"
 

@@ -1,4 +1,4 @@
-#include "batch/batch_lock.h"
+#include "base/batch_lock.h"
 
 #include "base/error.h"
 
