@@ -7,14 +7,14 @@
 
 namespace teskar {
 
-/// Held by a batch while it may touch the queue and the exchange folders, so that no batch of this copy of the program
-/// or of another one starts meanwhile, and so that the other copies' commands can tell that a batch is at work. A copy
-/// that has ended holds it no longer, however it ended.
+/// Held by a batch while it may touch the queue and the exchange folders, and by the commands that empty and fill
+/// them, so that no batch of this copy of the program or of another one starts meanwhile, and so that the other copies'
+/// commands can tell that a batch is at work. A copy that has ended holds it no longer, however it ended.
 class BatchLock {
 public:
-    /// Nothing if some batch holds it. Throws an Error if the lock file cannot be made or locked.
+    /// Nothing if somebody holds it. Throws an Error if the lock file cannot be made or locked.
     static std::unique_ptr<BatchLock> take(const ProgramFolder& folder);
-    /// Whether some batch holds it, one of this copy included.
+    /// Whether somebody holds it, in this copy or another.
     static bool held(const ProgramFolder& folder);
 
     explicit BatchLock(const ProgramFolder& folder);
