@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/batch_lock.h"
 #include "base/clock.h"
 #include "base/program_folder.h"
-#include "batch/batch_lock.h"
 #include "jobs/runthread.h"
 
 #include <atomic>

@@ -1,7 +1,7 @@
 #include "window/run_marker.h"
 
+#include "base/error.h"
 #include "base/files.h"
-#include "base/lock_file.h"
 #include "base/text.h"
 
 #include <QFile>
@@ -35,9 +35,15 @@ void RunMarker::claim()
 {
     replace_file(path_, "1");
     claimed_ = true;
-    for (int copy = 1; copy <= most_copies && !presence_; ++copy)
-        if (auto lock = make_lock_file(presence_path(folder_, copy)); lock->tryLock(0))
-            presence_ = std::move(lock);
+    for (int copy = 1; copy <= most_copies && !presence_; ++copy) {
+        auto lock = std::make_unique<LockFile>(presence_path(folder_, copy));
+        try {
+            if (lock->try_lock())
+                presence_ = std::move(lock);
+        } catch (const Error&) {
+            // Another number will do.
+        }
+    }
 }
 
 void RunMarker::release()
@@ -51,14 +57,17 @@ void RunMarker::release()
 
 bool RunMarker::others_present() const
 {
-    // A lock that can be taken was left by a copy that has died; taking it clears it away.
+    // The files stay when their copies end. Those that no copy has made are not made here.
     for (int copy = 1; copy <= most_copies; ++copy) {
         const QString path = presence_path(folder_, copy);
         if (!QFile::exists(path))
             continue;
-        const auto lock = make_lock_file(path);
-        if (!lock->tryLock(0) && lock->error() == QLockFile::LockFailedError)
-            return true;
+        try {
+            if (!LockFile(path).try_lock())
+                return true;
+        } catch (const Error&) {
+            // Where no lock can be made, no copy can hold one.
+        }
     }
     return false;
 }

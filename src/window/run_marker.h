@@ -1,8 +1,7 @@
 #pragma once
 
+#include "base/lock_file.h"
 #include "base/program_folder.h"
-
-#include <QLockFile>
 
 #include <memory>
 
@@ -30,7 +29,7 @@ private:
     ProgramFolder folder_;
     QString path_;
     bool claimed_ = false;
-    std::unique_ptr<QLockFile> presence_;
+    std::unique_ptr<LockFile> presence_;
 };
 
 } // namespace teskar

@@ -1,3 +1,4 @@
+#include "base/batch_lock.h"
 #include "base/text.h"
 #include "journeys/journey.h"
 #include "output/platform_workbooks.h"
@@ -141,6 +142,22 @@ TEST_F(Generating, ElectronicRequestsWaitForTheSellerToBeConfirmed)
     EXPECT_EQ(xpath("concat(//FPQQLSH, ' ', //HJJE, ' ', //HJSE, ' ', //JSHJ)"),
               "2401020304050000012 90.00 11.70 101.70");
     EXPECT_THAT(folder.rows("SELECT fpqqlsh, jshj FROM invoice"), ElementsAre("2401020304050000012|101.7"));
+}
+
+TEST_F(Generating, NoBatchStartsWhileTheImportFolderIsRewritten)
+{
+    choose(ui().kplx_comboBox, "电子");
+    import_pens();
+    ui().lineEdit_13->setText("account");
+    ui().lineEdit_11->setText("password");
+
+    // The seller is confirmed once the old requests are gone and before the new ones are there.
+    bool held_meanwhile = false;
+    dialogs.answer_with([&](QDialog&) { held_meanwhile = BatchLock::held(folder); });
+    dialogs.answer_button("是");
+    EXPECT_THAT(generate().back(), Holds(files_written));
+    EXPECT_TRUE(held_meanwhile);
+    EXPECT_FALSE(BatchLock::held(folder));
 }
 
 TEST_F(Generating, TouchesNoFileWithoutTheAgreementOrWhileAListIsOrganized)

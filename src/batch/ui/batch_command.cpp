@@ -1,6 +1,6 @@
 #include "batch/ui/batch_command.h"
 
-#include "batch/batch_lock.h"
+#include "base/batch_lock.h"
 #include "batch/ui/piliang_falmo_qt.h"
 #include "ui_main_window.h"
 

@@ -1,5 +1,6 @@
 #include "batch/ui/piliang_falmo_qt.h"
 
+#include "base/batch_lock.h"
 #include "base/in_flight.h"
 #include "base/text.h"
 #include "batch/piliang_runthread.h"
@@ -38,8 +39,14 @@ void PiliangFalmoQt::move_file()
     if (any_at_work_())
         return msgbox(busy_text);
     std::optional<QString> in_hand;
-    if (guarded(
-            "{}", [&] { in_hand = fill_queue(folder_); }, [this](const QString& error) { msgbox(error); }))
+    const auto queue_up = [&] {
+        // Until the queue is full, so that no batch of another copy starts on it in between.
+        const auto lock = BatchLock::take(folder_);
+        if (!lock)
+            throw Refusal(busy_text);
+        in_hand = fill_queue(folder_);
+    };
+    if (guarded("{}", queue_up, [this](const QString& error) { msgbox(error); }))
         logBrowser_insert("已将xml从“导入文件”移至“单张发票导入”。\n" +
                           (in_hand ? kept_request_text(*in_hand) + '\n' : QString()));
 }

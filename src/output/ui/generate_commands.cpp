@@ -1,5 +1,6 @@
 #include "output/ui/generate_commands.h"
 
+#include "base/batch_lock.h"
 #include "base/in_flight.h"
 #include "base/text.h"
 #include "output/import_files.h"
@@ -57,12 +58,17 @@ void GenerateCommands::gen_import_files(const Settings& settings)
         host_.msgbox("【注意】当前销方信息未设置。\n请切换到“客户编码”界面，修改1行，点：设置销方。\n"
                      "设置完成后，将不再有此提示。");
 
+    // From emptying the import folder to its last new request, so that no batch of another copy starts in between.
+    auto lock = BatchLock::take(folder);
+    if (!lock)
+        throw Refusal(busy_text);
     const std::optional<QString> kept = prepare_import_folder(folder, settings);
     const std::vector<MainRow> lines = check_main_table(folder, settings, OutputKind::import_files);
     if (electronic && has_invoice_account_() && !confirm_seller(settings.seller))
         return;
     check_single_line_rules(lines);
     write_import_files(folder, lines, start_xml_run(folder, settings, host_.clock().now()), host_.installation());
+    lock.reset();
     show_box(host_.widget(), QMessageBox::Information, "提示",
              import_files_summary(folder, lines, settings, fp_sum_msg_()) +
                  (kept ? fill("\n【“导入文件”中的{}】", kept_request_text(*kept)) : ""),

@@ -8,7 +8,8 @@ class Ui_MainWindow;
 
 namespace teskar {
 
-/// The buttons 生成 and 生成excel of the main page. Both commands run in the interface thread.
+/// The buttons 生成 and 生成excel of the main page. Both commands run in the interface thread. While 生成 rewrites the
+/// import folder it holds the batch lock, so that no batch starts there meanwhile.
 class GenerateCommands final : public QObject {
     Q_OBJECT
 

@@ -1,0 +1,182 @@
+#include "base/batch_lock.h"
+#include "base/text.h"
+#include "support/scratch_folder.h"
+#include "support/testing.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSysInfo>
+#include <QThread>
+
+#include <iostream>
+
+// The other copies of the program are this same test in processes of their own, told their part by the environment.
+namespace teskar::test {
+namespace {
+
+constexpr auto part_variable = "TESKAR_LOCK_PART";
+constexpr auto folder_variable = "TESKAR_LOCK_FOLDER";
+constexpr auto taken_mark = "lock taken";
+
+bool is_a_copy()
+{
+    return qEnvironmentVariableIsSet(part_variable);
+}
+
+ProgramFolder shared_folder()
+{
+    return ProgramFolder(qEnvironmentVariable(folder_variable));
+}
+
+/// Starts this test in another process, to play `part` on the lock of `folder`.
+std::unique_ptr<QProcess> start_copy(const ProgramFolder& folder, const QString& part)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(part_variable, part);
+    environment.insert(folder_variable, folder.root());
+    const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
+    auto copy = std::make_unique<QProcess>();
+    copy->setProcessEnvironment(environment);
+    copy->setProcessChannelMode(QProcess::MergedChannels);
+    copy->start(QCoreApplication::applicationFilePath(),
+                {fill("--gtest_filter={}.{}", test.test_suite_name(), test.name())});
+    return copy;
+}
+
+/// The output of a copy that has ended by itself, and did so without a failure.
+QString output_of_finished(QProcess& copy)
+{
+    const bool finished = copy.waitForFinished(60'000);
+    const QString output = QString::fromUtf8(copy.readAll());
+    EXPECT_TRUE(finished && copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0) << output;
+    return output;
+}
+
+/// How long each copy goes at the lock.
+constexpr qint64 contest_ms = 3000;
+
+/// Takes the lock as often as it can and holds it for a moment each time. A marker file that only a holder makes, and
+/// makes only where none is, shows a second holder.
+void take_in_turns(const ProgramFolder& folder)
+{
+    const QString marker = folder.path("holder.marker");
+    int takes = 0;
+    int overlaps = 0;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < contest_ms) {
+        const auto lock = BatchLock::take(folder);
+        if (!lock)
+            continue;
+        ++takes;
+        QFile mine(marker);
+        if (!mine.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            ++overlaps;
+            continue;
+        }
+        QThread::msleep(2);
+        mine.close();
+        mine.remove();
+    }
+    std::cout << fill("takes {} overlaps {}", takes, overlaps) << std::endl;
+}
+
+void look_in_turns(const ProgramFolder& folder)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < contest_ms)
+        BatchLock::held(folder);
+}
+
+TEST(BatchLock, NoTwoCopiesHoldItAtOnce)
+{
+    if (is_a_copy())
+        return qEnvironmentVariable(part_variable) == "holder" ? take_in_turns(shared_folder())
+                                                               : look_in_turns(shared_folder());
+
+    const ScratchFolder folder;
+    std::vector<std::unique_ptr<QProcess>> holders;
+    std::vector<std::unique_ptr<QProcess>> lookers;
+    for (int copy = 0; copy < 6; ++copy)
+        holders.push_back(start_copy(folder, "holder"));
+    for (int copy = 0; copy < 4; ++copy)
+        lookers.push_back(start_copy(folder, "looker"));
+
+    int takes = 0;
+    int overlaps = 0;
+    const QRegularExpression tally = regex("takes (\\d+) overlaps (\\d+)");
+    for (const auto& holder : holders) {
+        const QString output = output_of_finished(*holder);
+        const QRegularExpressionMatch counts = tally.match(output);
+        ASSERT_TRUE(counts.hasMatch()) << output;
+        EXPECT_GT(counts.captured(1).toInt(), 0) << "a holder never had its turn";
+        takes += counts.captured(1).toInt();
+        overlaps += counts.captured(2).toInt();
+    }
+    for (const auto& looker : lookers)
+        output_of_finished(*looker);
+    EXPECT_EQ(overlaps, 0) << "of " << takes << " takes";
+}
+
+TEST(BatchLock, StaysWithALiveHolderHoweverLongAndNeverWithADeadOne)
+{
+    if (is_a_copy()) {
+        const auto lock = BatchLock::take(shared_folder());
+        ASSERT_TRUE(lock);
+        std::cout << taken_mark << std::endl;
+        // Until it is killed, but not for ever.
+        QThread::sleep(30);
+        return;
+    }
+
+    const ScratchFolder folder;
+    {
+        const auto held = BatchLock::take(folder);
+        ASSERT_TRUE(held);
+        QThread::msleep(50);
+        EXPECT_TRUE(BatchLock::held(folder));
+        EXPECT_FALSE(BatchLock::take(folder));
+    }
+    EXPECT_FALSE(BatchLock::held(folder));
+
+    const auto other = start_copy(folder, "keeper");
+    QByteArray output;
+    while (!output.contains(taken_mark) && other->waitForReadyRead(60'000))
+        output += other->readAll();
+    ASSERT_TRUE(output.contains(taken_mark)) << output.toStdString();
+    QThread::msleep(50);
+    EXPECT_TRUE(BatchLock::held(folder));
+    EXPECT_FALSE(BatchLock::take(folder));
+    other->kill();
+    ASSERT_TRUE(other->waitForFinished(60'000));
+    EXPECT_TRUE(BatchLock::take(folder)) << "a killed holder keeps nothing";
+
+    // Left by holders that were killed: one that could not write its name into the file yet, one that could, and one
+    // whose number has since gone to a live process on this machine.
+    const QByteArray left_behind[] = {
+        "",
+        "2147483646\nteskar\n\n",
+        fill("{}\nteskar\n{}\n", QCoreApplication::applicationPid(), QSysInfo::machineHostName()).toUtf8(),
+    };
+    for (const QByteArray& content : left_behind) {
+        folder.put("batch_running.lock", content);
+        EXPECT_FALSE(BatchLock::held(folder)) << content.toStdString();
+        EXPECT_TRUE(BatchLock::take(folder)) << content.toStdString();
+    }
+}
+
+TEST(BatchLock, WhereNoneCanBeMadeTakingItSaysWhereAndNoBatchHoldsIt)
+{
+    const ScratchFolder folder;
+    folder.put("batch_running.lock/in the way", "");
+    EXPECT_THAT(error_of([&] { BatchLock::take(folder); }),
+                Holds(QDir::toNativeSeparators(folder.path("batch_running.lock"))));
+    EXPECT_FALSE(BatchLock::held(folder));
+}
+
+} // namespace
+} // namespace teskar::test
