@@ -30,8 +30,8 @@ std::optional<QString> InFlight::name() const
     std::optional<QString> name;
     try {
         if (record.isFile()) {
-            // As an editor may have saved it by hand.
             QByteArray bytes = read_bytes(path_);
+            // As an editor may have saved it by hand.
             if (bytes.startsWith("\xef\xbb\xbf"))
                 bytes.remove(0, 3);
             if (const auto text = decode_utf8(bytes))
