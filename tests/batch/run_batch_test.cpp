@@ -37,6 +37,13 @@ protected:
             folder.put("单张发票导入/" + name, bytes_of(name));
     }
 
+    /// The queue and the folders that the invoicing software works in, with all they hold.
+    void empty_folders() const
+    {
+        for (const QString holder : {"单张发票导入", "导入文件", "备份文件", "回写文件"})
+            QDir(folder.path(holder)).removeRecursively();
+    }
+
     /// Returns the closing line.
     QString run()
     {
@@ -207,8 +214,7 @@ TEST_F(Batch, ARequestTakenAtTheMomentOfAStopCountsAndIsTheLast)
     };
 
     for (const bool files_away : {true, false}) {
-        for (const QString holder : {"单张发票导入", "导入文件", "备份文件", "回写文件"})
-            QDir(folder.path(holder)).removeRecursively();
+        empty_folders();
         queue_both();
         RacingSink racing(software, folder.import_dir() + '/' + first, files_away);
         EXPECT_EQ(run_batch(folder, clock, racing).text, stopped) << files_away;
@@ -245,8 +251,7 @@ TEST_F(Batch, AccountsForTheRequestOfARunThatWasKilled)
         {"after the invoice, which has been filed", issue, archive, {first, second}, "已不在", ""},
     };
     for (const auto& [moment, before_the_kill, before_the_next_run, taken, account, first_place] : cases) {
-        for (const QString holder : {"单张发票导入", "导入文件", "备份文件", "回写文件"})
-            QDir(folder.path(holder)).removeRecursively();
+        empty_folders();
         queue_both();
         software.taken.clear();
         each_second = [&] {
@@ -292,8 +297,7 @@ TEST_F(Batch, ARequestThatTheResultCallsIssuedIsNeverQueuedAgain)
         {"a kill", answer_at(1s, [] { throw Killed{}; }), nullptr},
     };
     for (const auto& [moment, each_second_then, closing] : cases) {
-        for (const QString holder : {"单张发票导入", "导入文件", "备份文件", "回写文件"})
-            QDir(folder.path(holder)).removeRecursively();
+        empty_folders();
         queue_both();
         software.taken.clear();
         sink.stop = false;
@@ -340,8 +344,7 @@ TEST_F(Batch, NoMoveReplacesAFileOfTheSameName)
         {"issued by an earlier batch", issued_earlier, false, "备份文件"},
     };
     for (const auto& [case_name, before, in_hand, other] : cases) {
-        for (const QString holder : {"单张发票导入", "导入文件", "备份文件", "回写文件"})
-            QDir(folder.path(holder)).removeRecursively();
+        empty_folders();
         remove_file(folder.path(InFlight::file_name));
         queue_both();
         before();
@@ -383,8 +386,7 @@ TEST_F(Batch, ARecordThatNamesNoFileEndsTheStartBeforeAnythingIsDeleted)
         {"\xef\xbb\xbf \r\n", false},
     };
     for (const auto& [content, usable] : cases) {
-        for (const QString holder : {"单张发票导入", "导入文件", "备份文件", "回写文件"})
-            QDir(folder.path(holder)).removeRecursively();
+        empty_folders();
         folder.put(QString("单张发票导入/") + second, bytes_of(second));
         folder.put(QString("导入文件/") + first, bytes_of(first));
         folder.put(InFlight::file_name, content);
@@ -420,8 +422,7 @@ TEST_F(Batch, DoingWhatTheMessageOfAnUnusableRecordSaysLosesAndRepeatsNothing)
         {"issued", true, "备份文件"},
     };
     for (const auto& [request, issued, move_to] : cases) {
-        for (const QString holder : {"单张发票导入", "导入文件", "备份文件", "回写文件"})
-            QDir(folder.path(holder)).removeRecursively();
+        empty_folders();
         software.taken.clear();
         software.issued.clear();
         folder.put(QString("单张发票导入/") + second, bytes_of(second));
@@ -458,8 +459,7 @@ class SlowBatch : public Batch {
 protected:
     void reset()
     {
-        for (const QString holder : {"单张发票导入", "导入文件", "备份文件", "回写文件"})
-            QDir(folder.path(holder)).removeRecursively();
+        empty_folders();
         remove_file(folder.path(InFlight::file_name));
         queue_both();
         software.taken.clear();
