@@ -42,6 +42,8 @@ std::optional<QString> decide(const QString& spbm, const QString& zzssl, const R
         throw Error(fill("税收分类编码{}的税率“{}”不是数字。", spbm, trim(zzssl)));
     if (percent->exponent() != 0)
         throw Error(fill("税收分类编码{}的税率“{}”不是整数百分比。", spbm, trim(zzssl)));
+    if (*percent < Decimal(0) || *percent >= Decimal(100))
+        throw Error(fill("税收分类编码{}的税率“{}”不在0%到100%之间。", spbm, trim(zzssl)));
     return double_text((*percent / 100).to_double());
 }
 
