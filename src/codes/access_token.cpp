@@ -18,25 +18,29 @@ constexpr auto cache_name = "my_token.txt";
 /// Keeps the sum with the current time from overflowing.
 constexpr qint64 longest_life = qint64(1) << 60;
 
-/// One line of ASCII, with a blank after every comma and colon.
-std::string spaced_json(const Json& value)
+/// One line of ASCII, with a blank after every comma and colon. `digits` is the same value as
+/// parse_json_keeping_digits reads it, whose texts give a number too large for `Json` its own digits.
+std::string spaced_json(const Json& value, const Json& digits)
 {
+    if (value.is_number() && digits.is_string())
+        return digits.get<std::string>();
     if (!value.is_structured())
         return value.dump(-1, ' ', true);
     std::string members;
+    auto kept = digits.begin();
     for (const auto& member : value.items()) {
         if (!members.empty())
             members += ", ";
         if (value.is_object())
-            members += spaced_json(member.key()) + ": ";
-        members += spaced_json(member.value());
+            members += Json(member.key()).dump(-1, ' ', true) + ": ";
+        members += spaced_json(member.value(), *kept++);
     }
     return value.is_object() ? '{' + members + '}' : '[' + members + ']';
 }
 
-void write_cache(const QString& path, const Json& reply)
+void write_cache(const QString& path, const Json& reply, const Json& digits)
 {
-    const QByteArray bytes = QByteArray::fromStdString(spaced_json(reply));
+    const QByteArray bytes = QByteArray::fromStdString(spaced_json(reply, digits));
     QSaveFile file(path);
     const bool written = file.open(QIODevice::WriteOnly) && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner) &&
                          file.write(bytes) == bytes.size() && file.commit();
@@ -44,13 +48,25 @@ void write_cache(const QString& path, const Json& reply)
         throw Error(fill("{}: {}", path, file.errorString()));
 }
 
+/// The moment at which a token that lasts so many seconds from now expires. A lifetime beyond any sense is cut, so
+/// that the sum neither overflows nor wraps round to the past. Throws if the lifetime is no number.
+Json limit_time(qint64 now, const Json& expires_in)
+{
+    if (expires_in.is_number_unsigned())
+        return now + qint64(std::min(expires_in.get<std::uint64_t>(), std::uint64_t(longest_life)));
+    if (expires_in.is_number_integer())
+        return now + std::clamp(expires_in.get<qint64>(), -longest_life, longest_life);
+    return double(now) + std::clamp(expires_in.get<double>(), -double(longest_life), double(longest_life));
+}
+
 /// The cached token while it lasts. A cache that is missing or damaged counts as stale.
 std::optional<QString> get_local_token(const QString& path, const Clock& clock)
 {
     try {
-        const Json cache = parse_json(read_bytes(path));
+        const QByteArray bytes = read_bytes(path);
+        const Json cache = parse_json(bytes);
         if (static_cast<double>(clock.now().toSecsSinceEpoch()) <= cache.at("limit_time").get<double>())
-            return json_text(cache.at("access_token"));
+            return json_text(parse_json_keeping_digits(bytes).at("access_token"));
     } catch (const std::exception&) {
     }
     return std::nullopt;
@@ -76,17 +92,14 @@ QString get_web_token(const PlatformCredentials& credentials, const QString& pat
     const HttpFields form = {{"client_id", credentials.app_key},
                              {"client_secret", credentials.app_secret},
                              {"grant_type", "client_credentials"}};
-    Json reply = parse_json(HttpClient().post_form(token_request(installation), form).body);
+    const QByteArray body = HttpClient().post_form(token_request(installation), form).body;
+    Json reply = parse_json(body);
+    Json digits = parse_json_keeping_digits(body);
 
     // A reply without a token must not reach the cache, where it would block every call until it expires.
-    QString token = json_text(reply.at("access_token"));
-    const Json lifetime = reply.at("expires_in");
-    const qint64 now = clock.now().toSecsSinceEpoch();
-    if (lifetime.is_number_integer())
-        reply["limit_time"] = now + std::clamp(lifetime.get<qint64>(), -longest_life, longest_life);
-    else
-        reply["limit_time"] = static_cast<double>(now) + lifetime.get<double>();
-    write_cache(path, reply);
+    QString token = json_text(digits.at("access_token"));
+    digits["limit_time"] = reply["limit_time"] = limit_time(clock.now().toSecsSinceEpoch(), reply.at("expires_in"));
+    write_cache(path, reply, digits);
     return token;
 }
 

@@ -57,6 +57,18 @@ TEST_F(AccessToken, KeepsNoUselessReply)
     }
 }
 
+TEST_F(AccessToken, KeepsTheDigitsOfItsNumbersAndNoLifetimeWrapsRound)
+{
+    server.always_reply(R"({"access_token": 12345678901234567890123, "expires_in": 18446744073709551615})");
+    EXPECT_EQ(token(), "12345678901234567890123");
+    EXPECT_EQ(read_bytes(cache), R"({"access_token": 12345678901234567890123, "expires_in": 18446744073709551615, )"
+                                 R"("limit_time": 1152921506306846976})");
+    server.take_request();
+    clock.pause(3600s);
+    EXPECT_EQ(token(), "12345678901234567890123");
+    EXPECT_EQ(server.take_request(), "");
+}
+
 TEST(PlatformConfig, NeedsTheThreeKeysAndNeverQuotesTheSecret)
 {
     const ScratchFolder folder;
