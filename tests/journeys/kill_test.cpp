@@ -5,11 +5,11 @@
 #include "support/invoice_request.h"
 #include "support/invoicing_software.h"
 #include "support/mail_server.h"
+#include "support/outside_programs.h"
 #include "support/pdf_services.h"
 #include "support/sales_lists.h"
 
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QThread>
 
@@ -213,38 +213,14 @@ protected:
             folder.put(name, prepared[name]);
 
         const QTemporaryDir litter;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(folder_variable, folder.root());
-        environment.insert(service_variable, installation.pdf_url);
-        environment.insert("TMPDIR", litter.path());
-        const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
         if (GetParam() == Work::batch)
             software_beside.emplace(folder);
-        QProcess victim;
-        victim.setProcessEnvironment(environment);
-        victim.setProcessChannelMode(QProcess::MergedChannels);
-        victim.start(QApplication::applicationFilePath(),
-                     {fill("--gtest_filter={}.{}", test.test_suite_name(), test.name())});
-
-        QByteArray output;
-        const auto reaches = [&](const char* mark) {
-            while (!output.contains(mark) && victim.waitForReadyRead(-1))
-                output += victim.readAll();
-            return output.contains(mark);
-        };
-        if (!reaches(begun_mark))
-            throw Error(output);
-        QElapsedTimer timer;
-        timer.start();
-        if (kill_after_us) {
-            QThread::usleep(*kill_after_us);
-            victim.kill();
-        }
-        const auto took = reaches(ended_mark) ? std::optional(timer.nsecsElapsed() / 1000) : std::nullopt;
-        victim.waitForFinished(-1);
-        output += victim.readAll();
-        if (!kill_after_us && (!took || victim.exitCode() != 0))
-            throw Error(output);
+        CopyOfThisTest victim(
+            {{folder_variable, folder.root()}, {service_variable, installation.pdf_url}, {"TMPDIR", litter.path()}});
+        const auto took = victim.time_work(begun_mark, ended_mark, kill_after_us);
+        const bool succeeded = victim.finish();
+        if (!kill_after_us && (!took || !succeeded))
+            throw Error(victim.output());
         return took;
     }
 

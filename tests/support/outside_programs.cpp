@@ -3,6 +3,12 @@
 #include "base/error.h"
 #include "base/text.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
 namespace teskar::test {
 namespace {
 
@@ -36,6 +42,52 @@ QString run_program(const QString& program, const QStringList& arguments, const 
 QString run_python(const QString& code, const QStringList& arguments, const QByteArray& input)
 {
     return run_program(TESKAR_PYTHON, python_options() << "-c" << code << arguments, input);
+}
+
+CopyOfThisTest::CopyOfThisTest(const QMap<QString, QString>& variables)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (auto variable = variables.begin(); variable != variables.end(); ++variable)
+        environment.insert(variable.key(), variable.value());
+    const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
+    process_.setProcessEnvironment(environment);
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    process_.start(QCoreApplication::applicationFilePath(),
+                   {fill("--gtest_filter={}.{}", test.test_suite_name(), test.name())});
+}
+
+CopyOfThisTest::~CopyOfThisTest()
+{
+    process_.kill();
+    process_.waitForFinished();
+}
+
+bool CopyOfThisTest::reaches(const char* mark)
+{
+    while (!output_.contains(mark) && process_.waitForReadyRead(patience_ms))
+        output_ += process_.readAll();
+    return output_.contains(mark);
+}
+
+std::optional<qint64> CopyOfThisTest::time_work(const char* begun, const char* ended,
+                                                std::optional<qint64> kill_after_us)
+{
+    if (!reaches(begun))
+        throw Error(QString::fromUtf8(output_));
+    QElapsedTimer timer;
+    timer.start();
+    if (kill_after_us) {
+        QThread::usleep(*kill_after_us);
+        process_.kill();
+    }
+    return reaches(ended) ? std::optional(timer.nsecsElapsed() / 1000) : std::nullopt;
+}
+
+bool CopyOfThisTest::finish()
+{
+    const bool finished = process_.waitForFinished(patience_ms);
+    output_ += process_.readAll();
+    return finished && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
 }
 
 PythonServer::PythonServer(const QString& script, const QStringList& arguments)

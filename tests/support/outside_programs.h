@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QMap>
 #include <QProcess>
 #include <QStringList>
+
+#include <optional>
 
 namespace teskar::test {
 
@@ -13,6 +16,29 @@ QString run_program(const QString& program, const QStringList& arguments, const 
 
 /// The same for Python code, in the Python that has the outside readers.
 QString run_python(const QString& code, const QStringList& arguments = {}, const QByteArray& input = {});
+
+/// The test that is running, run again in a process of its own, whose environment adds these variables: by them the
+/// test tells that it is the copy. Its two outputs come as one.
+class CopyOfThisTest {
+public:
+    explicit CopyOfThisTest(const QMap<QString, QString>& variables);
+    ~CopyOfThisTest();
+
+    /// Whether its output comes to hold the mark before it ends.
+    bool reaches(const char* mark);
+    /// Lets it work from the mark `begun` in its output to the mark `ended`, and kills it that many microseconds after
+    /// `begun` if asked to. Returns how long the work took, in microseconds, or nothing if it did not reach `ended`.
+    /// Throws Error, with the output, if it never reaches `begun`.
+    std::optional<qint64> time_work(const char* begun, const char* ended, std::optional<qint64> kill_after_us);
+    /// Waits for its end. Whether it succeeded.
+    bool finish();
+    /// All that it has written so far.
+    const QByteArray& output() const { return output_; }
+
+private:
+    QProcess process_;
+    QByteArray output_;
+};
 
 /// A Python script of the project that serves on loopback for as long as this object lives.
 /// The script prints its port as its first line. It can import the modules of this folder.
