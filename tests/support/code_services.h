@@ -6,6 +6,8 @@
 
 #include <QTemporaryDir>
 
+#include <chrono>
+
 namespace teskar::test {
 
 /// The stand-in for the smart-coding service and the token endpoint. It knows one account, with a quota of 100, and
@@ -25,8 +27,20 @@ public:
     const QString& url() const { return url_; }
 
     /// From now on every request gets this body, under an error status.
-    void always_reply(const QByteArray& body) const { replace_file(folder_.filePath("reply"), body); }
+    void always_reply(const QByteArray& body) const { put("reply", body); }
     void never_reply() const { always_reply({}); }
+
+    /// Proposes these codes too: a JSON object of goods names and their arrays of codes.
+    void propose(const QByteArray& codes) const { put("codes", codes); }
+    /// Each search reply adds these entries, a JSON array, to its "data", though nobody asked about their names.
+    void answer_unasked(const QByteArray& entries) const { put("unasked", entries); }
+    /// Each reply comes one byte at a time, with this pause before each.
+    void trickle(std::chrono::milliseconds pause) const
+    {
+        put("trickle", QByteArray::number(double(pause.count()) / 1000));
+    }
+    /// Each request is sent on to the same path at this address, with a 307.
+    void redirect_to(const QString& url) const { put("redirect", url.toUtf8()); }
 
     /// The last request's method and path, headers and body; empty if none has come since the last call.
     QString take_request() const
@@ -39,6 +53,8 @@ public:
 
 private:
     static constexpr auto script = "tests/support/code_services.py";
+
+    void put(const QString& name, const QByteArray& contents) const { replace_file(folder_.filePath(name), contents); }
 
     QTemporaryDir folder_;
     PythonServer server_;

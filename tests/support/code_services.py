@@ -2,6 +2,12 @@
 
 Arguments: a folder and, for TLS, a server file. Each request is written to the folder's file "request". While the
 folder has a file "reply", that is the answer to everything, under status 500; an empty one is never sent.
+
+Other files of the folder make faults, while they are there:
+- "redirect": an address to which every request is sent on, under its own path, with a 307;
+- "trickle": the seconds to wait before each byte of a reply;
+- "codes": a JSON object of goods names and the codes proposed for them, over the usual ones;
+- "unasked": a JSON array of entries that every search reply adds to its "data".
 """
 import base64
 import gzip
@@ -24,7 +30,9 @@ class CodeServices(Service):
     def do_POST(self):
         body = self.read_body()
         (FOLDER / "request").write_bytes(f"{self.command} {self.path}\n{self.headers}".encode() + body)
-        if (FOLDER / "reply").exists():
+        if (FOLDER / "redirect").exists():
+            self.reply(b"", 307, {"Location": (FOLDER / "redirect").read_text() + self.path})
+        elif (FOLDER / "reply").exists():
             self.reply((FOLDER / "reply").read_bytes() or threading.Event().wait(), 500)
         elif self.path == "/accessToken":
             CodeServices.tokens += 1
@@ -35,13 +43,23 @@ class CodeServices(Service):
         elif (self.command, self.path) == ("GET", "/api2/smart_spbm_amount/"):
             self.reply({"code": "0000", "data": {"smart_spbm_amount": self.quota}})
         elif (self.command, self.path) == ("POST", "/api2/smart_spbm_search/"):
-            data = [[name, CODES.get(name, [])] for name in json.loads(body)]
+            codes = {**CODES, **fault("codes", {})}
+            data = [[name, codes.get(name, [])] for name in json.loads(body)]
             CodeServices.quota -= len(data)
-            self.reply({"code": "0000", "smart_spbm_amount": self.quota, "data": data})
+            self.reply({"code": "0000", "smart_spbm_amount": self.quota, "data": data + fault("unasked", [])})
         else:
             self.reply(b"Not Found", 404)
 
     do_GET = do_POST
+
+    def reply(self, body, status=200, headers=None):
+        super().reply(body, status, headers, pause=fault("trickle", 0))
+
+
+def fault(name, otherwise):
+    """The value of a fault file, read as JSON."""
+    path = FOLDER / name
+    return json.loads(path.read_bytes()) if path.exists() else otherwise
 
 
 serve(CodeServices, *sys.argv[2:])

@@ -3,6 +3,7 @@ import json
 import ssl
 import sys
 import threading
+import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 
@@ -15,15 +16,22 @@ class Service(BaseHTTPRequestHandler):
     def read_body(self):
         return self.rfile.read(int(self.headers.get("Content-Length", 0)))
 
-    def reply(self, body, status=200, headers=None):
-        """Sends bytes as they are, and anything else as JSON."""
+    def reply(self, body, status=200, headers=None, pause=0):
+        """Sends bytes as they are, and anything else as JSON. With a pause, the body goes one byte at a time, each
+        after that many seconds."""
         if not isinstance(body, bytes):
             body = json.dumps(body).encode()
         self.send_response(status)
         for name, value in {"Content-Length": len(body), **(headers or {})}.items():
             self.send_header(name, value)
         self.end_headers()
-        self.wfile.write(body)
+        if not pause:
+            self.wfile.write(body)
+            return
+        for byte in body:
+            time.sleep(pause)
+            self.wfile.write(bytes([byte]))
+            self.wfile.flush()
 
     def log_message(self, *_):
         pass
