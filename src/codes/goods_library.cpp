@@ -42,6 +42,22 @@ CodeColumns repaired(CodeColumns row, const QHash<QString, Value>& short_names)
     return entry == short_names.cend() ? CodeColumns{} : CodeColumns{row.spbm, *entry};
 }
 
+void repair_rows(Database& db)
+{
+    db.run("DELETE FROM spbm WHERE id NOT IN (SELECT min(id) FROM spbm GROUP BY spmc)");
+
+    const auto short_names = catalogue_short_names(db, Entry::first);
+    std::vector<std::pair<qint64, CodeColumns>> changes;
+    for (auto row = db.query("SELECT id, spbm, spbmjc FROM spbm"); row.next();) {
+        const CodeColumns stored{row.value(1), row.value(2)};
+        if (CodeColumns sound = repaired(stored, short_names); sound != stored)
+            changes.emplace_back(row.integer(0), std::move(sound));
+    }
+    auto update = db.query("UPDATE spbm SET spbm = ?, spbmjc = ? WHERE id = ?");
+    for (const auto& [id, columns] : changes)
+        update.with(columns.spbm, columns.spbmjc, id).run();
+}
+
 } // namespace
 
 void replace_goods(Database& db, std::span<const Goods> goods)
@@ -68,18 +84,7 @@ bool repair_goods(Database& db)
         return false;
 
     Transaction transaction(db);
-    db.run("DELETE FROM spbm WHERE id NOT IN (SELECT min(id) FROM spbm GROUP BY spmc)");
-
-    const auto short_names = catalogue_short_names(db, Entry::first);
-    std::vector<std::pair<qint64, CodeColumns>> changes;
-    for (auto row = db.query("SELECT id, spbm, spbmjc FROM spbm"); row.next();) {
-        const CodeColumns stored{row.value(1), row.value(2)};
-        if (CodeColumns sound = repaired(stored, short_names); sound != stored)
-            changes.emplace_back(row.integer(0), std::move(sound));
-    }
-    auto update = db.query("UPDATE spbm SET spbm = ?, spbmjc = ? WHERE id = ?");
-    for (const auto& [id, columns] : changes)
-        update.with(columns.spbm, columns.spbmjc, id).run();
+    repair_rows(db);
     transaction.commit();
     return true;
 }
@@ -105,12 +110,15 @@ QStringList uncoded_goods_names(Database& db)
     return names;
 }
 
-void store_proposed_codes(Database& db, std::span<const ProposedCode> codes)
+void store_proposed_codes(Database& db, std::span<const ProposedCode> codes, OilCodes oil)
 {
     Transaction transaction(db);
-    auto update = db.query("UPDATE spbm SET spbm = ? WHERE spmc = ?");
+    auto update = db.query(fill("UPDATE spbm SET spbm = ? WHERE spmc = ? AND ({})", blank_code_condition));
     for (const ProposedCode& code : codes)
         update.with(code.spbm, code.spmc).run();
+    if (oil == OilCodes::unify)
+        unify_oil_codes(db);
+    repair_rows(db);
     transaction.commit();
 }
 

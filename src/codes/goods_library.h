@@ -43,8 +43,11 @@ void unify_oil_codes(Database& db);
 
 QStringList uncoded_goods_names(Database& db);
 
-/// Sets the code, and nothing else, of each name that the library holds.
-void store_proposed_codes(Database& db, std::span<const ProposedCode> codes);
+enum class OilCodes { keep, unify };
+
+/// Gives each name whose code is still blank the code proposed for it, unifies the refined-oil codes if asked, and
+/// repairs the library as repair_goods does: all in one transaction, so that no code is ever left unrepaired.
+void store_proposed_codes(Database& db, std::span<const ProposedCode> codes, OilCodes oil);
 
 /// Notes in the catalogue how many goods carry each of the twenty most used codes. Older counts stay.
 void count_common_codes(Database& db);

@@ -16,8 +16,8 @@ struct ProposedCode {
 
 /// An answer of the smart-coding service.
 struct SmartCodes {
-    QString smart_spbm_amount; ///< what is left of the account's quota
-    std::vector<ProposedCode> spbm_spmc_list;
+    QString smart_spbm_amount;                ///< what is left of the account's quota
+    std::vector<ProposedCode> spbm_spmc_list; ///< only for names that were asked, each code made of digits
 };
 
 /// Asks the service about these goods names, under the user's account. Nothing on any failure; never throws.

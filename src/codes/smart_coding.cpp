@@ -4,6 +4,8 @@
 #include "net/http_client.h"
 #include "net/json.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace teskar {
@@ -11,19 +13,34 @@ namespace {
 
 constexpr auto success_code = "0000";
 
-/// Throws if the reply is a refusal or has another shape.
-SmartCodes read_search_reply(const QByteArray& body)
+/// A code as the service may propose it: ASCII digits, or nothing for no proposal. The library pads or cuts it later.
+bool is_code(const QString& spbm)
+{
+    return std::ranges::all_of(spbm, [](QChar c) { return c >= '0' && c <= '9'; });
+}
+
+/// The proposals for the names that were asked. Throws if the reply is a refusal or has another shape, or if it
+/// proposes something that is no code.
+SmartCodes read_search_reply(const QByteArray& body, const QStringList& spmc_list)
 {
     const Json reply = parse_json(body);
     if (reply.at("code") != success_code)
         throw Error("接口获取数据失败。");
-    SmartCodes found{json_text(parse_json_keeping_digits(body).at("smart_spbm_amount"))};
-    for (const Json& entry : reply.at("data").get_ref<const Json::array_t&>()) {
-        if (entry.size() != 2)
+    // Codes that the service sends as numbers keep their digits.
+    const Json digits = parse_json_keeping_digits(body);
+    const QSet<QString> asked(spmc_list.begin(), spmc_list.end());
+    SmartCodes found{json_text(digits.at("smart_spbm_amount"))};
+    const auto& entries = reply.at("data").get_ref<const Json::array_t&>();
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        if (entries[index].size() != 2)
             throw Error("接口返回数据错误。");
-        const auto& codes = entry.at(1).get_ref<const Json::array_t&>();
-        found.spbm_spmc_list.push_back(
-            {codes.empty() ? QString() : json_text(codes.front()), json_string(entry.at(0))});
+        const auto& codes = digits.at("data").at(index).at(1).get_ref<const Json::array_t&>();
+        const QString spbm = codes.empty() ? QString() : json_text(codes.front());
+        if (!is_code(spbm))
+            throw Error("接口返回的商品编码不是数字。");
+        // An answer about goods that nobody asked about must not reach the library.
+        if (QString spmc = json_string(entries[index].at(0)); asked.contains(spmc))
+            found.spbm_spmc_list.push_back({spbm, std::move(spmc)});
     }
     return found;
 }
@@ -68,7 +85,8 @@ std::optional<SmartCodes> SmartCodingService::my_smart_spbm(const SmartAccount& 
         for (const QString& spmc : spmc_list)
             names.push_back(spmc.toStdString());
         const QByteArray body = QByteArray::fromStdString(names.dump(-1, ' ', true));
-        return read_search_reply(HttpClient().post_json(request("/api2/smart_spbm_search/", account), body).body);
+        return read_search_reply(HttpClient().post_json(request("/api2/smart_spbm_search/", account), body).body,
+                                 spmc_list);
     } catch (const std::exception&) {
         return std::nullopt;
     }

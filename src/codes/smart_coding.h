@@ -26,7 +26,9 @@ public:
     explicit SmartCodingService(const Installation& installation,
                                 std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
-    /// Nothing on any failure; never throws. No request is sent for an unfit account or an empty list.
+    /// The proposals for the names of the list; what the service says of other names is dropped. Nothing on any
+    /// failure, a proposal that is no code among them; never throws. No request is sent for an unfit account or an
+    /// empty list.
     std::optional<SmartCodes> my_smart_spbm(const SmartAccount& account, const QStringList& spmc_list) const;
 
     /// What is left of the account's quota. Throws Refusal with the reason.

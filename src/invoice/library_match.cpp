@@ -113,9 +113,7 @@ QSet<QString> match_codes(std::span<MainRow> lines, Database& db, const ListJob&
         return unknown_names;
 
     if (const auto answer = job.smart_coder(spmc_list)) {
-        store_proposed_codes(db, answer->spbm_spmc_list);
-        if (job.settings.is_no_oil)
-            unify_oil_codes(db);
+        store_proposed_codes(db, answer->spbm_spmc_list, job.settings.is_no_oil ? OilCodes::unify : OilCodes::keep);
         unknown_names = fill_blank_codes(lines, db);
         // The window rewrites the library when it hears of the quota, so this comes last.
         sink.send({WorkerMessage::Code::quota, answer->smart_spbm_amount});

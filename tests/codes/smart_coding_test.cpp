@@ -1,7 +1,14 @@
+#include "codes/goods_library.h"
 #include "codes/smart_coding.h"
 #include "support/code_services.h"
+#include "support/outside_programs.h"
+#include "support/scratch_folder.h"
 #include "support/test_authority.h"
 #include "support/testing.h"
+
+#include <QRandomGenerator>
+
+#include <iostream>
 
 namespace teskar::test {
 namespace {
@@ -88,6 +95,19 @@ TEST_F(SmartCoding, JudgesRepliesByTheirBody)
     }
 }
 
+TEST_F(SmartCoding, ProposesOnlyCodesOfDigitsAndOnlyForTheNamesAsked)
+{
+    server.answer_unasked(R"([["丁已编码",["1020101000000000000"]],["戊已编码",[]]])");
+    server.propose(R"({"面":[10101010100000000000001],"米":[1010101010]})");
+    EXPECT_EQ(summary(service.my_smart_spbm(account, {"大米", "面", "米"})),
+              "97 大米=1010101010000000000 面=10101010100000000000001 米=1010101010");
+
+    for (const char* junk : {R"("<html>")", R"("１０１")", R"("10 1")", "1.5", "-101", "null"}) {
+        server.propose(QByteArray(R"({"面":[)") + junk + "]}");
+        EXPECT_FALSE(service.my_smart_spbm(account, {"大米", "面"})) << junk;
+    }
+}
+
 TEST_F(SmartCoding, WritesANumberQuotaInPlainDecimals)
 {
     const struct {
@@ -123,6 +143,66 @@ TEST_F(SmartCoding, FailsWithoutATrustedServerThatAnswers)
     EXPECT_EQ(secure.take_request(), "");
     authority.trust();
     EXPECT_EQ(quota(SmartCodingService({.smart_coding_url = secure.url()})), "100");
+}
+
+constexpr auto victim_folder_variable = "TESKAR_SMART_CODES_FOLDER";
+constexpr auto storing_mark = "storing";
+constexpr auto stored_mark = "stored";
+
+/// Stores what the service has proposed for a library of goods without codes: codes of ten digits, which the repair
+/// brings to nineteen and gives their short names.
+void store_as_the_victim(const ProgramFolder& folder)
+{
+    Database db(folder.database());
+    std::vector<ProposedCode> codes;
+    for (const QString& spmc : uncoded_goods_names(db))
+        codes.push_back({"1010101010", spmc});
+    std::cout << storing_mark << std::endl;
+    store_proposed_codes(db, codes, OilCodes::keep);
+    std::cout << stored_mark << std::endl;
+}
+
+/// Runs the victim on the folder, and kills it that long after it has begun to store. Returns how long it took to
+/// store, or nothing if it was killed before it had stored.
+std::optional<qint64> store_in_a_victim(const ScratchFolder& folder, std::optional<qint64> kill_after_us)
+{
+    CopyOfThisTest victim({{victim_folder_variable, folder.root()}});
+    const auto took = victim.time_work(storing_mark, stored_mark, kill_after_us);
+    victim.finish();
+    return took;
+}
+
+TEST(SmartCodesStored, AreRepairedInTheSameTransactionThoughTheProgramIsKilled)
+{
+    if (qEnvironmentVariableIsSet(victim_folder_variable))
+        return store_as_the_victim(ProgramFolder(qEnvironmentVariable(victim_folder_variable)));
+
+    const ScratchFolder folder;
+    Database db = folder.open();
+    db.run("INSERT INTO spbmall (spbm, spbmjc) VALUES ('1010101010000000000', '谷物')");
+    db.run("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+           "INSERT INTO spbm (spmc) SELECT '货' || i FROM n");
+    const auto codes = [&] { return folder.rows("SELECT DISTINCT spbm, spbmjc FROM spbm"); };
+
+    qint64 duration_us = store_in_a_victim(folder, std::nullopt).value();
+    EXPECT_THAT(codes(), testing::ElementsAre("1010101010000000000|谷物"));
+
+    // One kill in each of four equal shares of the work. One that comes too late does not count.
+    constexpr int kills = 4;
+    int done = 0;
+    for (int tries = 0; done < kills && tries < 20; ++tries) {
+        db.run("UPDATE spbm SET spbm = NULL, spbmjc = NULL");
+        const auto moment = qint64((done + QRandomGenerator::global()->generateDouble()) / kills * double(duration_us));
+        if (store_in_a_victim(folder, moment)) {
+            duration_us = duration_us * 4 / 5;
+            continue;
+        }
+        ++done;
+        EXPECT_THAT(codes(),
+                    testing::AnyOf(testing::ElementsAre("NULL|NULL"), testing::ElementsAre("1010101010000000000|谷物")))
+            << "killed " << moment << " µs after it began to store";
+    }
+    EXPECT_EQ(done, kills);
 }
 
 } // namespace

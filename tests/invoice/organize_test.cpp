@@ -178,6 +178,20 @@ TEST_F(Organize, AsksSmartCodingOnlyForTheNamesWithoutACode)
     EXPECT_THAT(questions, ElementsAre(QStringList{"汽油"}));
 }
 
+TEST_F(Organize, GivesASmartCodeOnlyToGoodsThatStillHaveNone)
+{
+    config.is_match_spbm = true;
+    smart_coder = [&](const QStringList&) {
+        // Meanwhile the user codes one of them on the goods-code tab.
+        folder.open().run("UPDATE spbm SET spbm = '1060401' WHERE spmc = '笔记本'");
+        return SmartCodes{"98", {{"1070101990000000000", "笔记本"}, {"1060401", "墨盒"}}};
+    };
+    EXPECT_EQ(run({"spmc=笔记本 spbm=", "spmc=墨盒 spbm="}).code, Code::succeeded);
+    EXPECT_THAT(stored("spbm"), ElementsAre(pens, pens));
+    EXPECT_THAT(folder.rows("SELECT spmc,spbm,spbmjc FROM spbm ORDER BY id"),
+                ElementsAre(fill("笔记本|{}|文具", pens), fill("墨盒|{}|文具", pens)));
+}
+
 TEST_F(Organize, TakesRatesFromTheLibrary)
 {
     config.is_match_slv = true;

@@ -208,6 +208,26 @@ TEST_F(GoodsCodes, SmartCodingFillsTheBlankCodes)
                 ElementsAre("大米||1010101010000000000|谷物", "怪东西|||", "柴油||1070101990000000000|石油制品"));
 }
 
+TEST_F(GoodsCodes, SmartCodingTakesOnlyCodesOfDigitsForTheBlankGoodsItAsked)
+{
+    const CodeServices service;
+    service.answer_unasked(R"([["丁已编码",["1020101000000000000"]],["戊已编码",[]]])");
+    service.propose(R"({"网页":["<html>"]})");
+    installation.smart_coding_url = service.url();
+    folder.open().run("DELETE FROM spbmall");
+    start_with({"大米", "网页", "丁已编码||1010101010000000000", "戊已编码||1070101990000000000"});
+    type(ui().lineEdit, CodeServices::username);
+    type(ui().lineEdit_3, CodeServices::password);
+    const QStringList coded = {"丁已编码||1010101010000000000|", "戊已编码||1070101990000000000|"};
+
+    EXPECT_THAT(run(ui().pushButton_27), ElementsAre("获取智能编码失败。可能原因：1.网络连接失败。2.接口返回错误。"));
+    EXPECT_EQ(library(), QStringList({"大米|||", "网页|||"}) + coded);
+
+    service.propose(R"({"网页":[]})");
+    EXPECT_THAT(run(ui().pushButton_27), ElementsAre("智能编码查询完成，最新余量：96"));
+    EXPECT_EQ(library(), QStringList({"大米||1010101010000000000|", "网页|||"}) + coded);
+}
+
 TEST_F(GoodsCodes, AFailingServiceChangesNothing)
 {
     const TestAuthority unknown_authority;

@@ -295,8 +295,8 @@ void GoodsCodeTab::smart_spbm_search()
 
     host_.guarded("获取失败。原因：1.网络连接错误，2.接口暂时无法连接。", [&] {
         show_quota(found->smart_spbm_amount);
-        store_proposed_codes(db, found->spbm_spmc_list);
-        check_spbm(Tip::no);
+        store_proposed_codes(db, found->spbm_spmc_list, OilCodes::keep);
+        spbm_fetchall();
         host_.msgbox("智能编码查询完成，最新余量：" + found->smart_spbm_amount);
     });
 }
