@@ -2,6 +2,7 @@
 
 #include "base/files.h"
 #include "base/text.h"
+#include "codes/service_reply.h"
 #include "net/http_client.h"
 #include "net/json.h"
 
@@ -92,7 +93,7 @@ QString get_web_token(const PlatformCredentials& credentials, const QString& pat
     const HttpFields form = {{"client_id", credentials.app_key},
                              {"client_secret", credentials.app_secret},
                              {"grant_type", "client_credentials"}};
-    const QByteArray body = HttpClient().post_form(token_request(installation), form).body;
+    const QByteArray body = answer_body(HttpClient().post_form(token_request(installation), form));
     Json reply = parse_json(body);
     Json digits = parse_json_keeping_digits(body);
 

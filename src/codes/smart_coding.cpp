@@ -1,6 +1,7 @@
 #include "codes/smart_coding.h"
 
 #include "base/text.h"
+#include "codes/service_reply.h"
 #include "net/http_client.h"
 #include "net/json.h"
 
@@ -69,8 +70,10 @@ void SmartAccount::check() const
         throw Refusal("获取失败。原因：账号密码长度要求6-30位。");
 }
 
-SmartCodingService::SmartCodingService(const Installation& installation, std::chrono::milliseconds timeout)
-    : base_url_(installation.smart_coding_url), user_agent_(installation.smart_coding_user_agent), timeout_(timeout)
+SmartCodingService::SmartCodingService(const Installation& installation, std::chrono::milliseconds timeout,
+                                       std::chrono::milliseconds limit)
+    : base_url_(installation.smart_coding_url), user_agent_(installation.smart_coding_user_agent), timeout_(timeout),
+      limit_(limit)
 {
 }
 
@@ -85,8 +88,8 @@ std::optional<SmartCodes> SmartCodingService::my_smart_spbm(const SmartAccount& 
         for (const QString& spmc : spmc_list)
             names.push_back(spmc.toStdString());
         const QByteArray body = QByteArray::fromStdString(names.dump(-1, ' ', true));
-        return read_search_reply(HttpClient().post_json(request("/api2/smart_spbm_search/", account), body).body,
-                                 spmc_list);
+        const HttpReply reply = HttpClient().post_json(request("/api2/smart_spbm_search/", account), body);
+        return read_search_reply(answer_body(reply), spmc_list);
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -96,7 +99,7 @@ QString SmartCodingService::smart_spbm_amount(const SmartAccount& account) const
 {
     account.check();
     try {
-        return read_quota_reply(HttpClient().get(request("/api2/smart_spbm_amount/", account)).body);
+        return read_quota_reply(answer_body(HttpClient().get(request("/api2/smart_spbm_amount/", account))));
     } catch (const Refusal&) {
         throw;
     } catch (const std::exception&) {
@@ -109,7 +112,8 @@ HttpRequest SmartCodingService::request(const QString& path, const SmartAccount&
     return {.url = service_url(base_url_, path),
             .headers = {{"Origin", base_url_}, {"User-Agent", user_agent_}},
             .login = HttpRequest::Login{trim(account.username), trim(account.password)},
-            .timeout = timeout_};
+            .timeout = timeout_,
+            .limit = limit_};
 }
 
 SmartCoder smart_coder(const Installation& installation, const Config& config)

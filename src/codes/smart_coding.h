@@ -20,11 +20,14 @@ struct SmartAccount {
 };
 
 /// The web service that proposes tax classification codes for goods names. Each call blocks for one exchange, whose
-/// reply is judged by its body, whatever the HTTP status. Any thread may call.
+/// reply is judged by its body, whatever the HTTP status; but a redirect to another server is a failure. Any thread may
+/// call.
 class SmartCodingService {
 public:
+    /// The service may stay silent for `timeout`, and an exchange may take `limit` in all.
     explicit SmartCodingService(const Installation& installation,
-                                std::chrono::milliseconds timeout = std::chrono::seconds(30));
+                                std::chrono::milliseconds timeout = std::chrono::seconds(30),
+                                std::chrono::milliseconds limit = std::chrono::seconds(30));
 
     /// The proposals for the names of the list; what the service says of other names is dropped. Nothing on any
     /// failure, a proposal that is no code among them; never throws. No request is sent for an unfit account or an
@@ -40,6 +43,7 @@ private:
     QString base_url_;
     QString user_agent_;
     std::chrono::milliseconds timeout_;
+    std::chrono::milliseconds limit_;
 };
 
 /// The service, for a list job to ask under the stored account.

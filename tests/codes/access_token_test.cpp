@@ -69,6 +69,15 @@ TEST_F(AccessToken, KeepsTheDigitsOfItsNumbersAndNoLifetimeWrapsRound)
     EXPECT_EQ(server.take_request(), "");
 }
 
+TEST_F(AccessToken, IsNotAskedOfAnotherServer)
+{
+    const CodeServices elsewhere;
+    server.redirect_to(elsewhere.url());
+    EXPECT_EQ(token(), "none");
+    EXPECT_FALSE(QFile::exists(cache));
+    EXPECT_EQ(elsewhere.take_request(), "");
+}
+
 TEST(PlatformConfig, NeedsTheThreeKeysAndNeverQuotesTheSecret)
 {
     const ScratchFolder folder;

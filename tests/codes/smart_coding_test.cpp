@@ -6,6 +6,7 @@
 #include "support/test_authority.h"
 #include "support/testing.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 
 #include <iostream>
@@ -14,6 +15,7 @@ namespace teskar::test {
 namespace {
 
 using testing::AllOf;
+using namespace std::chrono_literals;
 
 constexpr auto exchange_failed = "获取失败。原因：1.网络连接错误，2.接口返回数据错误。";
 const SmartAccount account{CodeServices::username, CodeServices::password};
@@ -143,6 +145,28 @@ TEST_F(SmartCoding, FailsWithoutATrustedServerThatAnswers)
     EXPECT_EQ(secure.take_request(), "");
     authority.trust();
     EXPECT_EQ(quota(SmartCodingService({.smart_coding_url = secure.url()})), "100");
+}
+
+TEST_F(SmartCoding, FailsAtARedirectToAnotherServer)
+{
+    const CodeServices elsewhere;
+    for (const QString& target : {elsewhere.url(), QString(elsewhere.url()).replace("127.0.0.1", "localhost")}) {
+        server.redirect_to(target);
+        EXPECT_FALSE(service.my_smart_spbm(account, {"大米"})) << target;
+        EXPECT_EQ(quota(service), exchange_failed) << target;
+    }
+    EXPECT_EQ(elsewhere.take_request(), "");
+}
+
+TEST_F(SmartCoding, GivesUpOnATrickleAtItsOverallLimit)
+{
+    server.trickle(100ms);
+    const SmartCodingService slow({.smart_coding_url = server.url()}, 1s, 500ms);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(slow.my_smart_spbm(account, {"大米"}));
+    EXPECT_EQ(quota(slow), exchange_failed);
+    EXPECT_LT(timer.elapsed(), 3000);
 }
 
 constexpr auto victim_folder_variable = "TESKAR_SMART_CODES_FOLDER";

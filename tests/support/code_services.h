@@ -39,7 +39,7 @@ public:
     {
         put("trickle", QByteArray::number(double(pause.count()) / 1000));
     }
-    /// Each request is sent on to the same path at this address, with a 307.
+    /// Each request is sent on to the same path at this address, with a 307 that carries the answer as well.
     void redirect_to(const QString& url) const { put("redirect", url.toUtf8()); }
 
     /// The last request's method and path, headers and body; empty if none has come since the last call.

@@ -4,7 +4,8 @@ Arguments: a folder and, for TLS, a server file. Each request is written to the 
 folder has a file "reply", that is the answer to everything, under status 500; an empty one is never sent.
 
 Other files of the folder make faults, while they are there:
-- "redirect": an address to which every request is sent on, under its own path, with a 307;
+- "redirect": an address to which every request is sent on, under its own path, with a 307 that also carries the
+  answer;
 - "trickle": the seconds to wait before each byte of a reply;
 - "codes": a JSON object of goods names and the codes proposed for them, over the usual ones;
 - "unasked": a JSON array of entries that every search reply adds to its "data".
@@ -30,25 +31,30 @@ class CodeServices(Service):
     def do_POST(self):
         body = self.read_body()
         (FOLDER / "request").write_bytes(f"{self.command} {self.path}\n{self.headers}".encode() + body)
+        answer, status, headers = self.answer(body)
         if (FOLDER / "redirect").exists():
-            self.reply(b"", 307, {"Location": (FOLDER / "redirect").read_text() + self.path})
-        elif (FOLDER / "reply").exists():
-            self.reply((FOLDER / "reply").read_bytes() or threading.Event().wait(), 500)
-        elif self.path == "/accessToken":
+            # With the answer that the service would give, which must not count as one.
+            status, headers = 307, {**headers, "Location": (FOLDER / "redirect").read_text() + self.path}
+        self.reply(answer, status, headers)
+
+    def answer(self, body):
+        """The body, status and headers of the answer."""
+        if (FOLDER / "reply").exists():
+            return (FOLDER / "reply").read_bytes() or threading.Event().wait(), 500, {}
+        if self.path == "/accessToken":
             CodeServices.tokens += 1
             token = {"access_token": f"token-{self.tokens}", "expires_in": 3600, "scope": ["发票", {"a": None}]}
-            self.reply(gzip.compress(json.dumps(token).encode()), headers={"Content-Encoding": "gzip"})
-        elif self.headers["Authorization"] != LOGIN:
-            self.reply(b"Unauthorized Access", 401)
-        elif (self.command, self.path) == ("GET", "/api2/smart_spbm_amount/"):
-            self.reply({"code": "0000", "data": {"smart_spbm_amount": self.quota}})
-        elif (self.command, self.path) == ("POST", "/api2/smart_spbm_search/"):
+            return gzip.compress(json.dumps(token).encode()), 200, {"Content-Encoding": "gzip"}
+        if self.headers["Authorization"] != LOGIN:
+            return b"Unauthorized Access", 401, {}
+        if (self.command, self.path) == ("GET", "/api2/smart_spbm_amount/"):
+            return {"code": "0000", "data": {"smart_spbm_amount": self.quota}}, 200, {}
+        if (self.command, self.path) == ("POST", "/api2/smart_spbm_search/"):
             codes = {**CODES, **fault("codes", {})}
             data = [[name, codes.get(name, [])] for name in json.loads(body)]
             CodeServices.quota -= len(data)
-            self.reply({"code": "0000", "smart_spbm_amount": self.quota, "data": data + fault("unasked", [])})
-        else:
-            self.reply(b"Not Found", 404)
+            return {"code": "0000", "smart_spbm_amount": self.quota, "data": data + fault("unasked", [])}, 200, {}
+        return b"Not Found", 404, {}
 
     do_GET = do_POST
 
