@@ -99,6 +99,19 @@ TEST_F(CatalogueBrowser, WithTheServiceANewGoodsNameGetsItsCodeUnaided)
     EXPECT_THAT(library(), ElementsAre("大米||1010101010000000000|谷物"));
 }
 
+TEST_F(CatalogueBrowser, AListChangesNoGoodsThatItDidNotAskTheServiceAbout)
+{
+    const CodeServices service;
+    service.answer_unasked(R"([["丁已编码",["1020101000000000000"]],["戊已编码",[]]])");
+    installation.smart_coding_url = service.url();
+    start_with({"丁已编码||1010101010000000000", "戊已编码||1070101990000000000"});
+    type(ui().lineEdit, CodeServices::username);
+    type(ui().lineEdit_3, CodeServices::password);
+    EXPECT_THAT(import_list("怪东西|2|109|0.09"), Holds("怪东西"));
+    EXPECT_THAT(library(), ElementsAre("丁已编码||1010101010000000000|谷物", "戊已编码||1070101990000000000|石油制品",
+                                       "怪东西|||"));
+}
+
 TEST_F(CatalogueBrowser, TheCodeGoesToThePickedGoodsOrNowhere)
 {
     const auto none_waits = ElementsAre("“商品编码”未选中任何行数据。\n请先切换到“商品编码”，选择一行。");
