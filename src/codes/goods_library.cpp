@@ -42,6 +42,7 @@ CodeColumns repaired(CodeColumns row, const QHash<QString, Value>& short_names)
     return entry == short_names.cend() ? CodeColumns{} : CodeColumns{row.spbm, *entry};
 }
 
+/// The work of repair_goods, within the caller's transaction.
 void repair_rows(Database& db)
 {
     db.run("DELETE FROM spbm WHERE id NOT IN (SELECT min(id) FROM spbm GROUP BY spmc)");
