@@ -80,10 +80,9 @@ QByteArray query_cloud_pdf(const Installation& installation, const ResData& res_
     std::cout << "pdf_url: " << url.toStdString() << std::endl;
 
     const HttpReply pdf = client.get(pdf_request(installation, url));
-    // An error page may come with status 200, and must not be filed and mailed as the invoice.
-    if (pdf.status != 200 || !pdf.body.left(1024).contains("%PDF-"))
+    if (pdf.status != 200)
         throw Refusal("下载pdf，网络连接错误。");
-    return pdf.body;
+    return checked_pdf(pdf.body);
 }
 
 } // namespace teskar

@@ -50,7 +50,7 @@ QByteArray decode_pdf(const Json& reply)
     const auto pdf = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
     if (base64.size() % 4 != 0 || !pdf || pdf.decoded.isEmpty())
         throw Error("接口返回的data不是有效的pdf数据。");
-    return pdf.decoded;
+    return checked_pdf(pdf.decoded);
 }
 
 } // namespace

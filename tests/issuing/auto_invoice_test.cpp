@@ -136,6 +136,12 @@ TEST_F(AutoInvoice, StoresNothingButAPdf)
 {
     const QString refusal = "【操作中断】从接口获取发票pdf错误。";
     const QByteArray local_file = "file://" + folder.put("local.pdf", "%PDF-1.4").toUtf8();
+    const QByteArray page = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n<title>Service temporarily "
+                            "unavailable</title></head><body>" +
+                            QByteArray(2000, ' ') + "</body></html>";
+    const QByteArray half = PdfServices::pdf_of("00000001").left(12);
+    const QByteArray padded = PdfServices::pdf_of("00000001") + QByteArray(1024, '\0');
+    const QString cut = refusal + "收到的pdf不完整（{}字节，结尾没有%%EOF）。";
     const struct {
         const char* call;
         int status;
@@ -150,6 +156,12 @@ TEST_F(AutoInvoice, StoresNothingButAPdf)
         {"service", 200, R"({"code":"000"})"},
         {"service", 200, R"({"code":"000","data":""})"},
         {"service", 200, R"({"code":"000","data":"JVBERi0"})"},
+        {"service", 200, PdfServices::accepted(page),
+         refusal + "收到的不是pdf（2124字节）：Service temporarily unavailable"},
+        {"service", 200, PdfServices::accepted(R"({"error":"签名错误"})"),
+         refusal + R"(收到的不是pdf（24字节）：{"error":"签名错误"})"},
+        {"service", 200, PdfServices::accepted(half), fill(cut, half.size())},
+        {"service", 200, PdfServices::accepted(padded), fill(cut, padded.size())},
         {"query", 502, "down", refusal + "down"},
         {"query", 200, R"({"rtnCode":0,"rtnMsg":"查无此票"})", "查无此票"},
         {"query", 200, R"({"rtnMsg":"查无此票"})"},
@@ -157,7 +169,8 @@ TEST_F(AutoInvoice, StoresNothingButAPdf)
         {"query", 200, R"({"rtnCode":"0","rtnData":{"pdfurl":")" + local_file + "\"}}"},
         {"pdf", 302, local_file},
         {"pdf", 404, "%PDF-", "下载pdf，网络连接错误。"},
-        {"pdf", 200, "<html>系统繁忙</html>", "下载pdf，网络连接错误。"},
+        {"pdf", 200, "<html>系统繁忙\n</html>", refusal + "收到的不是pdf（26字节）：<html>系统繁忙 </html>"},
+        {"pdf", 200, half, fill(cut, half.size())},
     };
     const InvoiceRequest request = issue({});
     for (const auto& [call, status, body, stop] : cases) {

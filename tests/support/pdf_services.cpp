@@ -14,7 +14,7 @@ PdfServices::PdfServices(Installation& installation) : server_("tests/support/pd
 
 QByteArray PdfServices::pdf_of(const QString& invoice_number)
 {
-    return QByteArrayLiteral("%PDF-1.4 \xff\0 ") + invoice_number.toLatin1();
+    return QByteArrayLiteral("%PDF-1.4 \xff\0 ") + invoice_number.toLatin1() + "\n%%EOF\n";
 }
 
 void PdfServices::answer(const QString& call, const QString& invoice_number, int status, const QByteArray& body)
@@ -25,6 +25,11 @@ void PdfServices::answer(const QString& call, const QString& invoice_number, int
 void PdfServices::answer_well(const QString& call, const QString& invoice_number)
 {
     remove_file(folder_.filePath(call + '-' + invoice_number));
+}
+
+QByteArray PdfServices::accepted(const QByteArray& data)
+{
+    return R"({"code":"000","data":")" + data.toBase64() + "\"}";
 }
 
 std::vector<PdfServices::Call> PdfServices::calls() const

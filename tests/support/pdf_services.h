@@ -22,6 +22,8 @@ public:
 
     static QByteArray pdf_of(const QString& invoice_number);
     static QByteArray cloud_pdf_of(const QString& invoice_number) { return pdf_of(invoice_number) + " from the cloud"; }
+    /// A reply of the service that accepts the invoice and sends these bytes as its PDF.
+    static QByteArray accepted(const QByteArray& data);
 
     /// Sets the reply to a call about one invoice. The calls are "service", "query" and "pdf".
     void answer(const QString& call, const QString& invoice_number, int status, const QByteArray& body);

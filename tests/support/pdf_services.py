@@ -16,7 +16,7 @@ folder = Path(sys.argv[1])
 
 
 def pdf_of(number):
-    return b"%PDF-1.4 \xff\x00 " + number.encode()
+    return b"%PDF-1.4 \xff\x00 " + number.encode() + b"\n%%EOF\n"
 
 
 class PdfServices(Service):
