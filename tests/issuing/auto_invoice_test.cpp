@@ -7,6 +7,10 @@
 #include "support/invoicing_software.h"
 #include "support/pdf_services.h"
 
+#include <QFile>
+
+#include <map>
+
 namespace teskar::test {
 namespace {
 
@@ -268,6 +272,69 @@ TEST_F(AutoInvoice, NamesThePdfAsTheLogNamesTheBuyer)
     EXPECT_THAT(folder.names(invoice_pdf_rename_dir), ElementsAre("田商店-113.00-20240102-00000001.pdf"));
     EXPECT_EQ(server.mails().at(0).attachment_names, folder.names(invoice_pdf_dir));
     EXPECT_EQ(clock.paused().count(), 0);
+}
+
+TEST_F(AutoInvoice, KeepsTheFiledInvoiceWhenItsRequestIsIssuedAgain)
+{
+    const InvoiceRequest request = issue({});
+    const auto issue_again = [&](const char* dir) {
+        software.answer(request.file_name(), read_bytes(folder.path(exchange_path(dir, request.file_name()))));
+    };
+    const auto invoice = [&] { return folder.rows("SELECT invoice_code,invoice_number,open_date FROM invoice"); };
+
+    // Not filed yet, the invoice is the one of the latest result.
+    services.answer("service", "00000001", 500, "忙");
+    run();
+    services.answer_well("service", "00000001");
+    issue_again(bak_dir);
+    EXPECT_THAT(run(), ElementsAre(closing_report));
+    EXPECT_THAT(invoice(), ElementsAre("044001900111|00000002|20240102"));
+
+    software.open_date = "20240105";
+    issue_again(old_bak_dir);
+    EXPECT_THAT(run(), ElementsAre(closing_report));
+    const QString second = request.serial() + "已开具发票00000002，又收到发票00000003的结果，请在开票软件中核对。";
+    EXPECT_THAT(sink.texts(), ElementsAre("读取结果文件：回写文件/" + request.result_name() + "。", second));
+    EXPECT_THAT(log_lines("下载日志.txt"), Contains(second));
+    EXPECT_THAT(invoice(), ElementsAre("044001900111|00000002|20240102"));
+    EXPECT_THAT(folder.names(invoice_pdf_dir), ElementsAre("044001900111_00000002_远山商贸.pdf"));
+    EXPECT_THAT(folder.names(res_dir), IsEmpty());
+    const QString filed_result = folder.path(exchange_path(old_res_dir, request.result_name()));
+    EXPECT_EQ(parse_res_file(filed_result).value().invoice_number, "00000002");
+    EXPECT_EQ(folder.names(old_res_dir).size(), 2);
+    EXPECT_EQ(documents(bak_dir) + " | " + documents(old_bak_dir), " | 1");
+}
+
+TEST_F(AutoInvoice, LeavesAResultThatIsStillBeingWrittenToTheNextRun)
+{
+    const struct {
+        const char* djh;
+        double kept; ///< of the result, as the software has written it so far
+        int seconds_ago;
+    } cases[] = {{"1", 0.6, 3}, {"2", 0, 0}, {"3", 0.6, 11}, {"4", 0.6, -20}, {"5", 1, 0}};
+    std::map<QString, QByteArray> whole;
+    for (const auto& [djh, kept, seconds_ago] : cases) {
+        software.failure = djh == QString("5") ? "税率不合法" : "";
+        const QString result = "回写文件/" + issue({.djh = djh}).result_name();
+        whole[djh] = read_bytes(folder.path(result));
+        QFile file(folder.put(result, whole[djh].left(int(whole[djh].size() * kept))));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) &&
+                    file.setFileTime(clock.now().addSecs(-seconds_ago), QFileDevice::FileModificationTime));
+    }
+
+    EXPECT_THAT(run(), ElementsAre(closing_report));
+    EXPECT_EQ(documents(res_dir) + " | " + documents(old_res_dir), "1 2 | 3 4 5");
+    EXPECT_EQ(documents(bak_dir) + " | " + documents(old_bak_dir), "1 2 | 3 4 5");
+    const QString left = "结果文件可能尚未写完，留待下次读取：回写文件/";
+    EXPECT_THAT(sink.texts(), IsSupersetOf({left + InvoiceRequest{.djh = "1"}.result_name(),
+                                            left + InvoiceRequest{.djh = "2"}.result_name()}));
+    EXPECT_THAT(log_lines("下载日志.txt"), Contains(left + InvoiceRequest{.djh = "2"}.result_name()));
+
+    for (const char* djh : {"1", "2"})
+        folder.put("回写文件/" + InvoiceRequest{.djh = djh}.result_name(), whole[djh]);
+    EXPECT_THAT(run(), ElementsAre(closing_report));
+    EXPECT_EQ(documents(res_dir) + " | " + documents(old_res_dir), " | 1 2 3 4 5");
+    EXPECT_THAT(folder.names(invoice_pdf_dir), testing::SizeIs(2));
 }
 
 TEST_F(AutoInvoice, EndsBetweenTwoInvoicesWhenAskedTo)
