@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <chrono>
 
 namespace teskar {
 namespace {
@@ -53,6 +54,24 @@ QString checked_address(const QString& address)
     return url.toString(QUrl::FullyEncoded);
 }
 
+int default_port(const QUrl& url)
+{
+    return url.scheme() == "https" ? 443 : 80;
+}
+
+/// Whether a redirect to `target` stays with the server that the request was addressed to.
+bool same_server(const QUrl& origin, const QUrl& target)
+{
+    return target.scheme() == origin.scheme() && target.host() == origin.host() &&
+           target.port(default_port(target)) == origin.port(default_port(origin));
+}
+
+/// Whether the request that follows this redirect keeps its method and body; the others become a GET, as browsers do.
+bool keeps_the_body(int status)
+{
+    return status == 307 || status == 308;
+}
+
 HttpError::Kind kind_of(CURLcode code)
 {
     if (code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_URL_MALFORMAT)
@@ -97,14 +116,35 @@ void HttpClient::forget_cookies()
 
 HttpReply HttpClient::perform(const HttpRequest& request, const QByteArray* body, const char* content_type)
 {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + request.limit;
+    QString address = checked_address(request.url);
+    const QUrl origin(address);
+    for (long redirects = 0;; ++redirects) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left <= std::chrono::milliseconds::zero())
+            throw HttpError(HttpError::Kind::timeout, "连接超时。");
+        QString redirect;
+        HttpReply reply = transfer(request, address, body, content_type, left, redirect);
+        if (redirect.isEmpty() || redirects == max_redirects || !same_server(origin, QUrl(redirect)))
+            return reply;
+        if (!keeps_the_body(reply.status)) {
+            body = nullptr;
+            content_type = nullptr;
+        }
+        address = redirect;
+    }
+}
+
+HttpReply HttpClient::transfer(const HttpRequest& request, const QString& address, const QByteArray* body,
+                               const char* content_type, std::chrono::milliseconds limit, QString& redirect)
+{
     CurlHandle& curl = *curl_;
     curl.reset();
-    curl.set(CURLOPT_URL, checked_address(request.url));
+    curl.set(CURLOPT_URL, address);
     curl.set(CURLOPT_PROTOCOLS_STR, "http,https");
-    curl.set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl.set(CURLOPT_FOLLOWLOCATION, 1L);
-    curl.set(CURLOPT_MAXREDIRS, max_redirects);
     curl.set(CURLOPT_ACCEPT_ENCODING, "");
+    curl.set(CURLOPT_TIMEOUT_MS, static_cast<long>(limit.count()));
 
     const CurlList headers = header_lines(request.headers, content_type);
     curl.set(CURLOPT_HTTPHEADER, headers.get());
@@ -127,6 +167,9 @@ HttpReply HttpClient::perform(const HttpRequest& request, const QByteArray* body
         throw HttpError(kind_of(code), curl.reason(code));
     long status = 0;
     curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
+    const char* location = nullptr;
+    curl_easy_getinfo(curl.get(), CURLINFO_REDIRECT_URL, &location);
+    redirect = location ? QString::fromUtf8(location) : QString();
     return {static_cast<int>(status), received};
 }
 

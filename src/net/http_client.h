@@ -29,6 +29,8 @@ struct HttpRequest {
     std::optional<Login> login; ///< basic authentication
     /// How long the server may take to accept the connection, and how long it may then stay silent.
     std::chrono::milliseconds timeout = std::chrono::seconds(60);
+    /// How long the whole request may take, its redirects included, however steadily the server trickles.
+    std::chrono::milliseconds limit = std::chrono::seconds(120);
 };
 
 struct HttpReply {
@@ -41,8 +43,8 @@ class HttpError : public Error {
 public:
     enum class Kind {
         bad_address, ///< not an http or https address
-        timeout,
-        connection ///< unreachable, refused, not trusted or broken off; also a service without an address
+        timeout,     ///< silent for too long, or past the request's limit
+        connection   ///< unreachable, refused, not trusted or broken off; also a service without an address
     };
 
     HttpError(Kind kind, const QString& text, std::source_location where = std::source_location::current())
@@ -55,8 +57,10 @@ private:
     Kind kind_;
 };
 
-/// A blocking client that follows redirects, keeps the cookies of its own requests, and verifies TLS.
-/// It speaks only http and https. Every call throws HttpError when no reply arrives.
+/// A blocking client that keeps the cookies of its own requests and verifies TLS. It speaks only http and https.
+/// It follows a redirect only to the scheme, host and port of the request's address: a redirect elsewhere, which
+/// would carry the request's login, body or cookies to another server, is not followed, and its reply is returned.
+/// Every call throws HttpError when no reply arrives.
 class HttpClient {
 public:
     HttpClient();
@@ -74,6 +78,9 @@ public:
 
 private:
     HttpReply perform(const HttpRequest& request, const QByteArray* body, const char* content_type);
+    /// One exchange with the server, without following a redirect.
+    HttpReply transfer(const HttpRequest& request, const QString& address, const QByteArray* body,
+                       const char* content_type, std::chrono::milliseconds limit, QString& redirect);
 
     std::unique_ptr<CurlHandle> curl_;
 };

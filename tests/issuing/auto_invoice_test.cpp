@@ -171,7 +171,7 @@ TEST_F(AutoInvoice, StoresNothingButAPdf)
         {"query", 200, R"({"rtnMsg":"查无此票"})"},
         {"query", 200, R"({"rtnCode":"0","rtnData":[]})"},
         {"query", 200, R"({"rtnCode":"0","rtnData":{"pdfurl":")" + local_file + "\"}}"},
-        {"pdf", 302, local_file},
+        {"pdf", 302, local_file, "下载pdf，网络连接错误。"}, // a redirect elsewhere is not followed
         {"pdf", 404, "%PDF-", "下载pdf，网络连接错误。"},
         {"pdf", 200, "<html>系统繁忙\n</html>", refusal + "收到的不是pdf（26字节）：<html>系统繁忙 </html>"},
         {"pdf", 200, half, fill(cut, half.size())},

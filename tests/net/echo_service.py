@@ -1,4 +1,6 @@
-"""Answers with the request it got, but for the paths that act out something else. Argument: a server file for TLS."""
+"""Answers with the request it got, but for the paths that act out something else. Argument: a server file for TLS.
+
+/redirect?TARGET answers 302, /redirect307?TARGET 307; /trickle sends a byte every 0.2 s."""
 import gzip
 import sys
 import time
@@ -13,8 +15,16 @@ class Echo(Service):
     def do_GET(self):
         body = self.read_body()
         action, _, argument = self.path[1:].partition("?")
-        if action == "redirect":
-            self.reply(b"", 302, {"Location": argument, "Set-Cookie": "visit=1"})
+        if action.startswith("redirect"):
+            self.reply(b"", int(action[8:] or 302), {"Location": argument, "Set-Cookie": "visit=1"})
+        elif action == "trickle":
+            self.send_response(200)
+            self.send_header("Content-Length", "100")
+            self.end_headers()
+            for _ in range(100):
+                self.wfile.write(b".")
+                self.wfile.flush()
+                time.sleep(0.2)
         elif action == "packed":
             self.reply(BODIES[argument], headers={"Content-Encoding": argument})
         elif action == "silent":

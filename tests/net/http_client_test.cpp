@@ -43,6 +43,28 @@ TEST(HttpClient, FollowsRedirectsWithCookiesAndUnpacks)
                 AllOf(Holds("GET /there"), Holds("visit=1")));
     for (const char* encoding : {"gzip", "deflate", "br"})
         EXPECT_EQ(client.get({server.url() + "/packed?" + encoding}).body, "packed") << encoding;
+
+    // Only 307 and 308 ask for the same request again; after the others a form or JSON is not posted twice.
+    EXPECT_THAT(QString(client.post_json({server.url() + "/redirect307?/there"}, "{\"a\":1}").body),
+                AllOf(Holds("POST /there"), Holds("\n\n{\"a\":1}")));
+    EXPECT_THAT(QString(client.post_json({server.url() + "/redirect?/there"}, "{\"a\":1}").body),
+                AllOf(Holds("GET /there"), testing::Not(Holds("{\"a\":1}"))));
+}
+
+TEST(HttpClient, FollowsNoRedirectAwayFromTheServerOfTheRequest)
+{
+    const PythonServer server(echo_service);
+    const QString elsewhere[] = {server.url().replace("127.0.0.1", "localhost") + "/there", // another host
+                                 "http://127.0.0.1:1/there",                                // another port
+                                 server.url("https") + "/there",                            // another scheme
+                                 "file:///etc/hostname"};
+    HttpClient client;
+    for (const QString& target : elsewhere) {
+        const HttpRequest request{.url = server.url() + "/redirect307?" + target, .login = {{"user", "secret"}}};
+        const HttpReply reply = client.post_json(request, "{}");
+        EXPECT_EQ(reply.status, 307) << target;
+        EXPECT_EQ(reply.body, "") << target;
+    }
 }
 
 TEST(HttpClient, TellsWhyNoReplyCame)
@@ -50,8 +72,9 @@ TEST(HttpClient, TellsWhyNoReplyCame)
     const PythonServer server(echo_service);
     EXPECT_EQ(failure_of({"file:///etc/hostname"}), Kind::bad_address);
     EXPECT_EQ(failure_of({"no address"}), Kind::bad_address);
-    EXPECT_EQ(failure_of({server.url() + "/redirect?file:///etc/hostname"}), Kind::bad_address);
     EXPECT_EQ(failure_of({.url = server.url() + "/silent", .timeout = std::chrono::milliseconds(50)}), Kind::timeout);
+    // A byte now and then keeps a transfer from falling silent, but not within its limit.
+    EXPECT_EQ(failure_of({.url = server.url() + "/trickle", .limit = std::chrono::milliseconds(500)}), Kind::timeout);
     EXPECT_EQ(failure_of({"http://127.0.0.1:1/"}), Kind::connection);
     EXPECT_THROW(service_url("", "/api/"), HttpError);
 }
