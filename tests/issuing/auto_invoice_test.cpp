@@ -7,6 +7,7 @@
 #include "support/invoicing_software.h"
 #include "support/pdf_services.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <map>
@@ -146,6 +147,7 @@ TEST_F(AutoInvoice, StoresNothingButAPdf)
     const QByteArray half = PdfServices::pdf_of("00000001").left(12);
     const QByteArray padded = PdfServices::pdf_of("00000001") + QByteArray(1024, '\0');
     const QString cut = refusal + "收到的pdf不完整（{}字节，结尾没有%%EOF）。";
+    const QByteArray elsewhere = services.url_elsewhere("/api/invoice_pdf/").toUtf8();
     const struct {
         const char* call;
         int status;
@@ -166,12 +168,15 @@ TEST_F(AutoInvoice, StoresNothingButAPdf)
          refusal + R"(收到的不是pdf（24字节）：{"error":"签名错误"})"},
         {"service", 200, PdfServices::accepted(half), fill(cut, half.size())},
         {"service", 200, PdfServices::accepted(padded), fill(cut, padded.size())},
+        {"service", 307, elsewhere, refusal + elsewhere},
         {"query", 502, "down", refusal + "down"},
+        {"query", 307, elsewhere, refusal + elsewhere},
         {"query", 200, R"({"rtnCode":0,"rtnMsg":"查无此票"})", "查无此票"},
         {"query", 200, R"({"rtnMsg":"查无此票"})"},
         {"query", 200, R"({"rtnCode":"0","rtnData":[]})"},
         {"query", 200, R"({"rtnCode":"0","rtnData":{"pdfurl":")" + local_file + "\"}}"},
         {"pdf", 302, local_file, "下载pdf，网络连接错误。"}, // a redirect elsewhere is not followed
+        {"pdf", 302, services.url_elsewhere("/00000001").toUtf8(), "下载pdf，网络连接错误。"},
         {"pdf", 404, "%PDF-", "下载pdf，网络连接错误。"},
         {"pdf", 200, "<html>系统繁忙\n</html>", refusal + "收到的不是pdf（26字节）：<html>系统繁忙 </html>"},
         {"pdf", 200, half, fill(cut, half.size())},
@@ -189,6 +194,38 @@ TEST_F(AutoInvoice, StoresNothingButAPdf)
             EXPECT_THAT(run(), ElementsAre(stop, closing_report));
         EXPECT_THAT(folder.names(invoice_pdf_dir), IsEmpty());
         EXPECT_EQ(documents(res_dir) + documents(bak_dir), "11");
+        services.answer_well(call, "00000001");
+    }
+    // Neither the account nor the invoice went to the other host.
+    for (const PdfServices::Call& call : services.calls())
+        EXPECT_THAT(call.headers, testing::Not(Contains(Holds("host: localhost")))) << call.body.left(80);
+}
+
+TEST_F(AutoInvoice, GivesUpOnAServiceThatTrickles)
+{
+    const InvoiceRequest request = issue({});
+    ResData res_data = parse_res_file(folder.path("回写文件/" + request.result_name())).value();
+    const IssuedRequest issued = parse_invoice_xml_file(folder.path("备份文件/" + request.file_name())).value();
+    const PdfLogin login = make_pdf_login("shop", "abc123", installation);
+    const std::chrono::milliseconds limit(400);
+
+    for (const char* call : {"service", "query", "pdf"}) {
+        SCOPED_TRACE(call);
+        if (call != QString("service"))
+            res_data.check_code = cloud_check_code;
+        services.trickle(call, "00000001", QByteArray(20, ' '), std::chrono::milliseconds(150));
+        PdfService service(installation, login, limit);
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            service.download_pdf(res_data, issued, "f1ng3r");
+            ADD_FAILURE() << "no time-out";
+        } catch (const HttpError& error) {
+            EXPECT_EQ(error.kind(), HttpError::Kind::timeout);
+        } catch (const Error& error) {
+            ADD_FAILURE() << error.what();
+        }
+        EXPECT_LT(timer.elapsed(), 3 * limit.count());
         services.answer_well(call, "00000001");
     }
 }

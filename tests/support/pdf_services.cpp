@@ -27,6 +27,18 @@ void PdfServices::answer_well(const QString& call, const QString& invoice_number
     remove_file(folder_.filePath(call + '-' + invoice_number));
 }
 
+void PdfServices::trickle(const QString& call, const QString& invoice_number, const QByteArray& body,
+                          std::chrono::milliseconds pause)
+{
+    replace_file(folder_.filePath(call + '-' + invoice_number),
+                 fill("200 {}\n", pause.count() / 1000.0).toUtf8() + body);
+}
+
+QString PdfServices::url_elsewhere(const QString& path) const
+{
+    return fill("http://localhost:{}{}", server_.port(), path);
+}
+
 QByteArray PdfServices::accepted(const QByteArray& data)
 {
     return R"({"code":"000","data":")" + data.toBase64() + "\"}";
