@@ -27,7 +27,8 @@ QString what_came_instead(const QByteArray& bytes)
 {
     if (bytes.startsWith("%PDF-"))
         return fill("收到的pdf不完整（{}字节，结尾没有%%EOF）。", bytes.size());
-    return fill("收到的不是pdf（{}字节）：{}", bytes.size(), excerpt(bytes));
+    const QString text = excerpt(bytes);
+    return fill(text.isEmpty() ? "收到的不是pdf（{}字节）。" : "收到的不是pdf（{}字节）：{}", bytes.size(), text);
 }
 
 } // namespace
@@ -43,7 +44,7 @@ Json reply_object(const HttpReply& reply)
     return json;
 }
 
-const QByteArray& checked_pdf(const QByteArray& bytes)
+QByteArray checked_pdf(QByteArray bytes)
 {
     if (bytes.startsWith("%PDF-") && bytes.right(end_of_file_window).contains("%%EOF"))
         return bytes;

@@ -15,6 +15,6 @@ Json reply_object(const HttpReply& reply);
 
 /// The bytes, if they begin as a PDF file does and end with its end-of-file mark. Otherwise throws a Refusal that says
 /// what came instead, so that an error page or half a file is neither filed nor mailed as the invoice.
-const QByteArray& checked_pdf(const QByteArray& bytes);
+QByteArray checked_pdf(QByteArray bytes);
 
 } // namespace teskar
