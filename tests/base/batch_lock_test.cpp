@@ -1,5 +1,4 @@
 #include "base/batch_lock.h"
-#include "base/files.h"
 #include "base/text.h"
 #include "support/scratch_folder.h"
 #include "support/testing.h"
