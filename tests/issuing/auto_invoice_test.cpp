@@ -340,6 +340,12 @@ TEST_F(AutoInvoice, KeepsTheFiledInvoiceWhenItsRequestIsIssuedAgain)
     EXPECT_EQ(parse_res_file(filed_result).value().invoice_number, "00000002");
     EXPECT_EQ(folder.names(old_res_dir).size(), 2);
     EXPECT_EQ(documents(bak_dir) + " | " + documents(old_bak_dir), " | 1");
+
+    // A download of it again brings back the result of the filed invoice.
+    const QString pdf = exchange_path(invoice_pdf_dir, "044001900111_00000002_远山商贸.pdf");
+    remove_file(folder.path(pdf));
+    requeue_invoice(folder, request.serial(), pdf);
+    EXPECT_EQ(parse_res_file(folder.path("回写文件/" + request.result_name())).value().invoice_number, "00000002");
 }
 
 TEST_F(AutoInvoice, LeavesAResultThatIsStillBeingWrittenToTheNextRun)
