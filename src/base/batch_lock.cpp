@@ -14,11 +14,12 @@ std::unique_ptr<BatchLock> BatchLock::take(const ProgramFolder& folder)
 
 bool BatchLock::held(const ProgramFolder& folder)
 {
-    // Taken for a moment, and given back at once. Where no lock can be made, no batch can have one.
+    // Taken for a moment, and given back at once. A lock file that this copy cannot lock may still be locked by
+    // another copy, so its failure tells nothing of a batch.
     try {
         return !BatchLock(folder).file_.try_lock();
     } catch (const Error&) {
-        return false;
+        return true;
     }
 }
 

@@ -10,11 +10,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-#if __has_include(<sys/mman.h>)
-#include <sys/mman.h>
-#endif
-#if __has_include(<unistd.h>)
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #endif
 
@@ -84,40 +84,77 @@ QByteArray read_to_end(QFile& file)
     return bytes;
 }
 
-/// Returns once the system has put what it holds of the file or folder on the disk. That takes the POSIX calls, made
-/// where `unistd.h` exists; elsewhere, as under MSVC, this does nothing, and the caller's rename is all that guards the
-/// file.
-void sync_to_disk([[maybe_unused]] const QString& path)
+enum class Sync { no, yes };
+
+#ifdef _WIN32
+
+std::wstring native(const QString& path)
 {
-#if __has_include(<unistd.h>)
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+/// Returns once the system has put what it holds of the file on the disk.
+void flush_file(const QString& path)
+{
+    const HANDLE file = CreateFileW(native(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const bool flushed = file != INVALID_HANDLE_VALUE && FlushFileBuffers(file);
+    const DWORD reason = GetLastError();
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    if (!flushed)
+        fail("写入文件", path, system_reason(reason));
+}
+
+/// The reason if `from` could not take the name `to`. With Sync::yes it returns once the new name is on the disk.
+std::optional<QString> rename_over(const QString& from, const QString& to, Sync sync)
+{
+    const DWORD flags = MOVEFILE_REPLACE_EXISTING | (sync == Sync::yes ? MOVEFILE_WRITE_THROUGH : 0);
+    if (MoveFileExW(native(from).c_str(), native(to).c_str(), flags))
+        return std::nullopt;
+    return system_reason(GetLastError());
+}
+
+#else
+
+/// Returns once the system has put what it holds of the file or folder on the disk.
+void flush_file(const QString& path)
+{
     const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     const bool synced = descriptor >= 0 && ::fsync(descriptor) == 0;
     const int reason = errno;
     if (descriptor >= 0)
         ::close(descriptor);
     if (!synced)
-        fail("写入文件", path, QString::fromLocal8Bit(std::strerror(reason)));
-#endif
+        fail("写入文件", path, system_reason(reason));
 }
 
-enum class Sync { no, yes };
+/// The reason if `from` could not take the name `to`. With Sync::yes it returns once the new name is on the disk:
+/// that takes a flush of the folder.
+std::optional<QString> rename_over(const QString& from, const QString& to, Sync sync)
+{
+    std::error_code status;
+    std::filesystem::rename(system_path(from), system_path(to), status);
+    if (status)
+        return QString::fromStdString(status.message());
+    if (sync == Sync::yes)
+        flush_file(QFileInfo(to).absolutePath());
+    return std::nullopt;
+}
 
-/// Writes `temporary` and renames it to `path`. With Sync::yes, and where `sync_to_disk` can flush, the file is on the
-/// disk before the rename, and its new name after it.
+#endif
+
+/// Writes `temporary` and renames it to `path`. With Sync::yes the file is on the disk before the rename, and its new
+/// name after it.
 void write_then_rename(const QString& path, const QByteArray& bytes, const QString& temporary, Sync sync)
 {
     auto reason = try_write(temporary, bytes, QIODevice::WriteOnly);
     if (!reason) {
         if (sync == Sync::yes)
-            sync_to_disk(temporary);
-        std::error_code status;
-        std::filesystem::rename(system_path(temporary), system_path(path), status);
-        if (!status) {
-            if (sync == Sync::yes)
-                sync_to_disk(QFileInfo(path).absolutePath());
+            flush_file(temporary);
+        reason = rename_over(temporary, path, sync);
+        if (!reason)
             return;
-        }
-        reason = QString::fromStdString(status.message());
     }
     QFile::remove(temporary);
     fail("写入文件", path, *reason);
@@ -136,6 +173,21 @@ QString extension_of(const QString& name)
 }
 
 } // namespace
+
+QString system_reason(unsigned long code)
+{
+#ifdef _WIN32
+    wchar_t* text = nullptr;
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const QString reason = QString::fromWCharArray(text, static_cast<int>(length)).trimmed();
+    LocalFree(text);
+#else
+    const QString reason = QString::fromLocal8Bit(std::strerror(static_cast<int>(code)));
+#endif
+    return reason.isEmpty() ? fill("错误代码 {}", code) : reason;
+}
 
 QByteArray read_bytes(const QString& path)
 {

@@ -10,6 +10,9 @@
 // Unless a function says otherwise, a failure throws an Error that names the file and the reason.
 namespace teskar {
 
+/// The system's words for the error `code`: an errno value, or on Windows one of GetLastError.
+QString system_reason(unsigned long code);
+
 QByteArray read_bytes(const QString& path);
 
 /// The text of a file in GBK, UTF-8 or a guessed encoding, with line feeds for line ends.
@@ -38,9 +41,10 @@ void move_new_file(const QString& from, const QString& to);
 /// Throws the Error of `move_new_file` if something has the name `to`.
 void refuse_to_replace(const QString& from, const QString& to);
 
-/// Writes the file as `replace_file` does. Where the system offers the flushes (POSIX), it returns once the file and
-/// its new name are on the disk, so that neither a kill nor a power cut can leave it empty or half written. Elsewhere,
-/// as on Windows, the rename alone still makes the write whole or nothing, but a power cut may undo it.
+/// Writes the file as `replace_file` does, and returns once the file and its new name are on the disk, so that neither
+/// a kill nor a power cut can leave it empty or half written: a power cut leaves the old file or the new one, whole.
+/// The file is flushed before the rename; after it, POSIX systems flush the folder, and Windows renames with write
+/// through.
 void write_durably(const QString& path, const QByteArray& bytes);
 
 /// Removes the file, if it exists.

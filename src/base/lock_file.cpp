@@ -1,10 +1,12 @@
 #include "base/lock_file.h"
 
 #include "base/error.h"
+#include "base/files.h"
 #include "base/text.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -22,37 +24,54 @@
 namespace teskar {
 namespace {
 
-Error cannot_open(const QString& path)
+Error cannot_open(const QString& path, unsigned long reason)
 {
-    return Error(fill("无法创建文件“{}”。", QDir::toNativeSeparators(path)));
+    const QFileInfo file(path);
+    const char* form = file.exists() || file.isSymLink() ? "无法打开文件“{}”：{}" : "无法创建文件“{}”：{}";
+    return Error(fill(form, QDir::toNativeSeparators(path), system_reason(reason)));
 }
 
-Error cannot_lock(const QString& path)
+Error cannot_lock(const QString& path, unsigned long reason)
 {
-    return Error(fill("无法锁定文件“{}”。", QDir::toNativeSeparators(path)));
+    return Error(fill("无法锁定文件“{}”：{}", QDir::toNativeSeparators(path), system_reason(reason)));
 }
 
 } // namespace
 
 #ifdef _WIN32
 
+namespace {
+
+/// Far past the end of the file, so that the lock keeps nobody from reading what the file holds.
+OVERLAPPED locked_byte()
+{
+    constexpr unsigned long long offset = 1ULL << 40;
+    OVERLAPPED place{};
+    place.Offset = static_cast<DWORD>(offset);
+    place.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return place;
+}
+
+} // namespace
+
 bool LockFile::try_lock()
 {
     if (handle_)
         return true;
-    // Shared for deleting too, so that the lock never stands in the way of somebody who cleans the folder up.
-    const HANDLE file = CreateFileW(
-        QDir::toNativeSeparators(path_).toStdWString().c_str(), GENERIC_READ | GENERIC_WRITE,
-        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Read access is all that a lock needs. Not shared for deleting, so that nobody can remove the file while it is
+    // held and lock a new one of the same name. The handle is not inherited: a child keeps nothing.
+    const HANDLE file =
+        CreateFileW(QDir::toNativeSeparators(path_).toStdWString().c_str(), GENERIC_READ,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        throw cannot_open(path_);
-    OVERLAPPED first_byte{};
-    if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &first_byte)) {
+        throw cannot_open(path_, GetLastError());
+    OVERLAPPED place = locked_byte();
+    if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &place)) {
         const DWORD failure = GetLastError();
         CloseHandle(file);
         if (failure == ERROR_LOCK_VIOLATION)
             return false;
-        throw cannot_lock(path_);
+        throw cannot_lock(path_, failure);
     }
     handle_ = file;
     return true;
@@ -62,21 +81,38 @@ void LockFile::unlock()
 {
     if (!handle_)
         return;
-    OVERLAPPED first_byte{};
-    UnlockFileEx(handle_, 0, 1, 0, &first_byte);
+    OVERLAPPED place = locked_byte();
+    UnlockFileEx(handle_, 0, 1, 0, &place);
     CloseHandle(handle_);
     handle_ = nullptr;
 }
 
 #else
 
+namespace {
+
+/// Read access is all that flock needs, so that a lock file that is read-only to this user, or another user's, can
+/// still be locked. Write access is asked for first, since some network file systems lock only what is open for
+/// writing. The descriptor is closed on exec, so that a program that a holder starts keeps nothing once the holder has
+/// gone.
+int open_to_lock(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int file = open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (file >= 0 || (errno != EACCES && errno != EPERM && errno != EROFS))
+        return file;
+    return open(name.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+}
+
+} // namespace
+
 bool LockFile::try_lock()
 {
     if (descriptor_ >= 0)
         return true;
-    const int file = open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int file = open_to_lock(path_);
     if (file < 0)
-        throw cannot_open(path_);
+        throw cannot_open(path_, errno);
     // flock, not fcntl: the locks of fcntl belong to the process, so that a second open in this one would be let in.
     int locked = 0;
     do
@@ -87,7 +123,7 @@ bool LockFile::try_lock()
         close(file);
         if (failure == EWOULDBLOCK)
             return false;
-        throw cannot_lock(path_);
+        throw cannot_lock(path_, failure);
     }
     descriptor_ = file;
     return true;

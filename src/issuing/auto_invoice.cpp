@@ -6,6 +6,8 @@
 #include "issuing/exchange.h"
 #include "issuing/request_checks.h"
 
+#include <QFileInfo>
+
 #include <iostream>
 
 namespace teskar {
@@ -41,8 +43,14 @@ public:
         }
         sink_.notice(fill("读取结果文件：{}。", res_file_path));
         const std::optional<ResData> res_data = parse_res_file(folder_.path(res_file_path));
+        if (!res_data && is_being_written(folder_.path(res_file_path), context_.clock.now())) {
+            report({.text = "结果文件可能尚未写完，留待下次读取：", .shown = true}, res_file_path);
+            return;
+        }
         if (!res_data)
             return set_aside(res_file_path);
+        if (const std::optional<LoggedInvoice> filed = other_filed_invoice(*res_data))
+            return set_aside_second_result(res_file_path, *filed, *res_data);
         log_.record_issue(*res_data);
 
         const std::optional<CheckedInvoice> invoice = check(res_file_path, *res_data);
@@ -73,6 +81,29 @@ private:
         move_into(folder_, res_file_path, old_res_dir);
         if (const auto request_path = bak_file_list_.answered_by(res_file_path))
             bak_file_list_.move(*request_path, old_bak_dir);
+    }
+
+    // The invoicing software may issue a request twice. The invoice that has been filed, and perhaps mailed, is the
+    // one that the log keeps: the other has no PDF, and the user has to settle it in the software.
+    std::optional<LoggedInvoice> other_filed_invoice(const ResData& res_data)
+    {
+        std::optional<LoggedInvoice> logged = log_.find(res_data.fpqqlsh);
+        if (!logged || logged->invoice_number.isEmpty() ||
+            (logged->invoice_code == res_data.invoice_code && logged->invoice_number == res_data.invoice_number))
+            return std::nullopt;
+        if (!QFileInfo::exists(folder_.path(logged->pdf_path())) && !log_.is_mailed(res_data.fpqqlsh))
+            return std::nullopt;
+        return logged;
+    }
+
+    void set_aside_second_result(const QString& res_file_path, const LoggedInvoice& filed, const ResData& res_data)
+    {
+        report({.text = fill("{}已开具发票{}，又收到发票{}的结果，请在开票软件中核对。", res_data.fpqqlsh,
+                             filed.invoice_number, res_data.invoice_number),
+                .shown = true},
+               "");
+        // It has the name of the filed invoice's result, which a re-download brings back.
+        move_beside(folder_, res_file_path, old_res_dir, '-' + res_data.invoice_number);
     }
 
     std::optional<CheckedInvoice> check(const QString& res_file_path, const ResData& res_data)

@@ -24,7 +24,7 @@ HttpFields browser_headers(const Installation& installation, const HttpFields& o
     return headers;
 }
 
-HttpRequest query_request(const Installation& installation)
+HttpRequest query_request(const Installation& installation, std::chrono::milliseconds limit)
 {
     const QString& site = installation.cloud_url;
     const HttpFields headers{{"accept", "application/json, text/javascript, */*; q=0.01"},
@@ -36,10 +36,11 @@ HttpRequest query_request(const Installation& installation)
                              {"sec-fetch-site", "same-origin"},
                              {"x-requested-with", "XMLHttpRequest"}};
     return {.url = service_url(site, "/cloudapi/cterminal/api/service/queryfpbyfpxx"),
-            .headers = browser_headers(installation, headers)};
+            .headers = browser_headers(installation, headers),
+            .limit = limit};
 }
 
-HttpRequest pdf_request(const Installation& installation, const QString& url)
+HttpRequest pdf_request(const Installation& installation, const QString& url, std::chrono::milliseconds limit)
 {
     const HttpFields headers{
         {"accept", "text/html,application/xhtml+xml,application/xml;q=0.9,image/avif,image/webp,image/apng,*/*;q=0.8,"
@@ -49,7 +50,7 @@ HttpRequest pdf_request(const Installation& installation, const QString& url)
         {"sec-fetch-site", "none"},
         {"sec-fetch-user", "?1"},
         {"upgrade-insecure-requests", "1"}};
-    return {.url = url, .headers = browser_headers(installation, headers)};
+    return {.url = url, .headers = browser_headers(installation, headers), .limit = limit};
 }
 
 QString pdf_address(const Json& reply)
@@ -65,7 +66,8 @@ QString pdf_address(const Json& reply)
 
 } // namespace
 
-QByteArray query_cloud_pdf(const Installation& installation, const ResData& res_data, const QString& jshj)
+QByteArray query_cloud_pdf(const Installation& installation, const ResData& res_data, const QString& jshj,
+                           std::chrono::milliseconds limit)
 {
     const QString& date = res_data.open_date;
     const HttpFields form{{"jshj", jshj},
@@ -76,14 +78,13 @@ QByteArray query_cloud_pdf(const Installation& installation, const ResData& res_
 
     // One client for both calls: the PDF is served only with the cookies of the query.
     HttpClient client;
-    const QString url = pdf_address(reply_object(client.post_form(query_request(installation), form)));
+    const QString url = pdf_address(reply_object(client.post_form(query_request(installation, limit), form)));
     std::cout << "pdf_url: " << url.toStdString() << std::endl;
 
-    const HttpReply pdf = client.get(pdf_request(installation, url));
-    // An error page may come with status 200, and must not be filed and mailed as the invoice.
-    if (pdf.status != 200 || !pdf.body.left(1024).contains("%PDF-"))
+    const HttpReply pdf = client.get(pdf_request(installation, url, limit));
+    if (pdf.status != 200)
         throw Refusal("下载pdf，网络连接错误。");
-    return pdf.body;
+    return checked_pdf(pdf.body);
 }
 
 } // namespace teskar

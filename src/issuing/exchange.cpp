@@ -94,6 +94,14 @@ void move_into(const ProgramFolder& folder, const QString& path, const QString& 
     move_file(folder.path(path), folder.path(exchange_path(dir, file_name(path))));
 }
 
+void move_beside(const ProgramFolder& folder, const QString& path, const QString& dir, const QString& mark)
+{
+    QString target = exchange_path(dir, file_name(path));
+    if (QFileInfo::exists(folder.path(target)))
+        target = exchange_path(dir, base_name(path) + mark + path.mid(path.lastIndexOf('.')));
+    move_file(folder.path(path), folder.path(target));
+}
+
 QStringList list_results(const ProgramFolder& folder, const QString& dir)
 {
     QStringList paths = list_files(folder, dir, {".xml", ".txt"});

@@ -35,6 +35,10 @@ QString exchange_path(const QString& dir, const QString& file_name);
 /// Moves a file directly into one of the folders, over any file of its name.
 void move_into(const ProgramFolder& folder, const QString& path, const QString& dir);
 
+/// Moves a file into one of the folders as `move_into` does, unless a file of its name is there already: then it goes
+/// in beside that one, with `mark` added to its base name.
+void move_beside(const ProgramFolder& folder, const QString& path, const QString& dir, const QString& mark);
+
 /// The result files at any depth of `dir`, folder by folder and by name.
 QStringList list_results(const ProgramFolder& folder, const QString& dir);
 

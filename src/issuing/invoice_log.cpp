@@ -91,6 +91,11 @@ std::optional<LoggedInvoice> InvoiceLog::find(const QString& fpqqlsh)
     return row.next() ? std::optional(read_invoice(row)) : std::nullopt;
 }
 
+bool InvoiceLog::is_mailed(const QString& fpqqlsh)
+{
+    return db_.query("SELECT 1 FROM invoice WHERE fpqqlsh=? AND email_send_result=1", fpqqlsh).next();
+}
+
 std::optional<QString> InvoiceLog::pending_address(const QString& fpqqlsh)
 {
     Statement row =

@@ -47,6 +47,8 @@ public:
     void record_mail(std::span<const LoggedInvoice> invoices, const MailResult& result);
 
     std::optional<LoggedInvoice> find(const QString& fpqqlsh);
+    /// Whether the invoice has been mailed to its buyer.
+    bool is_mailed(const QString& fpqqlsh);
     /// The buyer's address, unless there is none or the invoice has been mailed.
     std::optional<QString> pending_address(const QString& fpqqlsh);
     /// The issued invoices that have an address and have not been mailed, oldest first.

@@ -50,7 +50,7 @@ QByteArray decode_pdf(const Json& reply)
     const auto pdf = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
     if (base64.size() % 4 != 0 || !pdf || pdf.decoded.isEmpty())
         throw Error("接口返回的data不是有效的pdf数据。");
-    return pdf.decoded;
+    return checked_pdf(pdf.decoded);
 }
 
 } // namespace
@@ -66,7 +66,8 @@ QByteArray PdfService::download_pdf(const ResData& res_data, const IssuedRequest
                                     const std::optional<QString>& xml_hash)
 {
     const HttpRequest call{.url = service_url(installation_.pdf_url, "/api/invoice_pdf/"),
-                           .headers = {{"User-Agent", installation_.pdf_user_agent}}};
+                           .headers = {{"User-Agent", installation_.pdf_user_agent}},
+                           .limit = limit_};
     client_.forget_cookies();
     const Json reply = reply_object(client_.post_json(call, request_body(login_, res_data, request, xml_hash)));
     if (text_member(reply, "code") != "000")
@@ -74,7 +75,7 @@ QByteArray PdfService::download_pdf(const ResData& res_data, const IssuedRequest
 
     const QString check_code = res_data.check_code.value_or("");
     if (check_code.size() == baiwang_check_code_length)
-        return query_cloud_pdf(installation_, res_data, request.head("JSHJ").value_or(""));
+        return query_cloud_pdf(installation_, res_data, request.head("JSHJ").value_or(""), limit_);
     if (check_code.size() != check_code_length)
         throw Refusal(fill("【操作中断】校验码长度错误。{}，长度：{}", check_code, check_code.size()));
     return decode_pdf(reply);

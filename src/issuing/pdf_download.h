@@ -16,10 +16,17 @@ struct PdfLogin {
 /// Trims both texts and hashes the password. Throws a Refusal if either is blank.
 PdfLogin make_pdf_login(const QString& username, const QString& password, const Installation& installation);
 
+/// How long one request to the invoice-PDF service or to the cloud may take in all. It is reached as an unreachable
+/// service is.
+inline constexpr std::chrono::milliseconds service_limit = std::chrono::seconds(120);
+
 /// The client of the invoice-PDF service. It keeps its connection from one invoice to the next, and nothing else.
 class PdfService {
 public:
-    PdfService(const Installation& installation, const PdfLogin& login) : installation_(installation), login_(login) {}
+    PdfService(const Installation& installation, const PdfLogin& login, std::chrono::milliseconds limit = service_limit)
+        : installation_(installation), login_(login), limit_(limit)
+    {
+    }
 
     /// Presents an issued invoice and returns its PDF, which comes with the reply or, for an invoice of 百望, from that
     /// vendor's cloud. `xml_hash` is the stored fingerprint of the request. Throws a Refusal if a service turns the
@@ -30,6 +37,7 @@ public:
 private:
     const Installation& installation_;
     const PdfLogin& login_;
+    std::chrono::milliseconds limit_;
     HttpClient client_;
 };
 

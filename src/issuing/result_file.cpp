@@ -2,10 +2,17 @@
 
 #include "base/text.h"
 
+#include <QFileInfo>
+
+#include <chrono>
+#include <cstdlib>
+
 namespace teskar {
 namespace {
 
 constexpr int shortest_serial = 19;
+// A result that has not changed for this long is as the invoicing software leaves it.
+constexpr std::chrono::seconds writing_time{10};
 
 const XmlElement* find_issued_response(const XmlElement& root)
 {
@@ -62,6 +69,16 @@ std::optional<ResData> parse_res_file(const QString& res_file)
                    .cipher_text = response->field("FP_MW"),
                    .check_code = response->field("JYM"),
                    .comment = response->field("BZ")};
+}
+
+bool is_being_written(const QString& res_file, const QDateTime& now)
+{
+    const QFileInfo file(res_file);
+    if (!file.exists())
+        return false;
+    // Either way round, for a clock that is a little ahead of the disk's or behind it.
+    const qint64 age = file.lastModified().msecsTo(now);
+    return std::abs(age) < std::chrono::milliseconds(writing_time).count() && !read_gbk_xml(res_file);
 }
 
 } // namespace teskar

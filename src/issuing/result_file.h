@@ -2,6 +2,8 @@
 
 #include "issuing/xml_element.h"
 
+#include <QDateTime>
+
 namespace teskar {
 
 /// What the invoicing software reports about an invoice that it has issued.
@@ -18,5 +20,9 @@ struct ResData {
 
 /// Reads a result file. Nothing if it is missing or damaged, or reports no issued invoice.
 std::optional<ResData> parse_res_file(const QString& res_file);
+
+/// Whether the invoicing software may still be writing a result file: it was changed within seconds of `now`, and
+/// what it holds so far is not a whole XML document.
+bool is_being_written(const QString& res_file, const QDateTime& now);
 
 } // namespace teskar

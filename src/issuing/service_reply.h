@@ -13,4 +13,8 @@ inline constexpr auto service_refusal_text = "【操作中断】从接口获取�
 /// for a body that is not JSON.
 Json reply_object(const HttpReply& reply);
 
+/// The bytes, if they begin as a PDF file does and end with its end-of-file mark. Otherwise throws a Refusal that says
+/// what came instead, so that an error page or half a file is neither filed nor mailed as the invoice.
+QByteArray checked_pdf(QByteArray bytes);
+
 } // namespace teskar

@@ -66,7 +66,9 @@ bool RunMarker::others_present() const
             if (!LockFile(path).try_lock())
                 return true;
         } catch (const Error&) {
-            // Where no lock can be made, no copy can hold one.
+            // A lock file that this copy cannot lock may still be locked by another one. The marker stays, and the next
+            // start asks.
+            return true;
         }
     }
     return false;

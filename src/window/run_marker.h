@@ -23,7 +23,7 @@ public:
     void release();
 
 private:
-    /// Whether a copy of the program other than this one holds its lock.
+    /// Whether a copy of the program other than this one holds its lock, or may: as when a lock file cannot be locked.
     bool others_present() const;
 
     ProgramFolder folder_;

@@ -11,6 +11,11 @@
 #include <QSysInfo>
 #include <QThread>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 // The other copies of the program are this same test in processes of their own, told their part by the environment.
@@ -52,6 +57,16 @@ QString output_of_finished(QProcess& copy)
     const bool finished = copy.waitForFinished(60'000);
     const QString output = QString::fromUtf8(copy.readAll());
     EXPECT_TRUE(finished && copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0) << output;
+    return output;
+}
+
+/// What a copy has said up to the line that tells that it holds the lock, and that line; less if it never tells.
+QString until_taken(QProcess& copy)
+{
+    QString output;
+    const QRegularExpression taken = regex(fill("{}.*\n", taken_mark));
+    while (!taken.match(output).hasMatch() && copy.waitForReadyRead(60'000))
+        output += QString::fromUtf8(copy.readAll());
     return output;
 }
 
@@ -122,13 +137,17 @@ TEST(BatchLock, NoTwoCopiesHoldItAtOnce)
     EXPECT_EQ(overlaps, 0) << "of " << takes << " takes";
 }
 
-TEST(BatchLock, StaysWithALiveHolderHoweverLongAndNeverWithADeadOne)
+TEST(BatchLock, StaysWithALiveHolderHoweverLongAndNeverWithADeadOneOrItsChild)
 {
     if (is_a_copy()) {
+        if (qEnvironmentVariable(part_variable) == "child")
+            return QThread::sleep(30);
         const auto lock = BatchLock::take(shared_folder());
         ASSERT_TRUE(lock);
-        std::cout << taken_mark << std::endl;
-        // Until it is killed, but not for ever.
+        // A program started while the lock is held, which outlives its parent.
+        const auto child = start_copy(shared_folder(), "child");
+        ASSERT_TRUE(child->waitForStarted(60'000));
+        std::cout << taken_mark << " by the parent of " << child->processId() << std::endl;
         QThread::sleep(30);
         return;
     }
@@ -143,17 +162,17 @@ TEST(BatchLock, StaysWithALiveHolderHoweverLongAndNeverWithADeadOne)
     }
     EXPECT_FALSE(BatchLock::held(folder));
 
-    const auto other = start_copy(folder, "keeper");
-    QByteArray output;
-    while (!output.contains(taken_mark) && other->waitForReadyRead(60'000))
-        output += other->readAll();
-    ASSERT_TRUE(output.contains(taken_mark)) << output.toStdString();
+    const auto parent = start_copy(folder, "parent");
+    const QString output = until_taken(*parent);
+    const QRegularExpressionMatch child = regex("by the parent of ([1-9]\\d*)\n").match(output);
+    ASSERT_TRUE(child.hasMatch()) << output.toStdString();
     QThread::msleep(50);
     EXPECT_TRUE(BatchLock::held(folder));
     EXPECT_FALSE(BatchLock::take(folder));
-    other->kill();
-    ASSERT_TRUE(other->waitForFinished(60'000));
-    EXPECT_TRUE(BatchLock::take(folder)) << "a killed holder keeps nothing";
+    parent->kill();
+    ASSERT_TRUE(parent->waitForFinished(60'000));
+    EXPECT_TRUE(BatchLock::take(folder)) << "a killed holder keeps nothing, nor does the program that it started";
+    kill(child.captured(1).toInt(), SIGKILL);
 
     // Left by holders that were killed: one that could not write its name into the file yet, one that could, and one
     // whose number has since gone to a live process on this machine.
@@ -169,13 +188,52 @@ TEST(BatchLock, StaysWithALiveHolderHoweverLongAndNeverWithADeadOne)
     }
 }
 
-TEST(BatchLock, WhereNoneCanBeMadeTakingItSaysWhereAndNoBatchHoldsIt)
+TEST(BatchLock, AReadOnlyLockFileOfAnotherUserIsLockedAsAnyOther)
+{
+    if (is_a_copy()) {
+        // Where this test runs as root, the copy becomes nobody.
+        if (geteuid() == 0) {
+            ASSERT_EQ(setuid(65534), 0);
+        }
+        const auto lock = BatchLock::take(shared_folder());
+        ASSERT_TRUE(lock);
+        std::cout << taken_mark << std::endl;
+        // Until it is killed, but not for ever.
+        QThread::sleep(30);
+        return;
+    }
+
+    const ScratchFolder folder;
+    const auto readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    QFile::setPermissions(folder.root(),
+                          readable | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+    QFile::setPermissions(folder.put("batch_running.lock", ""), readable);
+    const auto other = start_copy(folder, "keeper");
+    const QString output = until_taken(*other);
+    ASSERT_THAT(output, Holds(taken_mark));
+    EXPECT_TRUE(BatchLock::held(folder));
+    EXPECT_FALSE(BatchLock::take(folder));
+    other->kill();
+    ASSERT_TRUE(other->waitForFinished(60'000));
+    EXPECT_TRUE(BatchLock::take(folder));
+}
+
+TEST(BatchLock, ALockFileThatFailsCountsAsHeldAndTakingItSaysWhy)
 {
     const ScratchFolder folder;
     folder.put("batch_running.lock/in the way", "");
-    EXPECT_THAT(error_of([&] { BatchLock::take(folder); }),
-                Holds(QDir::toNativeSeparators(folder.path("batch_running.lock"))));
-    EXPECT_FALSE(BatchLock::held(folder));
+    const ProgramFolder missing(folder.path("missing"));
+    const struct {
+        const ProgramFolder& place;
+        const char* action;
+        int reason;
+    } cases[] = {{folder, "无法打开文件", EISDIR}, {missing, "无法创建文件", ENOENT}};
+    for (const auto& [place, action, reason] : cases) {
+        const QString path = QDir::toNativeSeparators(place.path("batch_running.lock"));
+        EXPECT_THAT(error_of([&] { BatchLock::take(place); }),
+                    testing::AllOf(Holds(fill("{}“{}”：", action, path)), Holds(std::strerror(reason))));
+        EXPECT_TRUE(BatchLock::held(place)) << path.toStdString();
+    }
 }
 
 } // namespace

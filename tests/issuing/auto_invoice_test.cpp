@@ -7,6 +7,11 @@
 #include "support/invoicing_software.h"
 #include "support/pdf_services.h"
 
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <map>
+
 namespace teskar::test {
 namespace {
 
@@ -136,6 +141,13 @@ TEST_F(AutoInvoice, StoresNothingButAPdf)
 {
     const QString refusal = "【操作中断】从接口获取发票pdf错误。";
     const QByteArray local_file = "file://" + folder.put("local.pdf", "%PDF-1.4").toUtf8();
+    const QByteArray page = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n<title>Service temporarily "
+                            "unavailable</title></head><body>" +
+                            QByteArray(2000, ' ') + "</body></html>";
+    const QByteArray half = PdfServices::pdf_of("00000001").left(12);
+    const QByteArray padded = PdfServices::pdf_of("00000001") + QByteArray(1024, '\0');
+    const QString cut = refusal + "收到的pdf不完整（{}字节，结尾没有%%EOF）。";
+    const QByteArray elsewhere = services.url_elsewhere("/api/invoice_pdf/").toUtf8();
     const struct {
         const char* call;
         int status;
@@ -150,14 +162,24 @@ TEST_F(AutoInvoice, StoresNothingButAPdf)
         {"service", 200, R"({"code":"000"})"},
         {"service", 200, R"({"code":"000","data":""})"},
         {"service", 200, R"({"code":"000","data":"JVBERi0"})"},
+        {"service", 200, PdfServices::accepted(page),
+         refusal + "收到的不是pdf（2124字节）：Service temporarily unavailable"},
+        {"service", 200, PdfServices::accepted(R"({"error":"签名错误"})"),
+         refusal + R"(收到的不是pdf（24字节）：{"error":"签名错误"})"},
+        {"service", 200, PdfServices::accepted(half), fill(cut, half.size())},
+        {"service", 200, PdfServices::accepted(padded), fill(cut, padded.size())},
+        {"service", 307, elsewhere, refusal + elsewhere},
         {"query", 502, "down", refusal + "down"},
+        {"query", 307, elsewhere, refusal + elsewhere},
         {"query", 200, R"({"rtnCode":0,"rtnMsg":"查无此票"})", "查无此票"},
         {"query", 200, R"({"rtnMsg":"查无此票"})"},
         {"query", 200, R"({"rtnCode":"0","rtnData":[]})"},
         {"query", 200, R"({"rtnCode":"0","rtnData":{"pdfurl":")" + local_file + "\"}}"},
         {"pdf", 302, local_file, "下载pdf，网络连接错误。"}, // a redirect elsewhere is not followed
+        {"pdf", 302, services.url_elsewhere("/00000001").toUtf8(), "下载pdf，网络连接错误。"},
         {"pdf", 404, "%PDF-", "下载pdf，网络连接错误。"},
-        {"pdf", 200, "<html>系统繁忙</html>", "下载pdf，网络连接错误。"},
+        {"pdf", 200, "<html>系统繁忙\n</html>", refusal + "收到的不是pdf（26字节）：<html>系统繁忙 </html>"},
+        {"pdf", 200, half, fill(cut, half.size())},
     };
     const InvoiceRequest request = issue({});
     for (const auto& [call, status, body, stop] : cases) {
@@ -172,6 +194,38 @@ TEST_F(AutoInvoice, StoresNothingButAPdf)
             EXPECT_THAT(run(), ElementsAre(stop, closing_report));
         EXPECT_THAT(folder.names(invoice_pdf_dir), IsEmpty());
         EXPECT_EQ(documents(res_dir) + documents(bak_dir), "11");
+        services.answer_well(call, "00000001");
+    }
+    // Neither the account nor the invoice went to the other host.
+    for (const PdfServices::Call& call : services.calls())
+        EXPECT_THAT(call.headers, testing::Not(Contains(Holds("host: localhost")))) << call.body.left(80);
+}
+
+TEST_F(AutoInvoice, GivesUpOnAServiceThatTrickles)
+{
+    const InvoiceRequest request = issue({});
+    ResData res_data = parse_res_file(folder.path("回写文件/" + request.result_name())).value();
+    const IssuedRequest issued = parse_invoice_xml_file(folder.path("备份文件/" + request.file_name())).value();
+    const PdfLogin login = make_pdf_login("shop", "abc123", installation);
+    const std::chrono::milliseconds limit(400);
+
+    for (const char* call : {"service", "query", "pdf"}) {
+        SCOPED_TRACE(call);
+        if (call != QString("service"))
+            res_data.check_code = cloud_check_code;
+        services.trickle(call, "00000001", QByteArray(20, ' '), std::chrono::milliseconds(150));
+        PdfService service(installation, login, limit);
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            service.download_pdf(res_data, issued, "f1ng3r");
+            ADD_FAILURE() << "no time-out";
+        } catch (const HttpError& error) {
+            EXPECT_EQ(error.kind(), HttpError::Kind::timeout);
+        } catch (const Error& error) {
+            ADD_FAILURE() << error.what();
+        }
+        EXPECT_LT(timer.elapsed(), 3 * limit.count());
         services.answer_well(call, "00000001");
     }
 }
@@ -255,6 +309,75 @@ TEST_F(AutoInvoice, NamesThePdfAsTheLogNamesTheBuyer)
     EXPECT_THAT(folder.names(invoice_pdf_rename_dir), ElementsAre("田商店-113.00-20240102-00000001.pdf"));
     EXPECT_EQ(server.mails().at(0).attachment_names, folder.names(invoice_pdf_dir));
     EXPECT_EQ(clock.paused().count(), 0);
+}
+
+TEST_F(AutoInvoice, KeepsTheFiledInvoiceWhenItsRequestIsIssuedAgain)
+{
+    const InvoiceRequest request = issue({});
+    const auto issue_again = [&](const char* dir) {
+        software.answer(request.file_name(), read_bytes(folder.path(exchange_path(dir, request.file_name()))));
+    };
+    const auto invoice = [&] { return folder.rows("SELECT invoice_code,invoice_number,open_date FROM invoice"); };
+
+    // Not filed yet, the invoice is the one of the latest result.
+    services.answer("service", "00000001", 500, "忙");
+    run();
+    services.answer_well("service", "00000001");
+    issue_again(bak_dir);
+    EXPECT_THAT(run(), ElementsAre(closing_report));
+    EXPECT_THAT(invoice(), ElementsAre("044001900111|00000002|20240102"));
+
+    software.open_date = "20240105";
+    issue_again(old_bak_dir);
+    EXPECT_THAT(run(), ElementsAre(closing_report));
+    const QString second = request.serial() + "已开具发票00000002，又收到发票00000003的结果，请在开票软件中核对。";
+    EXPECT_THAT(sink.texts(), ElementsAre("读取结果文件：回写文件/" + request.result_name() + "。", second));
+    EXPECT_THAT(log_lines("下载日志.txt"), Contains(second));
+    EXPECT_THAT(invoice(), ElementsAre("044001900111|00000002|20240102"));
+    EXPECT_THAT(folder.names(invoice_pdf_dir), ElementsAre("044001900111_00000002_远山商贸.pdf"));
+    EXPECT_THAT(folder.names(res_dir), IsEmpty());
+    const QString filed_result = folder.path(exchange_path(old_res_dir, request.result_name()));
+    EXPECT_EQ(parse_res_file(filed_result).value().invoice_number, "00000002");
+    EXPECT_EQ(folder.names(old_res_dir).size(), 2);
+    EXPECT_EQ(documents(bak_dir) + " | " + documents(old_bak_dir), " | 1");
+
+    // A download of it again brings back the result of the filed invoice.
+    const QString pdf = exchange_path(invoice_pdf_dir, "044001900111_00000002_远山商贸.pdf");
+    remove_file(folder.path(pdf));
+    requeue_invoice(folder, request.serial(), pdf);
+    EXPECT_EQ(parse_res_file(folder.path("回写文件/" + request.result_name())).value().invoice_number, "00000002");
+}
+
+TEST_F(AutoInvoice, LeavesAResultThatIsStillBeingWrittenToTheNextRun)
+{
+    const struct {
+        const char* djh;
+        double kept; ///< of the result, as the software has written it so far
+        int seconds_ago;
+    } cases[] = {{"1", 0.6, 3}, {"2", 0, 0}, {"3", 0.6, 11}, {"4", 0.6, -20}, {"5", 1, 0}};
+    std::map<QString, QByteArray> whole;
+    for (const auto& [djh, kept, seconds_ago] : cases) {
+        software.failure = djh == QString("5") ? "税率不合法" : "";
+        const QString result = "回写文件/" + issue({.djh = djh}).result_name();
+        whole[djh] = read_bytes(folder.path(result));
+        QFile file(folder.put(result, whole[djh].left(int(whole[djh].size() * kept))));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) &&
+                    file.setFileTime(clock.now().addSecs(-seconds_ago), QFileDevice::FileModificationTime));
+    }
+
+    EXPECT_THAT(run(), ElementsAre(closing_report));
+    EXPECT_EQ(documents(res_dir) + " | " + documents(old_res_dir), "1 2 | 3 4 5");
+    EXPECT_EQ(documents(bak_dir) + " | " + documents(old_bak_dir), "1 2 | 3 4 5");
+    const QString left = "结果文件可能尚未写完，留待下次读取：回写文件/";
+    EXPECT_THAT(sink.texts(), IsSupersetOf({left + InvoiceRequest{.djh = "1"}.result_name(),
+                                            left + InvoiceRequest{.djh = "2"}.result_name()}));
+    EXPECT_THAT(log_lines("下载日志.txt"), Contains(left + InvoiceRequest{.djh = "2"}.result_name()));
+
+    for (const char* djh : {"1", "2"})
+        folder.put("回写文件/" + InvoiceRequest{.djh = djh}.result_name(), whole[djh]);
+    EXPECT_THAT(run(), ElementsAre(closing_report));
+    EXPECT_EQ(documents(res_dir) + " | " + documents(old_res_dir), " | 1 2 3 4 5");
+    EXPECT_THAT(folder.names(invoice_pdf_dir), testing::SizeIs(2));
 }
 
 TEST_F(AutoInvoice, EndsBetweenTwoInvoicesWhenAskedTo)

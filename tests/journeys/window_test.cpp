@@ -64,6 +64,15 @@ TEST_F(Window, KeepsTheMarkerForAsLongAsItIsOpen)
     EXPECT_THAT(messages(), IsEmpty());
 }
 
+TEST_F(Window, KeepsTheMarkerWhileTheLockOfAnotherCopyCannotBeTold)
+{
+    folder.put("run_status.2.lock/in the way", "");
+    start();
+    quit();
+    EXPECT_TRUE(QFile::exists(marker));
+    EXPECT_THAT(messages(), IsEmpty());
+}
+
 TEST_F(Window, AsksBeforeASecondStartAndTouchesNothingAfterANo)
 {
     folder.put("run_status.txt", "1x");

@@ -1,12 +1,14 @@
 """The invoice-PDF service and the cloud query on loopback: pdf_services.py FOLDER.
 
 Every call is recorded in FOLDER/record. A file FOLDER/CALL-NUMBER, holding a status, a line feed and a body, replaces
-the good reply to that call about that invoice. With status 302 the body is where to go.
+the good reply to that call about that invoice. With a status of 3xx the body is where to go. A status followed by a
+blank and a number of seconds sends the body one byte at a time, with that pause after each.
 """
 import base64
 import gzip
 import json
 import sys
+import time
 from pathlib import Path
 from urllib.parse import parse_qs
 
@@ -16,7 +18,7 @@ folder = Path(sys.argv[1])
 
 
 def pdf_of(number):
-    return b"%PDF-1.4 \xff\x00 " + number.encode()
+    return b"%PDF-1.4 \xff\x00 " + number.encode() + b"\n%%EOF\n"
 
 
 class PdfServices(Service):
@@ -27,8 +29,20 @@ class PdfServices(Service):
         script = folder / f"{call}-{number}"
         if not script.exists():
             return self.reply(good_reply, status, headers)
-        status, content = script.read_bytes().split(b"\n", 1)
-        self.reply(content, int(status), {"Location": content.decode()} if status == b"302" else None)
+        first_line, content = script.read_bytes().split(b"\n", 1)
+        status, _, pause = first_line.partition(b" ")
+        if pause:
+            return self.trickle(content, int(status), float(pause))
+        self.reply(content, int(status), {"Location": content.decode()} if status.startswith(b"3") else None)
+
+    def trickle(self, body, status, pause):
+        self.send_response(status)
+        self.send_header("Content-Length", len(body))
+        self.end_headers()
+        for byte in body:
+            self.wfile.write(bytes([byte]))
+            self.wfile.flush()
+            time.sleep(pause)
 
     def do_POST(self):
         body = self.read_body()
