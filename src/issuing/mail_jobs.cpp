@@ -25,13 +25,17 @@ void send_pdfs(const MailContext& context, InvoiceLog& log, std::span<const Logg
     QStringList paths;
     for (const LoggedInvoice& invoice : invoices)
         paths << invoice.pdf_path();
-    const MailResult result = send_email(context.mail, email, context.folder, paths);
-
-    const QString line = fill("收件人:{},{}。{}。", email, attached, result.sent ? "发送成功" : "发送失败");
-    sink.notice(line);
-    // The stored result is what prevents a second mail, so nothing that can fail comes before it.
-    log.record_mail(invoices, result);
-    write_log(context.folder, send_email_log_file, line, context.clock.now());
+    // Before the goodbye to the server, which may take long and may be cut short by a kill: the stored result is what
+    // prevents a second mail, so nothing that can fail comes before it.
+    send_email(context.mail, email, context.folder, paths, [&](const MailResult& result) {
+        const QString line = fill("收件人:{},{}。{}。", email, attached,
+                                  result.sent        ? "发送成功"
+                                  : result.uncertain ? mail_uncertain_text
+                                                     : "发送失败");
+        sink.notice(line);
+        log.record_mail(invoices, result);
+        write_log(context.folder, send_email_log_file, line, context.clock.now());
+    });
 }
 
 } // namespace

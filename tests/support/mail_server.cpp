@@ -43,7 +43,7 @@ std::vector<ReceivedMail> MailServer::mails() const
 {
     std::vector<ReceivedMail> mails;
     for (const QJsonObject& event : read_json_lines(record_file())) {
-        if (event.contains("login"))
+        if (!event.contains("sender"))
             continue;
         ReceivedMail mail{.port = event["port"].toInt(),
                           .sender = event["sender"].toString(),
@@ -65,6 +65,16 @@ QStringList MailServer::recipients() const
     for (const ReceivedMail& mail : mails())
         recipients << mail.to;
     return recipients;
+}
+
+QStringList MailServer::goodbyes() const
+{
+    QStringList goodbyes;
+    for (const QJsonObject& event : read_json_lines(record_file())) {
+        if (event.contains("goodbye"))
+            goodbyes << event["goodbye"].toVariant().toStringList().join(',');
+    }
+    return goodbyes;
 }
 
 } // namespace teskar::test

@@ -39,6 +39,8 @@ class Mailbox:
         return [line for line in responses if quirk != "no-login" or "AUTH" not in line]
 
     async def handle_RCPT(self, server, session, envelope, address, options):
+        if quirk == "silent-at-rcpt":
+            await asyncio.sleep(60)
         if address.startswith("nobody@"):
             return "550 No such user"
         envelope.rcpt_tos.append(address)
@@ -47,19 +49,26 @@ class Mailbox:
     async def handle_DATA(self, server, session, envelope):
         if quirk == "refuses-data":
             return "554 Spam"
+        message = email.message_from_bytes(envelope.content, policy=email.policy.default)
+        body, *attachments = message.iter_parts()
+        session.mailed = [part.get_filename() for part in attachments]
+        record(port=self.port, sender=envelope.mail_from, to=",".join(envelope.rcpt_tos), subject=message["Subject"],
+               body=body.get_content(), names=session.mailed,
+               files=[part.get_content().hex() for part in attachments], raw=envelope.content.decode("ascii"))
         if quirk == "drops-at-data":
             server.transport.abort()
             return "250 Never heard"
-        message = email.message_from_bytes(envelope.content, policy=email.policy.default)
-        body, *attachments = message.iter_parts()
-        record(port=self.port, sender=envelope.mail_from, to=",".join(envelope.rcpt_tos), subject=message["Subject"],
-               body=body.get_content(), names=[part.get_filename() for part in attachments],
-               files=[part.get_content().hex() for part in attachments], raw=envelope.content.decode("ascii"))
+        if quirk == "slow-verdict":
+            await asyncio.sleep(1.5)
         return "250 OK"
 
     async def handle_QUIT(self, server, session, envelope):
+        # Whoever says goodbye has had the verdict on the mail of this connection.
+        record(goodbye=getattr(session, "mailed", []))
         if quirk == "drops-at-quit":
             server.transport.abort()
+        if quirk == "slow-quit":
+            await asyncio.sleep(0.5)
         return "221 Bye"
 
 
