@@ -1,7 +1,9 @@
 #include "support/mail_server.h"
 
+#include "base/error.h"
 #include "support/json_lines.h"
 
+#include <QFile>
 #include <QVariant>
 
 namespace teskar::test {
@@ -75,6 +77,13 @@ QStringList MailServer::goodbyes() const
             goodbyes << event["goodbye"].toVariant().toStringList().join(',');
     }
     return goodbyes;
+}
+
+void MailServer::release() const
+{
+    QFile released(record_file() + ".release");
+    if (!released.open(QIODevice::WriteOnly))
+        throw Error("cannot release the mail server");
 }
 
 } // namespace teskar::test

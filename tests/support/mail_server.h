@@ -30,7 +30,7 @@ public:
 
     /// `quirk` is empty, "untrusted" or one of those in mail_server.py: "drops-at-data" takes the whole mail and then
     /// hangs up without a verdict, "slow-verdict" gives it after 1.5 s, "slow-quit" answers QUIT after 0.5 s,
-    /// "silent-at-rcpt" never answers RCPT.
+    /// "silent-at-rcpt" never answers RCPT, "holds-first" keeps the verdict on the first mail until `release`.
     explicit MailServer(const QString& quirk = {});
     ~MailServer();
 
@@ -40,6 +40,8 @@ public:
     QStringList recipients() const;
     /// For each QUIT, the attachment names of the mail that its connection had sent, or "" if none.
     QStringList goodbyes() const;
+    /// Lets the quirk "holds-first" give its verdict on the first mail, which it otherwise keeps for a minute.
+    void release() const;
 
 private:
     QString record_file() const { return folder_.filePath("record"); }

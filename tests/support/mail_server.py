@@ -8,6 +8,7 @@ import email
 import email.policy
 import json
 import logging
+import os
 import socket
 import sys
 import threading
@@ -18,6 +19,7 @@ from loopback import tls_context
 pem, record_file, quirk = sys.argv[1:]
 logging.disable()
 tls = tls_context(pem)
+held = []
 
 
 def record(**event):
@@ -60,6 +62,12 @@ class Mailbox:
             return "250 Never heard"
         if quirk == "slow-verdict":
             await asyncio.sleep(1.5)
+        if quirk == "holds-first" and not held:
+            held.append(session)
+            for _ in range(6000):
+                if os.path.exists(record_file + ".release"):
+                    break
+                await asyncio.sleep(0.01)
         return "250 OK"
 
     async def handle_QUIT(self, server, session, envelope):
