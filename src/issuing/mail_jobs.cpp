@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace teskar {
 namespace {
 
@@ -44,6 +46,14 @@ void mail_to_buyer(const MailContext& context, InvoiceLog& log, const LoggedInvo
 {
     if (check_pdf(context, invoice, sink))
         send_pdfs(context, log, {&invoice, 1}, invoice.email, "附件:" + invoice.pdf_name(), sink);
+}
+
+QString waiting_mails_line(const ProgramFolder& folder)
+{
+    const std::vector<LoggedInvoice> pending = InvoiceLog(folder.database()).pending_invoices();
+    const auto waiting = std::ranges::count_if(
+        pending, [&](const LoggedInvoice& invoice) { return QFileInfo::exists(folder.path(invoice.pdf_path())); });
+    return waiting ? fill("\n{}张已下载的发票尚未发送邮件，请点击“自动发邮件”发送。", waiting) : QString();
 }
 
 WorkerMessage send_invoice_email(const MailContext& context, std::span<const LoggedInvoice> invoice_list,

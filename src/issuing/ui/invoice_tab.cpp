@@ -53,7 +53,7 @@ void InvoiceTab::start_auto_invoice(JobsLock lock)
 
     make_exchange_folders(host_.folder());
     if (!requests_are_waiting(host_.folder()))
-        throw Refusal(nothing_issued_text);
+        throw Refusal(nothing_issued_text + waiting_mails_line(host_.folder()));
     refuse_during_batch();
     if (!lock)
         lock = take_jobs_lock();
