@@ -1,9 +1,9 @@
 #include "app/startup.h"
 #include "base/text.h"
 #include "journeys/journey.h"
+#include "journeys/mailbox_input.h"
 #include "support/invoice_request.h"
 #include "support/invoicing_software.h"
-#include "support/mail_server.h"
 #include "support/test_copy.h"
 
 #include <QElapsedTimer>
@@ -39,19 +39,6 @@ protected:
         std::cout << ended_mark << std::endl;
     }
 
-    void set_account_and_mailbox()
-    {
-        open(Page::invoice_settings);
-        type(ui().lineEdit_13, "shop");
-        type(ui().lineEdit_11, "abc123");
-        type(ui().lineEdit_9, "shop@example.com");
-        type(ui().lineEdit_4, MailServer::host);
-        type(ui().lineEdit_5, "465");
-        type(ui().lineEdit_6, MailServer::password);
-        // Leaving the page saves it, for the other copy to read.
-        open(Page::invoices);
-    }
-
     /// The exchange folders and what the log says of each invoice's mail.
     QStringList state() const
     {
@@ -69,7 +56,10 @@ TEST_F(TwoCopies, WhileOneWorksOnTheInvoicesTheOtherIsRefusedAndChangesNothing)
 
     const MailServer server("holds-first");
     start();
-    set_account_and_mailbox();
+    open(Page::invoice_settings);
+    type_account_and_mailbox(ui());
+    // Saved for the other copy.
+    open(Page::invoices);
     const QStringList buyers{"a@example.com", "b@example.com", "c@example.com"};
     for (int djh = 1; djh <= 3; ++djh)
         InvoiceRequest{.djh = QString::number(djh), .email = buyers[djh - 1]}.log_as_downloaded(folder,
