@@ -76,7 +76,7 @@ class Mailbox:
         if quirk == "drops-at-quit":
             server.transport.abort()
         if quirk == "slow-quit":
-            await asyncio.sleep(0.5)
+            await asyncio.sleep(0.25)
         return "221 Bye"
 
 
