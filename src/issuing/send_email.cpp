@@ -71,7 +71,9 @@ bool looks_like_address(const QString& text)
 MailResult send_email(const MailSettings& mail, const QString& to_addr, const ProgramFolder& folder,
                       const QStringList& attachment_filepath_list, const MailSettle& settle)
 {
+    bool settling = false;
     const auto settled = [&](MailResult result) {
+        settling = true;
         if (settle)
             settle(result);
         return result;
@@ -102,6 +104,9 @@ MailResult send_email(const MailSettings& mail, const QString& to_addr, const Pr
         }
         throw Error("未知的发送结果。");
     } catch (const Refusal& refusal) {
+        // One of `settle`'s own is no refusal of the mail.
+        if (settling)
+            throw;
         return settled({.tip = refusal.text()});
     }
 }

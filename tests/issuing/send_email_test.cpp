@@ -156,6 +156,7 @@ TEST(SmtpClient, WaitsLongForTheVerdictOnlyAndSaysGoodbyeAfterIt)
         {"slow-verdict", account.timeout, milliseconds(300), SmtpOutcome::uncertain},
         {"drops-at-data", account.timeout, account.data_timeout, SmtpOutcome::uncertain},
         {"slow-quit", milliseconds(300), account.data_timeout, SmtpOutcome::accepted},
+        {"silent-at-quit", milliseconds(300), account.data_timeout, SmtpOutcome::accepted},
     };
     for (const auto& [quirk, timeout, data_timeout, expected] : cases) {
         SCOPED_TRACE(quirk);
@@ -164,7 +165,10 @@ TEST(SmtpClient, WaitsLongForTheVerdictOnlyAndSaysGoodbyeAfterIt)
         patient.timeout = timeout;
         patient.data_timeout = data_timeout;
         int accepted = 0;
+        const auto began = std::chrono::steady_clock::now();
         EXPECT_EQ(smtp_send(patient, "b@example.com", some_message, [&] { ++accepted; }), expected);
+        // Far from the ten minutes of the verdict, which an unanswered QUIT must not be given.
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(30));
         EXPECT_EQ(accepted, expected == SmtpOutcome::accepted ? 1 : 0);
         EXPECT_EQ(server.mails().size(), 1);
         if (expected == SmtpOutcome::accepted) {

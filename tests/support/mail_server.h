@@ -30,7 +30,8 @@ public:
 
     /// `quirk` is empty, "untrusted" or one of those in mail_server.py: "drops-at-data" takes the whole mail and then
     /// hangs up without a verdict, "slow-verdict" gives it after 1.5 s, "slow-quit" answers QUIT after 0.25 s,
-    /// "silent-at-rcpt" never answers RCPT, "holds-first" keeps the verdict on the first mail until `release`.
+    /// "silent-at-rcpt" and "silent-at-quit" never answer RCPT or QUIT, "holds-first" keeps the verdict on the first
+    /// mail until `release`.
     explicit MailServer(const QString& quirk = {});
     ~MailServer();
 

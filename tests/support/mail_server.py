@@ -77,6 +77,8 @@ class Mailbox:
             server.transport.abort()
         if quirk == "slow-quit":
             await asyncio.sleep(0.25)
+        if quirk == "silent-at-quit":
+            await asyncio.sleep(60)
         return "221 Bye"
 
 
