@@ -187,7 +187,7 @@ WorkerMessage auto_invoice(const MailContext& context, const Installation& insta
             sink.send({.code = WorkerMessage::Code::stopped, .text = stop.text()});
             run.log(stop.text());
         }
-        return WorkerMessage{.text = "下载最近pdf和发送邮件已完成。"};
+        return WorkerMessage{.text = "下载最近pdf和发送邮件已完成。" + waiting_mails_line(context.folder)};
     });
 }
 

@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace teskar {
 namespace {
 
@@ -25,13 +27,17 @@ void send_pdfs(const MailContext& context, InvoiceLog& log, std::span<const Logg
     QStringList paths;
     for (const LoggedInvoice& invoice : invoices)
         paths << invoice.pdf_path();
-    const MailResult result = send_email(context.mail, email, context.folder, paths);
-
-    const QString line = fill("收件人:{},{}。{}。", email, attached, result.sent ? "发送成功" : "发送失败");
-    sink.notice(line);
-    // The stored result is what prevents a second mail, so nothing that can fail comes before it.
-    log.record_mail(invoices, result);
-    write_log(context.folder, send_email_log_file, line, context.clock.now());
+    // Before the goodbye to the server, which may take long and may be cut short by a kill: the stored result is what
+    // prevents a second mail, so nothing that can fail comes before it.
+    send_email(context.mail, email, context.folder, paths, [&](const MailResult& result) {
+        const QString line = fill("收件人:{},{}。{}。", email, attached,
+                                  result.sent        ? "发送成功"
+                                  : result.uncertain ? mail_uncertain_text
+                                                     : "发送失败");
+        sink.notice(line);
+        log.record_mail(invoices, result);
+        write_log(context.folder, send_email_log_file, line, context.clock.now());
+    });
 }
 
 } // namespace
@@ -40,6 +46,14 @@ void mail_to_buyer(const MailContext& context, InvoiceLog& log, const LoggedInvo
 {
     if (check_pdf(context, invoice, sink))
         send_pdfs(context, log, {&invoice, 1}, invoice.email, "附件:" + invoice.pdf_name(), sink);
+}
+
+QString waiting_mails_line(const ProgramFolder& folder)
+{
+    const std::vector<LoggedInvoice> pending = InvoiceLog(folder.database()).pending_invoices();
+    const auto waiting = std::ranges::count_if(
+        pending, [&](const LoggedInvoice& invoice) { return QFileInfo::exists(folder.path(invoice.pdf_path())); });
+    return waiting ? fill("\n{}张已下载的发票尚未发送邮件，请点击“自动发邮件”发送。", waiting) : QString();
 }
 
 WorkerMessage send_invoice_email(const MailContext& context, std::span<const LoggedInvoice> invoice_list,

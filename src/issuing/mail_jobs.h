@@ -20,6 +20,10 @@ struct MailContext {
 /// and logged. Throws Error if the network, the database or the log fails.
 void mail_to_buyer(const MailContext& context, InvoiceLog& log, const LoggedInvoice& invoice, MessageSink& sink);
 
+/// A line break and a line that says how many downloaded invoices still wait for their mail, which 自动发邮件 sends;
+/// empty if none do.
+QString waiting_mails_line(const ProgramFolder& folder);
+
 /// The job that sends the PDFs of the invoices in one mail to `email`. Its result replaces the mail state of them all.
 WorkerMessage send_invoice_email(const MailContext& context, std::span<const LoggedInvoice> invoice_list,
                                  const QString& email, MessageSink& sink);

@@ -69,25 +69,45 @@ bool looks_like_address(const QString& text)
 }
 
 MailResult send_email(const MailSettings& mail, const QString& to_addr, const ProgramFolder& folder,
-                      const QStringList& attachment_filepath_list)
+                      const QStringList& attachment_filepath_list, const MailSettle& settle)
 {
+    bool settling = false;
+    const auto settled = [&](MailResult result) {
+        settling = true;
+        if (settle)
+            settle(result);
+        return result;
+    };
+    const MailResult sent{.sent = true, .tip = mail_sent_text};
     try {
         const QString recipient = clean_recipient(to_addr);
         const SmtpAccount account = smtp_account(mail);
-        const SmtpOutcome outcome = smtp_send(account, recipient, [&] {
-            return mime_bytes({.from = account.address,
-                               .to = recipient,
-                               .subject = mail.subject,
-                               .body = mail.message_body,
-                               .attachments = read_attachments(folder, attachment_filepath_list)});
-        });
-        if (outcome == SmtpOutcome::login_refused)
-            return {.tip = "邮件服务器登录错误。请检查网络或服务器和账号配置是否正确。"};
-        if (outcome == SmtpOutcome::mail_refused)
-            return {.tip = "邮件发送失败"};
-        return {.sent = true, .tip = "邮件发送成功"};
+        const SmtpOutcome outcome = smtp_send(
+            account, recipient,
+            [&] {
+                return mime_bytes({.from = account.address,
+                                   .to = recipient,
+                                   .subject = mail.subject,
+                                   .body = mail.message_body,
+                                   .attachments = read_attachments(folder, attachment_filepath_list)});
+            },
+            [&] { settled(sent); });
+        switch (outcome) {
+        case SmtpOutcome::accepted:
+            return sent;
+        case SmtpOutcome::login_refused:
+            return settled({.tip = "邮件服务器登录错误。请检查网络或服务器和账号配置是否正确。"});
+        case SmtpOutcome::mail_refused:
+            return settled({.tip = "邮件发送失败"});
+        case SmtpOutcome::uncertain:
+            return settled({.uncertain = true, .tip = mail_uncertain_text});
+        }
+        throw Error("未知的发送结果。");
     } catch (const Refusal& refusal) {
-        return {.tip = refusal.text()};
+        // One of `settle`'s own is no refusal of the mail.
+        if (settling)
+            throw;
+        return settled({.tip = refusal.text()});
     }
 }
 

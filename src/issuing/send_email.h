@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 namespace teskar {
 
 /// The sender's mailbox and the text of the mails to buyers, as typed.
@@ -25,16 +27,26 @@ struct MailSettings {
 
 struct MailResult {
     bool sent = false;
+    /// Not sent as far as anybody knows, though it may have been: the server had the whole mail, but gave no verdict.
+    bool uncertain = false;
     QString tip; ///< for people; never the server's own reply
 };
+
+inline constexpr auto mail_sent_text = "邮件发送成功";
+inline constexpr auto mail_uncertain_text = "发送结果未知，邮件可能已送达";
+
+/// What is done with the result of a mail, as soon as it is known.
+using MailSettle = std::function<void(const MailResult&)>;
 
 /// Whether the text begins like an address. What follows is left to the server.
 bool looks_like_address(const QString& text);
 
 /// Sends one mail to one recipient, with files of the program folder attached, and blocks until it is done.
-/// A bad address or port, a missing attachment and whatever the server refuses are results.
+/// A bad address or port, a missing attachment, whatever the server refuses and a mail without a verdict are results.
+/// `settle` gets the result before it is returned, and that of a sent mail before the goodbye to the server, so that
+/// what it stores holds however the connection ends. What it throws reaches the caller.
 /// Throws Error if the network or TLS fails, or an attachment cannot be read.
 MailResult send_email(const MailSettings& mail, const QString& to_addr, const ProgramFolder& folder,
-                      const QStringList& attachment_filepath_list);
+                      const QStringList& attachment_filepath_list, const MailSettle& settle = {});
 
 } // namespace teskar

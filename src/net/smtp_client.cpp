@@ -6,6 +6,7 @@
 
 #include <QUrl>
 
+#include <algorithm>
 #include <sstream>
 
 namespace teskar {
@@ -17,22 +18,54 @@ constexpr int first_refusal = 400;
 
 /// How far the exchange has come. libcurl's result alone does not tell a refusal from a broken line.
 struct Exchange {
+    const SmtpAccount& account;
     const std::function<QByteArray()>& compose;
+    const std::function<void()>& on_accepted;
     SilenceWatch silence;
     int last_reply = 0;
     bool logged_in = false;
     bool login_skipped = false;
+    bool awaiting_verdict = false; ///< the whole message has gone, and the server has not answered its end yet
+    bool message_accepted = false;
     std::istringstream message{};
-    std::exception_ptr compose_error;
+    std::exception_ptr caller_error; ///< of `compose` or `on_accepted`
+
+    /// From now on the server may stay silent for `limit`.
+    void allow_silence(std::chrono::milliseconds limit)
+    {
+        silence = SilenceWatch(limit);
+        silence.restart();
+    }
 };
+
+/// The first line of the answer to the end of the message decides its fate.
+bool take_verdict(Exchange& exchange, int reply)
+{
+    exchange.awaiting_verdict = false;
+    exchange.allow_silence(exchange.account.timeout);
+    if (reply < 200 || reply >= 300)
+        return true;
+    exchange.message_accepted = true;
+    try {
+        if (exchange.on_accepted)
+            exchange.on_accepted();
+    } catch (...) {
+        exchange.caller_error = std::current_exception();
+        return false;
+    }
+    return true;
+}
 
 std::size_t note_reply(char* line, std::size_t /*one*/, std::size_t size, void* user)
 {
     auto& exchange = *static_cast<Exchange*>(user);
-    // The answer to QUIT must not hide the refusal that led to it.
-    if (const int reply = QByteArray(line, static_cast<int>(size)).left(3).toInt(); reply != goodbye)
-        exchange.last_reply = reply;
+    const int reply = QByteArray(line, static_cast<int>(size)).left(3).toInt();
     exchange.silence.restart();
+    // The answer to QUIT must not hide the refusal that led to it.
+    if (reply != goodbye)
+        exchange.last_reply = reply;
+    if (exchange.awaiting_verdict && !take_verdict(exchange, reply))
+        return 0;
     return size;
 }
 
@@ -47,7 +80,7 @@ int prepare_message(void* user, char* /*ip*/, char* /*local_ip*/, int /*port*/, 
     try {
         exchange.message.str(exchange.compose().toStdString());
     } catch (...) {
-        exchange.compose_error = std::current_exception();
+        exchange.caller_error = std::current_exception();
         return CURL_PREREQFUNC_ABORT;
     }
     exchange.silence.restart();
@@ -56,7 +89,14 @@ int prepare_message(void* user, char* /*ip*/, char* /*local_ip*/, int /*port*/, 
 
 std::size_t read_message(char* buffer, std::size_t size, std::size_t count, void* user)
 {
-    return static_cast<Exchange*>(user)->message.readsome(buffer, static_cast<std::streamsize>(size * count));
+    auto& exchange = *static_cast<Exchange*>(user);
+    const std::streamsize read = exchange.message.readsome(buffer, static_cast<std::streamsize>(size * count));
+    // The end of the message follows, and then the long wait for the server's verdict.
+    if (read == 0 && !exchange.awaiting_verdict && !exchange.message_accepted) {
+        exchange.awaiting_verdict = true;
+        exchange.allow_silence(exchange.account.data_timeout);
+    }
+    return static_cast<std::size_t>(read);
 }
 
 QString server_url(const SmtpAccount& account)
@@ -100,13 +140,14 @@ void set_callbacks(CurlHandle& curl, Exchange& exchange)
 
 } // namespace
 
-SmtpOutcome smtp_send(const SmtpAccount& account, const QString& recipient, const std::function<QByteArray()>& compose)
+SmtpOutcome smtp_send(const SmtpAccount& account, const QString& recipient, const std::function<QByteArray()>& compose,
+                      const std::function<void()>& on_accepted)
 {
-    Exchange exchange{.compose = compose, .silence = SilenceWatch(account.timeout)};
+    Exchange exchange{
+        .account = account, .compose = compose, .on_accepted = on_accepted, .silence = SilenceWatch(account.timeout)};
     CurlList recipients;
     recipients.append(envelope_address(recipient).toLatin1());
 
-    // After an accepted message, QUIT is sent only when the handle goes, so it cannot change the outcome.
     CurlHandle curl;
     curl.set(CURLOPT_URL, server_url(account));
     curl.set(CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
@@ -117,17 +158,26 @@ SmtpOutcome smtp_send(const SmtpAccount& account, const QString& recipient, cons
     curl.set(CURLOPT_MAIL_FROM, envelope_address(account.address));
     curl.set(CURLOPT_MAIL_RCPT, recipients.get());
     curl.set(CURLOPT_UPLOAD, 1L);
-    // Bounds the wait for the answer to QUIT, during which the callbacks are silent.
+    // So that QUIT is said within this transfer, where the watch bounds the wait for its answer. A kept connection
+    // would say it later, from a handle of libcurl's own with none of these options.
+    curl.set(CURLOPT_FORBID_REUSE, 1L);
+    // libcurl's own limit for every answer, which has to allow the longest; the watch keeps the others shorter.
     curl.set(CURLOPT_SERVER_RESPONSE_TIMEOUT,
-             static_cast<long>(std::chrono::ceil<std::chrono::seconds>(account.timeout).count()));
+             static_cast<long>(
+                 std::chrono::ceil<std::chrono::seconds>(std::max(account.timeout, account.data_timeout)).count()));
     set_callbacks(curl, exchange);
     exchange.silence.watch(curl);
 
     const CURLcode code = curl.perform();
-    if (code == CURLE_OK)
+    if (exchange.caller_error)
+        std::rethrow_exception(exchange.caller_error);
+    if (code == CURLE_OK || exchange.message_accepted) {
+        if (!exchange.message_accepted && on_accepted)
+            on_accepted();
         return SmtpOutcome::accepted;
-    if (exchange.compose_error)
-        std::rethrow_exception(exchange.compose_error);
+    }
+    if (exchange.awaiting_verdict)
+        return SmtpOutcome::uncertain;
     if (!exchange.logged_in && login_was_refused(code, exchange))
         return SmtpOutcome::login_refused;
     if (exchange.last_reply >= first_refusal)

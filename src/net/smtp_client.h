@@ -17,19 +17,26 @@ struct SmtpAccount {
     Tls tls = Tls::implicit;
     QString address; ///< the login name and the envelope's sender
     QString password;
-    /// How long the server may stay silent at any point of the exchange.
+    /// How long the server may stay silent at any point of the exchange but one.
     std::chrono::milliseconds timeout = std::chrono::seconds(10);
+    /// How long it may take to answer the end of the message: RFC 5321 gives it ten minutes, since many servers check
+    /// the whole message before they answer.
+    std::chrono::milliseconds data_timeout = std::chrono::minutes(10);
 };
 
 enum class SmtpOutcome {
     accepted,      ///< the server has taken the message, whatever became of the connection afterwards
     login_refused, ///< it gave no greeting, or lacks or refused STARTTLS or the login
-    mail_refused   ///< it refused the sender, the recipient or the message
+    mail_refused,  ///< it refused the sender, the recipient or the message
+    uncertain      ///< it had the whole message, but broke off or stayed silent before it answered the end of it
 };
 
 /// Sends one message on a connection of its own, having verified the server's certificate and host name.
-/// `compose` gives the message, with CR LF line ends, once the login has succeeded; what it throws reaches the caller.
-/// Throws Error if the server is unreachable, not trusted or silent, or breaks off.
-SmtpOutcome smtp_send(const SmtpAccount& account, const QString& recipient, const std::function<QByteArray()>& compose);
+/// `compose` gives the message, with CR LF line ends, once the login has succeeded. `on_accepted` is called as soon as
+/// the server has taken the message, before the goodbye, so that what it records holds however the goodbye goes. What
+/// either of them throws reaches the caller.
+/// Throws Error if the server is unreachable, not trusted or silent, or breaks off before it has the whole message.
+SmtpOutcome smtp_send(const SmtpAccount& account, const QString& recipient, const std::function<QByteArray()>& compose,
+                      const std::function<void()>& on_accepted = {});
 
 } // namespace teskar

@@ -1,6 +1,7 @@
 #include "base/batch_lock.h"
 #include "base/text.h"
 #include "support/scratch_folder.h"
+#include "support/test_copy.h"
 #include "support/testing.h"
 
 #include <QCoreApplication>
@@ -39,16 +40,7 @@ ProgramFolder shared_folder()
 /// Starts this test in another process, to play `part` on the lock of `folder`.
 std::unique_ptr<QProcess> start_copy(const ProgramFolder& folder, const QString& part)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(part_variable, part);
-    environment.insert(folder_variable, folder.root());
-    const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
-    auto copy = std::make_unique<QProcess>();
-    copy->setProcessEnvironment(environment);
-    copy->setProcessChannelMode(QProcess::MergedChannels);
-    copy->start(QCoreApplication::applicationFilePath(),
-                {fill("--gtest_filter={}.{}", test.test_suite_name(), test.name())});
-    return copy;
+    return start_test_copy({{part_variable, part}, {folder_variable, folder.root()}});
 }
 
 /// The output of a copy that has ended by itself, and did so without a failure.

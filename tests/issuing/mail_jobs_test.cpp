@@ -1,5 +1,9 @@
 #include "issuing/issuing_job.h"
 #include "issuing/mail_jobs.h"
+#include "support/test_copy.h"
+
+#include <QElapsedTimer>
+#include <QThread>
 
 namespace teskar::test {
 namespace {
@@ -7,14 +11,18 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-class MailJobs : public IssuingJob {
+/// Downloaded invoices in the log, to be mailed.
+class MailingFolder : public IssuingJob {
 protected:
     QString add(const QString& djh, const QString& email)
     {
         return InvoiceRequest{.djh = djh, .email = email}.log_as_downloaded(folder, "0000000" + djh);
     }
     std::vector<LoggedInvoice> pending() { return InvoiceLog(folder.database()).pending_invoices(); }
+};
 
+class MailJobs : public MailingFolder {
+protected:
     MailServer server;
 };
 
@@ -40,6 +48,24 @@ TEST_F(MailJobs, MailsEachPendingInvoiceOnce)
 
     auto_send_invoice_email(context, invoice_list, sink);
     EXPECT_THAT(server.recipients(), ElementsAre("c@example.com"));
+}
+
+TEST_F(MailJobs, RecordsAMailWithoutAVerdictAsUnknownAndStillUnsent)
+{
+    const QString first = add("1", "a@example.com");
+    const QString second = add("2", "b@example.com");
+    const MailServer hanging_up("drops-at-data");
+
+    EXPECT_EQ(auto_send_invoice_email(context, pending(), sink).text, "发送剩余邮件已完成。");
+
+    const QStringList lines{"收件人:a@example.com,附件:" + first + "。发送结果未知，邮件可能已送达。",
+                            "收件人:b@example.com,附件:" + second + "。发送结果未知，邮件可能已送达。"};
+    EXPECT_EQ(sink.texts(), QStringList("准备发送邮件") + lines);
+    EXPECT_EQ(log_lines("邮件日志.txt"), lines);
+    const QString unknown = "0|发送结果未知，邮件可能已送达";
+    EXPECT_THAT(mail_states(), ElementsAre(unknown, unknown));
+    EXPECT_EQ(pending().size(), 2);
+    EXPECT_EQ(hanging_up.mails().size(), 2);
 }
 
 TEST_F(MailJobs, StoresTheResultEvenIfTheLogCannotBeWritten)
@@ -77,6 +103,33 @@ TEST_F(MailJobs, OneMailDecidesTheStateOfEverySelectedInvoice)
     const QString failed = "0|附件文件不存在：电子发票文件/" + second;
     EXPECT_THAT(mail_states(), ElementsAre(failed, failed));
     EXPECT_EQ(server.mails().size(), 1);
+}
+
+constexpr auto shared_folder_variable = "TESKAR_MAILING_FOLDER";
+
+TEST_F(MailingFolder, AKillWhileTheServerAnswersQuitLeavesTheMailRecordedAsSent)
+{
+    if (qEnvironmentVariableIsSet(shared_folder_variable)) {
+        const ProgramFolder shared(qEnvironmentVariable(shared_folder_variable));
+        auto_send_invoice_email({shared, clock, context.mail}, InvoiceLog(shared.database()).pending_invoices(), sink);
+        return;
+    }
+
+    const MailServer server("slow-quit");
+    const QString first = add("1", "a@example.com");
+    add("2", "b@example.com");
+    const auto copy = start_test_copy({{shared_folder_variable, folder.root()}});
+    QElapsedTimer waited;
+    waited.start();
+    while (server.goodbyes().isEmpty() && copy->state() != QProcess::NotRunning && waited.elapsed() < 60'000)
+        QThread::msleep(2);
+    ASSERT_THAT(server.goodbyes(), ElementsAre(first)) << copy->readAll().toStdString();
+    copy->kill();
+    ASSERT_TRUE(copy->waitForFinished(60'000));
+
+    EXPECT_THAT(mail_states(), ElementsAre("1|邮件发送成功", "0|NULL"));
+    auto_send_invoice_email(context, pending(), sink);
+    EXPECT_THAT(server.recipients(), ElementsAre("a@example.com", "b@example.com"));
 }
 
 } // namespace

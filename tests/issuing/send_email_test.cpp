@@ -1,3 +1,4 @@
+#include "issuing/mail_message.h"
 #include "issuing/send_email.h"
 #include "net/smtp_client.h"
 #include "support/mail_server.h"
@@ -114,20 +115,78 @@ TEST_F(SendEmail, NamesWhatWasRefused)
     EXPECT_THAT(server.mails(), IsEmpty());
 }
 
-TEST_F(SendEmail, CountsAsSentOnceTheDataAreAccepted)
+TEST_F(SendEmail, CountsAsSentOnceTheDataAreAcceptedAndAsUnknownWithoutAVerdict)
 {
-    for (const auto& [quirk, expected] :
-         {std::pair("drops-at-quit", "邮件发送成功"), {"refuses-data", "邮件发送失败"}, {"drops-at-data", "error"}}) {
+    for (const auto& [quirk, expected] : {std::pair("drops-at-quit", mail_sent_text),
+                                          {"slow-quit", mail_sent_text},
+                                          {"refuses-data", "邮件发送失败"},
+                                          {"drops-at-data", mail_uncertain_text}}) {
         const MailServer server(quirk);
-        EXPECT_EQ(send(), expected) << quirk;
+        QStringList settled;
+        const MailResult result = send_email(mail, "buyer@example.com", folder, {}, [&](const MailResult& known) {
+            settled << known.tip;
+            // A mail that has gone out is settled before the goodbye, which may never come.
+            if (known.sent) {
+                EXPECT_THAT(server.goodbyes(), IsEmpty());
+            }
+        });
+        EXPECT_EQ(result.tip, expected) << quirk;
+        EXPECT_EQ(result.uncertain, expected == mail_uncertain_text) << quirk;
+        EXPECT_THAT(settled, ElementsAre(expected)) << quirk;
+    }
+}
+
+/// A message that the mail server can read.
+QByteArray some_message()
+{
+    return mime_bytes({.from = "a@example.com", .to = "b@example.com", .subject = "s", .body = "b"});
+}
+
+TEST(SmtpClient, WaitsLongForTheVerdictOnlyAndSaysGoodbyeAfterIt)
+{
+    using std::chrono::milliseconds;
+    const SmtpAccount account{.host = MailServer::host, .address = "a@example.com", .password = MailServer::password};
+    const struct {
+        const char* quirk;
+        milliseconds timeout;
+        milliseconds data_timeout;
+        SmtpOutcome expected;
+    } cases[] = {
+        {"slow-verdict", milliseconds(700), account.data_timeout, SmtpOutcome::accepted},
+        {"slow-verdict", account.timeout, milliseconds(300), SmtpOutcome::uncertain},
+        {"drops-at-data", account.timeout, account.data_timeout, SmtpOutcome::uncertain},
+        {"slow-quit", milliseconds(300), account.data_timeout, SmtpOutcome::accepted},
+        {"silent-at-quit", milliseconds(300), account.data_timeout, SmtpOutcome::accepted},
+    };
+    for (const auto& [quirk, timeout, data_timeout, expected] : cases) {
+        SCOPED_TRACE(quirk);
+        const MailServer server(quirk);
+        SmtpAccount patient = account;
+        patient.timeout = timeout;
+        patient.data_timeout = data_timeout;
+        int accepted = 0;
+        const auto began = std::chrono::steady_clock::now();
+        EXPECT_EQ(smtp_send(patient, "b@example.com", some_message, [&] { ++accepted; }), expected);
+        // Far from the ten minutes of the verdict, which an unanswered QUIT must not be given.
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(30));
+        EXPECT_EQ(accepted, expected == SmtpOutcome::accepted ? 1 : 0);
+        EXPECT_EQ(server.mails().size(), 1);
+        if (expected == SmtpOutcome::accepted) {
+            EXPECT_EQ(server.goodbyes().size(), 1);
+        }
     }
 }
 
 TEST(SmtpClient, GivesUpOnASilentServer)
 {
-    const MailServer server("silent");
-    const SmtpAccount account{.host = MailServer::host, .address = "a@b.c", .timeout = std::chrono::milliseconds(100)};
-    EXPECT_THAT(error_of([&] { smtp_send(account, "b@b.c", [] { return QByteArray(); }); }), Holds("连接超时"));
+    for (const char* quirk : {"silent", "silent-at-rcpt"}) {
+        const MailServer server(quirk);
+        const SmtpAccount account{.host = MailServer::host,
+                                  .address = "a@example.com",
+                                  .password = MailServer::password,
+                                  .timeout = std::chrono::milliseconds(100)};
+        EXPECT_THAT(error_of([&] { smtp_send(account, "b@example.com", some_message); }), Holds("连接超时")) << quirk;
+    }
 }
 
 } // namespace

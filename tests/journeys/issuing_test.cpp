@@ -10,6 +10,7 @@
 namespace teskar::test {
 namespace {
 
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -142,9 +143,12 @@ TEST_F(IssuingJourney, SaysWhatIsMissingAndReportsAStopBeforeClosing)
     EXPECT_THAT(command(ui().pushButton_37),
                 ElementsAre(no_mailbox, "【操作中断】从接口获取发票pdf错误。<b>忙</b>", closing_report));
 
-    // Without a mailbox the PDF is still fetched, and its mail stays pending.
+    // Without a mailbox the PDF is still fetched, and its mail stays pending, as the user is told.
     services.answer_well("service", "00000001");
-    EXPECT_THAT(command(ui().pushButton_37), ElementsAre(no_mailbox, closing_report));
+    const QString waiting = "\n1张已下载的发票尚未发送邮件，请点击“自动发邮件”发送。";
+    EXPECT_THAT(command(ui().pushButton_37), ElementsAre(no_mailbox, closing_report + waiting));
+    EXPECT_THAT(command(ui().pushButton_37),
+                ElementsAre(no_mailbox, AllOf(Holds("无最近开具的文件。\n1."), Holds(waiting))));
     set_mailbox();
     EXPECT_THAT(command(ui().pushButton_40), ElementsAre("发送剩余邮件已完成。"));
     EXPECT_THAT(command(ui().pushButton_40), ElementsAre("不存在已下载，未发送邮件的发票。"));

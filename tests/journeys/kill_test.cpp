@@ -2,6 +2,7 @@
 #include "base/text.h"
 #include "batch/ui/piliang_falmo_qt.h"
 #include "journeys/journey.h"
+#include "journeys/mailbox_input.h"
 #include "support/invoice_request.h"
 #include "support/invoicing_software.h"
 #include "support/mail_server.h"
@@ -191,12 +192,7 @@ protected:
     void prepare_results()
     {
         open(Page::invoice_settings);
-        type(ui().lineEdit_13, "shop");
-        type(ui().lineEdit_11, "abc123");
-        type(ui().lineEdit_9, "shop@example.com");
-        type(ui().lineEdit_4, MailServer::host);
-        type(ui().lineEdit_5, "465");
-        type(ui().lineEdit_6, MailServer::password);
+        type_account_and_mailbox(ui());
         open(Page::main);
         for (int djh = 1; djh <= result_count; ++djh)
             InvoiceRequest{.djh = QString::number(djh), .email = djh % 4 ? "" : "buyer@example.com"}.generate(folder);
@@ -289,6 +285,15 @@ protected:
         EXPECT_THAT(folder.rows("SELECT id FROM invoice WHERE email!='' AND email_send_result!=1"), IsEmpty());
     }
 
+    /// A mail to which the victim has said goodbye must not go out again.
+    void expect_recorded_as_sent(const QStringList& pdf_names) const
+    {
+        const QStringList sent = folder.rows("SELECT invoice_code||'_'||invoice_number||'_'||buyer_name||'.pdf' "
+                                             "FROM invoice WHERE email_send_result=1");
+        for (const QString& name : pdf_names)
+            EXPECT_TRUE(name.isEmpty() || sent.contains(name)) << "not recorded as sent: " << name;
+    }
+
     /// The names of the queued requests.
     static QStringList requests()
     {
@@ -351,7 +356,8 @@ TEST_P(Killed, LosesNothingAndStartsAgain)
     if (qEnvironmentVariableIsSet(folder_variable))
         return be_the_victim();
 
-    const MailServer server;
+    // The victim may be killed while it waits for the answer to QUIT, after the server has taken a mail.
+    const MailServer server("slow-quit");
     const PdfServices services(installation);
     prepare();
     const Files files_before = files();
@@ -364,12 +370,14 @@ TEST_P(Killed, LosesNothingAndStartsAgain)
     for (int done = 0; done < kills && !HasFailure();) {
         // One moment in each equal share of the work. A kill that comes too late does not count.
         const auto moment = qint64((done + QRandomGenerator::global()->generateDouble()) / kills * double(duration));
+        const qsizetype goodbyes_before = server.goodbyes().size();
         if (run_victim(files_before, moment)) {
             duration = duration * 4 / 5;
             continue;
         }
         ++done;
         const bool in_transaction = QFile::exists(folder.database() + "-journal");
+        expect_recorded_as_sent(server.goodbyes().mid(goodbyes_before));
         if (GetParam() == Work::batch)
             expect_each_request_once(software_beside->hold());
         else

@@ -1,7 +1,9 @@
 #include "support/mail_server.h"
 
+#include "base/error.h"
 #include "support/json_lines.h"
 
+#include <QFile>
 #include <QVariant>
 
 namespace teskar::test {
@@ -43,7 +45,7 @@ std::vector<ReceivedMail> MailServer::mails() const
 {
     std::vector<ReceivedMail> mails;
     for (const QJsonObject& event : read_json_lines(record_file())) {
-        if (event.contains("login"))
+        if (!event.contains("sender"))
             continue;
         ReceivedMail mail{.port = event["port"].toInt(),
                           .sender = event["sender"].toString(),
@@ -65,6 +67,23 @@ QStringList MailServer::recipients() const
     for (const ReceivedMail& mail : mails())
         recipients << mail.to;
     return recipients;
+}
+
+QStringList MailServer::goodbyes() const
+{
+    QStringList goodbyes;
+    for (const QJsonObject& event : read_json_lines(record_file())) {
+        if (event.contains("goodbye"))
+            goodbyes << event["goodbye"].toVariant().toStringList().join(',');
+    }
+    return goodbyes;
+}
+
+void MailServer::release() const
+{
+    QFile released(record_file() + ".release");
+    if (!released.open(QIODevice::WriteOnly))
+        throw Error("cannot release the mail server");
 }
 
 } // namespace teskar::test

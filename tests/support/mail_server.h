@@ -28,7 +28,10 @@ public:
     static constexpr auto host = "127.0.0.1"; ///< the one name that its certificate holds
     static constexpr auto password = "smtp-secret";
 
-    /// `quirk` is empty, "untrusted" or one of those in mail_server.py.
+    /// `quirk` is empty, "untrusted" or one of those in mail_server.py: "drops-at-data" takes the whole mail and then
+    /// hangs up without a verdict, "slow-verdict" gives it after 1.5 s, "slow-quit" answers QUIT after 0.25 s,
+    /// "silent-at-rcpt" and "silent-at-quit" never answer RCPT or QUIT, "holds-first" keeps the verdict on the first
+    /// mail until `release`.
     explicit MailServer(const QString& quirk = {});
     ~MailServer();
 
@@ -36,6 +39,10 @@ public:
     QStringList logins() const;
     std::vector<ReceivedMail> mails() const;
     QStringList recipients() const;
+    /// For each QUIT, the attachment names of the mail that its connection had sent, or "" if none.
+    QStringList goodbyes() const;
+    /// Lets the quirk "holds-first" give its verdict on the first mail, which it otherwise keeps for a minute.
+    void release() const;
 
 private:
     QString record_file() const { return folder_.filePath("record"); }

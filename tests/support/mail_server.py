@@ -8,6 +8,7 @@ import email
 import email.policy
 import json
 import logging
+import os
 import socket
 import sys
 import threading
@@ -18,6 +19,7 @@ from loopback import tls_context
 pem, record_file, quirk = sys.argv[1:]
 logging.disable()
 tls = tls_context(pem)
+held = []
 
 
 def record(**event):
@@ -39,6 +41,8 @@ class Mailbox:
         return [line for line in responses if quirk != "no-login" or "AUTH" not in line]
 
     async def handle_RCPT(self, server, session, envelope, address, options):
+        if quirk == "silent-at-rcpt":
+            await asyncio.sleep(60)
         if address.startswith("nobody@"):
             return "550 No such user"
         envelope.rcpt_tos.append(address)
@@ -47,19 +51,34 @@ class Mailbox:
     async def handle_DATA(self, server, session, envelope):
         if quirk == "refuses-data":
             return "554 Spam"
+        message = email.message_from_bytes(envelope.content, policy=email.policy.default)
+        body, *attachments = message.iter_parts()
+        session.mailed = [part.get_filename() for part in attachments]
+        record(port=self.port, sender=envelope.mail_from, to=",".join(envelope.rcpt_tos), subject=message["Subject"],
+               body=body.get_content(), names=session.mailed,
+               files=[part.get_content().hex() for part in attachments], raw=envelope.content.decode("ascii"))
         if quirk == "drops-at-data":
             server.transport.abort()
             return "250 Never heard"
-        message = email.message_from_bytes(envelope.content, policy=email.policy.default)
-        body, *attachments = message.iter_parts()
-        record(port=self.port, sender=envelope.mail_from, to=",".join(envelope.rcpt_tos), subject=message["Subject"],
-               body=body.get_content(), names=[part.get_filename() for part in attachments],
-               files=[part.get_content().hex() for part in attachments], raw=envelope.content.decode("ascii"))
+        if quirk == "slow-verdict":
+            await asyncio.sleep(1.5)
+        if quirk == "holds-first" and not held:
+            held.append(session)
+            for _ in range(6000):
+                if os.path.exists(record_file + ".release"):
+                    break
+                await asyncio.sleep(0.01)
         return "250 OK"
 
     async def handle_QUIT(self, server, session, envelope):
+        # Whoever says goodbye has had the verdict on the mail of this connection.
+        record(goodbye=getattr(session, "mailed", []))
         if quirk == "drops-at-quit":
             server.transport.abort()
+        if quirk == "slow-quit":
+            await asyncio.sleep(0.25)
+        if quirk == "silent-at-quit":
+            await asyncio.sleep(60)
         return "221 Bye"
 
 

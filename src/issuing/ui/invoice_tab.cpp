@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QScopeGuard>
 
 namespace teskar {
 namespace {
@@ -18,6 +19,10 @@ constexpr auto nothing_issued_text = "无最近开具的文件。\n"
                                      "备份文件夹：备份文件\n"
                                      "回写文件/结果文件：回写文件\n"
                                      "等待批量导入开具完成后，再使用此功能。";
+
+// Beside the batch's lock, but not the same: a batch and these jobs may run side by side. Two copies of the program
+// that mailed the same invoices at once would mail each twice.
+constexpr auto jobs_lock_name = "invoice_jobs_running.lock";
 
 } // namespace
 
@@ -34,6 +39,11 @@ InvoiceTab::InvoiceTab(Ui_MainWindow& ui, Host& host, const InvoiceSetTab& setti
 
 void InvoiceTab::auto_invoice()
 {
+    start_auto_invoice(nullptr);
+}
+
+void InvoiceTab::start_auto_invoice(JobsLock lock)
+{
     const InvoiceAccount account = settings_page_.account();
     const PdfLogin login = make_pdf_login(account.username, account.password, host_.installation());
     const MailContext context = mail_context();
@@ -43,11 +53,14 @@ void InvoiceTab::auto_invoice()
 
     make_exchange_folders(host_.folder());
     if (!requests_are_waiting(host_.folder()))
-        throw Refusal(nothing_issued_text);
+        throw Refusal(nothing_issued_text + waiting_mails_line(host_.folder()));
     refuse_during_batch();
-    start(WorkerJob::auto_invoice, [context, installation = host_.installation(), login](MessageSink& sink) {
-        return teskar::auto_invoice(context, installation, login, sink);
-    });
+    if (!lock)
+        lock = take_jobs_lock();
+    start(WorkerJob::auto_invoice, std::move(lock),
+          [context, installation = host_.installation(), login](MessageSink& sink) {
+              return teskar::auto_invoice(context, installation, login, sink);
+          });
 }
 
 void InvoiceTab::download_invoice()
@@ -56,8 +69,9 @@ void InvoiceTab::download_invoice()
     if (selected.size() > 1)
         throw Refusal("不支持多行，请选择1行。");
     refuse_during_batch();
+    JobsLock lock = take_jobs_lock();
     requeue_invoice(host_.folder(), selected.front().fpqqlsh, selected.front().pdf_path());
-    auto_invoice();
+    start_auto_invoice(std::move(lock));
 }
 
 void InvoiceTab::send_invoice_email()
@@ -71,7 +85,7 @@ void InvoiceTab::send_invoice_email()
         if (!QFileInfo::exists(host_.folder().path(invoice.pdf_path())))
             throw Refusal(missing_pdf_text + invoice.pdf_path());
     }
-    start(WorkerJob::send_invoice_email,
+    start(WorkerJob::send_invoice_email, take_jobs_lock(),
           [=](MessageSink& sink) { return teskar::send_invoice_email(context, invoice_list, *email, sink); });
 }
 
@@ -81,7 +95,7 @@ void InvoiceTab::auto_send_invoice_email()
     const std::vector<LoggedInvoice> invoice_list = InvoiceLog(host_.folder().database()).pending_invoices();
     if (invoice_list.empty())
         throw Refusal("不存在已下载，未发送邮件的发票。");
-    start(WorkerJob::auto_send_invoice_email,
+    start(WorkerJob::auto_send_invoice_email, take_jobs_lock(),
           [=](MessageSink& sink) { return teskar::auto_send_invoice_email(context, invoice_list, sink); });
 }
 
@@ -116,9 +130,24 @@ void InvoiceTab::refuse_during_batch() const
         throw Refusal(busy_text);
 }
 
-void InvoiceTab::start(WorkerJob kind, Job job)
+InvoiceTab::JobsLock InvoiceTab::take_jobs_lock() const
 {
-    host_.jobs().start(kind, std::move(job), this, [this](const WorkerMessage& msg) { show_invoice_log(msg); });
+    host_.jobs().require_idle();
+    auto lock = std::make_shared<LockFile>(host_.folder().path(jobs_lock_name));
+    if (!lock->try_lock())
+        throw Refusal(busy_text);
+    return lock;
+}
+
+void InvoiceTab::start(WorkerJob kind, JobsLock lock, Job job)
+{
+    host_.jobs().start(
+        kind,
+        [lock = std::move(lock), job = std::move(job)](MessageSink& sink) {
+            const auto release = qScopeGuard([&] { lock->unlock(); });
+            return job(sink);
+        },
+        this, [this](const WorkerMessage& msg) { show_invoice_log(msg); });
 }
 
 void InvoiceTab::show_invoice_log(const WorkerMessage& msg)

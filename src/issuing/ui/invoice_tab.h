@@ -1,11 +1,13 @@
 #pragma once
 
+#include "base/lock_file.h"
 #include "issuing/mail_jobs.h"
 #include "issuing/ui/invoice_list.h"
 #include "issuing/ui/invoice_set_tab.h"
 #include "issuing/ui/progress_log.h"
 
 #include <functional>
+#include <memory>
 
 namespace teskar {
 
@@ -17,7 +19,12 @@ public:
     InvoiceTab(Ui_MainWindow& ui, Host& host, const InvoiceSetTab& settings_page, std::function<bool()> batch_at_work);
 
 private:
+    /// Held from a command's busy test until its job has ended, by the jobs of this page in every copy of the program.
+    using JobsLock = std::shared_ptr<LockFile>;
+
     void auto_invoice();
+    /// `lock` may have been taken already.
+    void start_auto_invoice(JobsLock lock);
     void download_invoice();
     void send_invoice_email();
     void auto_send_invoice_email();
@@ -28,7 +35,9 @@ private:
     std::optional<QString> ask_for_address(const QString& prefill) const;
     /// Throws a Refusal while a batch runs: the results and requests that it waits for must stay where they are.
     void refuse_during_batch() const;
-    void start(WorkerJob kind, Job job);
+    /// Throws a Refusal with the busy text while a job of this copy, or one of this page in another copy, runs.
+    JobsLock take_jobs_lock() const;
+    void start(WorkerJob kind, JobsLock lock, Job job);
     void show_invoice_log(const WorkerMessage& msg);
 
     Host& host_;
