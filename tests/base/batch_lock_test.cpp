@@ -1,7 +1,7 @@
 #include "base/batch_lock.h"
 #include "base/text.h"
+#include "support/outside_programs.h"
 #include "support/scratch_folder.h"
-#include "support/test_copy.h"
 #include "support/testing.h"
 
 #include <QCoreApplication>

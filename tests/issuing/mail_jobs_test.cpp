@@ -1,6 +1,6 @@
 #include "issuing/issuing_job.h"
 #include "issuing/mail_jobs.h"
-#include "support/test_copy.h"
+#include "support/outside_programs.h"
 
 #include <QElapsedTimer>
 #include <QThread>

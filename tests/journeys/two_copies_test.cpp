@@ -4,7 +4,7 @@
 #include "journeys/mailbox_input.h"
 #include "support/invoice_request.h"
 #include "support/invoicing_software.h"
-#include "support/test_copy.h"
+#include "support/outside_programs.h"
 
 #include <QElapsedTimer>
 #include <QThread>

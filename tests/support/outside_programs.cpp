@@ -44,29 +44,38 @@ QString run_python(const QString& code, const QStringList& arguments, const QByt
     return run_program(TESKAR_PYTHON, python_options() << "-c" << code << arguments, input);
 }
 
-CopyOfThisTest::CopyOfThisTest(const QMap<QString, QString>& variables)
+std::unique_ptr<QProcess> start_test_copy(const QMap<QString, QString>& variables)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (auto variable = variables.begin(); variable != variables.end(); ++variable)
         environment.insert(variable.key(), variable.value());
     const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
-    process_.setProcessEnvironment(environment);
-    process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.start(QCoreApplication::applicationFilePath(),
-                   {fill("--gtest_filter={}.{}", test.test_suite_name(), test.name())});
+    auto copy = std::make_unique<QProcess>();
+    copy->setProcessEnvironment(environment);
+    copy->setProcessChannelMode(QProcess::MergedChannels);
+    copy->start(QCoreApplication::applicationFilePath(),
+                {fill("--gtest_filter={}.{}", test.test_suite_name(), test.name())});
+    return copy;
 }
+
+bool read_until(QProcess& copy, const QByteArray& mark, QByteArray& output)
+{
+    while (!output.contains(mark) && copy.waitForReadyRead(patience_ms))
+        output += copy.readAll();
+    return output.contains(mark);
+}
+
+CopyOfThisTest::CopyOfThisTest(const QMap<QString, QString>& variables) : process_(start_test_copy(variables)) {}
 
 CopyOfThisTest::~CopyOfThisTest()
 {
-    process_.kill();
-    process_.waitForFinished();
+    process_->kill();
+    process_->waitForFinished();
 }
 
 bool CopyOfThisTest::reaches(const char* mark)
 {
-    while (!output_.contains(mark) && process_.waitForReadyRead(patience_ms))
-        output_ += process_.readAll();
-    return output_.contains(mark);
+    return read_until(*process_, mark, output_);
 }
 
 std::optional<qint64> CopyOfThisTest::time_work(const char* begun, const char* ended,
@@ -78,16 +87,16 @@ std::optional<qint64> CopyOfThisTest::time_work(const char* begun, const char* e
     timer.start();
     if (kill_after_us) {
         QThread::usleep(*kill_after_us);
-        process_.kill();
+        process_->kill();
     }
     return reaches(ended) ? std::optional(timer.nsecsElapsed() / 1000) : std::nullopt;
 }
 
 bool CopyOfThisTest::finish()
 {
-    const bool finished = process_.waitForFinished(patience_ms);
-    output_ += process_.readAll();
-    return finished && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+    const bool finished = process_->waitForFinished(patience_ms);
+    output_ += process_->readAll();
+    return finished && process_->exitStatus() == QProcess::NormalExit && process_->exitCode() == 0;
 }
 
 PythonServer::PythonServer(const QString& script, const QStringList& arguments)

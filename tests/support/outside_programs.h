@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace teskar::test {
@@ -19,6 +20,12 @@ QString run_python(const QString& code, const QStringList& arguments = {}, const
 
 /// The test that is running, run again in a process of its own, whose environment adds these variables: by them the
 /// test tells that it is the copy. Its two outputs come as one.
+std::unique_ptr<QProcess> start_test_copy(const QMap<QString, QString>& variables);
+
+/// Reads what the copy writes until it has written `mark`. False if it ends first.
+bool read_until(QProcess& copy, const QByteArray& mark, QByteArray& output);
+
+/// A copy of the running test, as `start_test_copy` starts it, that is killed when this object goes.
 class CopyOfThisTest {
 public:
     explicit CopyOfThisTest(const QMap<QString, QString>& variables);
@@ -36,7 +43,7 @@ public:
     const QByteArray& output() const { return output_; }
 
 private:
-    QProcess process_;
+    std::unique_ptr<QProcess> process_;
     QByteArray output_;
 };
 
