@@ -63,7 +63,7 @@ void write_goods_workbook(Database& db, const QString& path)
     write_workbook(path, sheets);
 }
 
-std::vector<Goods> read_goods_workbook(const QString& path)
+void import_goods_workbook(Database& db, const QString& path)
 {
     const Sheet sheet = Workbook(path).sheet(0);
     const bool is_library = has_captions(sheet, library_captions);
@@ -77,7 +77,10 @@ std::vector<Goods> read_goods_workbook(const QString& path)
     std::vector<Goods> goods;
     for (int row = 1; row < sheet.row_count(); ++row)
         goods.push_back(is_library ? library_row(sheet, row) : batch_match_row(sheet, row));
-    return goods;
+    if (is_library)
+        replace_goods(db, goods);
+    else
+        set_codes_and_rates(db, goods);
 }
 
 } // namespace teskar
