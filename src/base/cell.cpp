@@ -1,5 +1,6 @@
 #include "base/cell.h"
 
+#include "base/decimal.h"
 #include "base/text.h"
 
 #include <cmath>
@@ -68,6 +69,12 @@ Value cell2type(const Value& value, CellType aim_type)
 QString cell_text(const Value& value)
 {
     return value_text(cell2type(value, CellType::text));
+}
+
+QString cell_digits(const Value& value)
+{
+    const double* number = std::get_if<double>(&value);
+    return number && std::abs(*number) >= 1e16 ? Decimal::from_double(*number).plain_text() : cell_text(value);
 }
 
 } // namespace teskar

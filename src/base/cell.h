@@ -15,4 +15,8 @@ Value cell2type(const Value& value, CellType aim_type);
 /// `cell2type` to text, as a QString.
 QString cell_text(const Value& value);
 
+/// The same, but a number of 17 or more digits, which a double cannot hold, comes with the shortest digits that read
+/// back as it, as typed: 3010101020100000000 is held as 3010101020099999744.
+QString cell_digits(const Value& value);
+
 } // namespace teskar

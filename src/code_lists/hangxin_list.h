@@ -15,7 +15,9 @@ struct HangxinList {
     QStringList records;
 };
 
-/// Bytes that are not GBK are dropped. Throws Error if the file cannot be read.
+/// Read as UTF-8 if the file starts with UTF-8's byte-order mark, or if it is valid UTF-8 but not valid GBK; else as
+/// GBK without the bytes that are not GBK. Throws Refusal for a byte-order mark before bytes that are not UTF-8, and
+/// Error if the file cannot be read.
 HangxinList read_hangxin_list(const QString& path);
 
 /// The fields of a record, uncleaned, empty ones included; nothing if the line has no "~~".

@@ -71,6 +71,17 @@ void replace_goods(Database& db, std::span<const Goods> goods)
     transaction.commit();
 }
 
+void set_codes_and_rates(Database& db, std::span<const Goods> goods)
+{
+    Transaction transaction(db);
+    auto upsert = db.query("INSERT INTO spbm (spmc, spbm, slv) VALUES (?, ?, ?) ON CONFLICT (spmc) DO UPDATE "
+                           "SET spbm = excluded.spbm, slv = excluded.slv, "
+                           "spbmjc = CASE WHEN spbm IS excluded.spbm THEN spbmjc ELSE '' END");
+    for (const Goods& g : goods)
+        upsert.with(g.spmc, g.spbm, g.slv).run();
+    transaction.commit();
+}
+
 void replace_goods_with_short_names(Database& db, std::vector<Goods> goods)
 {
     const auto short_names = catalogue_short_names(db, Entry::last);

@@ -22,14 +22,6 @@ bool has_captions(const Sheet& sheet, const QStringList& captions)
     return true;
 }
 
-/// A number cell cannot hold 19 digits: 3010101020100000000 is kept as 3010101020099999744. The shortest digits that
-/// give the same number, filled with zeros, are what was typed.
-QString code_text(const Value& cell)
-{
-    const double* number = std::get_if<double>(&cell);
-    return number && *number >= 1e16 ? Decimal::from_double(*number).plain_text() : cell_text(cell);
-}
-
 Goods library_row(const Sheet& sheet, int row)
 {
     const auto text = [&](int column) { return replace_special_word(cell_text(sheet.cell(row, column))); };
@@ -38,7 +30,7 @@ Goods library_row(const Sheet& sheet, int row)
             .ggxh = text(2),
             .jldw = text(3),
             .dj = text(4),
-            .spbm = replace_special_word(code_text(sheet.cell(row, 5))),
+            .spbm = replace_special_word(cell_digits(sheet.cell(row, 5))),
             .spbmjc = text(6),
             .syyhzcbz = text(7),
             .lslbz = text(8),
@@ -52,7 +44,7 @@ Goods batch_match_row(const Sheet& sheet, int row)
         throw Error("批量匹配的excel缺少E列（税率）。");
     return {.spmc = cell_text(sheet.cell(row, 0)),
             .slv = cell_text(sheet.cell(row, rate_column)),
-            .spbm = code_text(sheet.cell(row, 1))};
+            .spbm = cell_digits(sheet.cell(row, 1))};
 }
 
 } // namespace
@@ -71,7 +63,7 @@ void write_goods_workbook(Database& db, const QString& path)
     write_workbook(path, sheets);
 }
 
-std::vector<Goods> read_goods_workbook(const QString& path)
+void import_goods_workbook(Database& db, const QString& path)
 {
     const Sheet sheet = Workbook(path).sheet(0);
     const bool is_library = has_captions(sheet, library_captions);
@@ -85,7 +77,10 @@ std::vector<Goods> read_goods_workbook(const QString& path)
     std::vector<Goods> goods;
     for (int row = 1; row < sheet.row_count(); ++row)
         goods.push_back(is_library ? library_row(sheet, row) : batch_match_row(sheet, row));
-    return goods;
+    if (is_library)
+        replace_goods(db, goods);
+    else
+        set_codes_and_rates(db, goods);
 }
 
 } // namespace teskar

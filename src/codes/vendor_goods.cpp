@@ -73,7 +73,7 @@ std::vector<Goods> data_goods(pugi::xml_node root)
             if (!row.attribute(code))
                 throw Refusal(wrong_kind_text);
             const auto field = [&](const char* name) { return required_attribute(row, name); };
-            goods.push_back({.spmc = field("MC"),
+            goods.push_back({.spmc = replace_special_word(field("MC")),
                              .slv = field("SL"),
                              .ggxh = field("GGXH"),
                              .jldw = field("JLDW"),
@@ -98,16 +98,26 @@ QString read_hx_spbm(const ProgramFolder& folder, const QString& filepath)
         throw Refusal("您选择的是客户编码，请重新选择。");
 
     std::vector<Goods> goods;
+    qsizetype skipped = 0;
     for (const QString& record : list.records) {
         const auto fields = hangxin_fields(record);
         if (!fields)
             throw Refusal("没有双波浪线的分隔符，导入失败。" + record);
-        if (fields->size() >= hangxin_field_count)
+        if (fields->size() < hangxin_field_count)
+            ++skipped;
+        else
             goods.push_back(hangxin_goods(*fields));
     }
+    if (goods.empty())
+        throw Refusal(skipped == 0 ? "导入失败，文件中没有商品记录。"
+                                   : fill("导入失败，文件中的{}条记录都少于{}个字段，没有导入任何商品。\n"
+                                          "请确认选择的是航信导出的商品编码文件，且以ANSI（GBK）编码保存。",
+                                          skipped, hangxin_field_count));
+    const auto stored = std::ssize(goods);
     Database db(folder.database());
     replace_goods_with_short_names(db, std::move(goods));
-    return "导入完成。\n如有重复，则替换。";
+    return fill("导入完成，共导入{}条，跳过{}条（少于{}个字段）。\n如有重复，则替换。", stored, skipped,
+                hangxin_field_count);
 }
 
 QString read_bw_spbm(const ProgramFolder& folder, const QString& filepath)

@@ -7,7 +7,8 @@
 // damaged one; the library is then unchanged.
 namespace teskar {
 
-/// The text file of the 航信 software.
+/// The text file of the 航信 software. Records of fewer than 17 fields are skipped, and counted in the report; a file
+/// that has no other record is refused.
 QString read_hx_spbm(const ProgramFolder& folder, const QString& filepath);
 
 /// The XML file of the 百望 software, in either of its layouts.

@@ -1,6 +1,7 @@
 #include "customers/customer_library.h"
 
 #include "base/error.h"
+#include "base/text.h"
 #include "storage/database.h"
 
 namespace teskar {
@@ -14,13 +15,20 @@ void insert_or_replace(Database& db, const std::vector<Customer>& customers)
         insert.with(gfmc, gfsh, gfdzdh, gfyhzh, email ? Value(*email) : Value()).run();
 }
 
+constexpr auto customer_columns = "gfmc,gfsh,gfdzdh,gfyhzh,email";
+
+Customer customer_of(const Statement& row)
+{
+    return {row.text(0), row.text(1), row.text(2), row.text(3), row.text(4)};
+}
+
 } // namespace
 
 std::vector<Customer> load_customers(Database& db)
 {
     std::vector<Customer> customers;
-    for (auto row = db.query("SELECT gfmc,gfsh,gfdzdh,gfyhzh,email FROM khbm ORDER BY id"); row.next();)
-        customers.push_back({row.text(0), row.text(1), row.text(2), row.text(3), row.text(4)});
+    for (auto row = db.query(fill("SELECT {} FROM khbm ORDER BY id", customer_columns)); row.next();)
+        customers.push_back(customer_of(row));
     return customers;
 }
 
@@ -31,15 +39,25 @@ void store_customers(Database& db, const std::vector<Customer>& customers)
     transaction.commit();
 }
 
-void add_customer(Database& db, const Customer& customer)
+Customer add_customer(Database& db, const Customer& customer)
 {
     Transaction transaction(db);
     try {
-        insert_or_replace(db, {customer});
+        const auto [gfmc, gfsh, gfdzdh, gfyhzh, email] = customer;
+        db.run("INSERT OR REPLACE INTO khbm (gfmc,gfsh,gfdzdh,gfyhzh,email) VALUES (?1,"
+               "COALESCE(NULLIF(?2,''),(SELECT gfsh FROM khbm WHERE gfmc=?1),''),"
+               "COALESCE(NULLIF(?3,''),(SELECT gfdzdh FROM khbm WHERE gfmc=?1),''),"
+               "COALESCE(NULLIF(?4,''),(SELECT gfyhzh FROM khbm WHERE gfmc=?1),''),"
+               "COALESCE(?5,(SELECT email FROM khbm WHERE gfmc=?1),''))",
+               gfmc, gfsh, gfdzdh, gfyhzh, email ? Value(*email) : Value());
     } catch (const Error&) {
         throw Refusal("添加失败。可能是购方名称重复，请先删除旧的数据。");
     }
+    auto row = db.query(fill("SELECT {} FROM khbm WHERE gfmc=?", customer_columns), customer.gfmc);
+    row.next();
+    Customer stored = customer_of(row);
     transaction.commit();
+    return stored;
 }
 
 void set_default_party(Database& db, Party party, const Customer& customer)

@@ -15,8 +15,9 @@ std::vector<Customer> load_customers(Database& db);
 /// Stores the customers in order. Each replaces any of the same name, and gets a new id.
 void store_customers(Database& db, const std::vector<Customer>& customers);
 
-/// The same for one customer. Throws Refusal if the table does not take the row.
-void add_customer(Database& db, const Customer& customer);
+/// Stores one customer in place of any of the same name, whose values stay where the customer's fields are empty.
+/// Returns the row as stored. Throws Refusal if the table does not take the row.
+Customer add_customer(Database& db, const Customer& customer);
 
 enum class Party { buyer, seller };
 

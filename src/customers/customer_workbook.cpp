@@ -33,7 +33,8 @@ std::vector<Customer> read_customer_workbook(const QString& path)
 
     std::vector<Customer> customers;
     for (int row = 1; row < sheet.row_count(); ++row) {
-        const auto text = [&](int column) { return replace_special_word(cell_text(sheet.cell(row, column))); };
+        // Tax numbers and accounts are often typed as numbers, too long for a cell to keep every digit.
+        const auto text = [&](int column) { return replace_special_word(cell_digits(sheet.cell(row, column))); };
         customers.push_back({text(0), text(1), text(2), text(3)});
     }
     return customers;

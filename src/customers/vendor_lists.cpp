@@ -1,6 +1,7 @@
 #include "customers/vendor_lists.h"
 
 #include "base/error.h"
+#include "base/text.h"
 #include "code_lists/baiwang_list.h"
 #include "code_lists/hangxin_list.h"
 #include "code_lists/xml_nodes.h"
@@ -12,27 +13,52 @@ constexpr auto wrong_kind_text = "文件格式错误，请选择正确的客户�
 
 /// The positions in a 航信 record.
 enum HangxinField { hx_name = 1, hx_tax_number = 3, hx_address, hx_bank, hx_email };
+constexpr int hx_field_count = hx_email + 1;
+
+/// An empty field says that the list has no address for the customer, not that the one on record is wrong.
+Customer listed_customer(Customer customer)
+{
+    customer = cleaned(std::move(customer));
+    if (customer.email && customer.email->isEmpty())
+        customer.email.reset();
+    return customer;
+}
 
 } // namespace
 
-std::vector<Customer> read_hx_khbm(const QString& path)
+HangxinCustomers read_hx_khbm(const QString& path)
 {
     const HangxinList list = read_hangxin_list(path);
     if (!list.holds_customers)
         throw Refusal(wrong_kind_text);
 
-    std::vector<Customer> customers;
+    HangxinCustomers read;
     for (const QString& record : list.records) {
         const auto fields = hangxin_fields(record);
         if (!fields)
             throw Refusal("没有双波浪线的分隔符，导入失败。");
-        // A record named "自动保存" (saved automatically) is no customer.
-        if (fields->size() <= hx_email || fields->at(hx_name) == "自动保存")
+        if (fields->size() < hx_field_count) {
+            ++read.skipped;
             continue;
-        customers.push_back(cleaned({fields->at(hx_name), fields->at(hx_tax_number), fields->at(hx_address),
-                                     fields->at(hx_bank), fields->at(hx_email)}));
+        }
+        // A record named "自动保存" (saved automatically) is no customer.
+        if (fields->at(hx_name) == "自动保存")
+            continue;
+        read.customers.push_back(listed_customer({fields->at(hx_name), fields->at(hx_tax_number),
+                                                  fields->at(hx_address), fields->at(hx_bank), fields->at(hx_email)}));
     }
-    return customers;
+    if (read.customers.empty())
+        throw Refusal(read.skipped == 0 ? "导入失败，文件中没有客户记录。"
+                                        : fill("导入失败，文件中的{}条记录都少于{}个字段，没有导入任何客户。\n"
+                                               "请确认选择的是航信导出的客户编码文件，且以ANSI（GBK）编码保存。",
+                                               read.skipped, hx_field_count));
+    return read;
+}
+
+QString HangxinCustomers::report() const
+{
+    return fill("导入成功，共导入{}条，跳过{}条（少于{}个字段）。\n如有重复，则替换。", customers.size(), skipped,
+                hx_field_count);
 }
 
 std::vector<Customer> read_bw_khbm(const QString& path)
@@ -48,7 +74,7 @@ std::vector<Customer> read_bw_khbm(const QString& path)
     std::vector<Customer> customers;
     for (const pugi::xml_node row : elements_below(groups.back(), "Row")) {
         const auto field = [&](const char* name) { return required_attribute(row, name); };
-        customers.push_back(cleaned({field("MC"), field("NSRSBH"), field("DZ"), field("YHZH"), field("YJDZ")}));
+        customers.push_back(listed_customer({field("MC"), field("NSRSBH"), field("DZ"), field("YHZH"), field("YJDZ")}));
     }
     return customers;
 }

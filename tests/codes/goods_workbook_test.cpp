@@ -36,26 +36,33 @@ for row in rows:
             "运费|0.09|010|次|#12.5|3010101020100000000|运输服务|#1|#3|简易征收\n"
             "=1+1|||||||||\n");
         db.clear_table("spbm");
-        replace_goods(db, read_goods_workbook(folder.path(name)));
+        import_goods_workbook(db, folder.path(name));
         EXPECT_EQ(library("*"), before) << name;
     }
 }
 
-TEST_F(GoodsWorkbook, ReadsTheBatchMatchSheetAndCodesInNumberCells)
+TEST_F(GoodsWorkbook, TheBatchMatchSheetSetsOnlyCodesAndRates)
 {
-    db.run("INSERT INTO spbm (spmc, ggxh) VALUES ('运费', '整车')");
-    replace_goods(db, read_goods_workbook(workbook("[[' 商品名称', '税收分类编码'],"
-                                                   " ['运费', 3010101020100000000.0, '', '', 0.09],"
-                                                   " ['柴油', 107010199, 'x', 'y', '13%']]")));
-    EXPECT_THAT(library("spmc, spbm, slv, ggxh"), ElementsAre("运费|3010101020100000000|0.09|", "柴油|107010199|13%|"));
+    const Goods stored[] = {{"免税米", "0.09", "5kg", "袋", "30", "1010112010000000000", "蔬菜", "1", "1", "免税"},
+                            {"运费", "0.09", "整车", "次", "100", "3010101020100000000", "运输服务", "0", "", ""}};
+    replace_goods(db, stored);
+    import_goods_workbook(db, workbook("[[' 商品名称', '税收分类编码'],"
+                                       " ['免税米', 1010101010000000000.0, '', '', 0],"
+                                       " ['运费', '3010101020100000000', '', '', 0.09],"
+                                       " ['柴油', 107010199, 'x', 'y', '13%']]"));
+    EXPECT_THAT(library(all_columns), ElementsAre("1|免税米|0|5kg|袋|30|1010101010000000000||1|1|免税",
+                                                  "2|运费|0.09|整车|次|100|3010101020100000000|运输服务|0||",
+                                                  Holds("|柴油|13%||||107010199||||")));
 }
 
 TEST_F(GoodsWorkbook, RefusesOtherSheets)
 {
     for (const char* rows : {"[]", "[['编码', '商品名称', '税率']]", "[['商品名称', '税率', '规格型号']]"})
-        EXPECT_THAT(error_of<Refusal>([&] { read_goods_workbook(workbook(rows)); }), Holds("请检查模板标题")) << rows;
-    EXPECT_THAT(error_of([&] { read_goods_workbook(workbook("[['商品名称', '税收分类编码'], ['a', '1']]")); }),
+        EXPECT_THAT(error_of<Refusal>([&] { import_goods_workbook(db, workbook(rows)); }), Holds("请检查模板标题"))
+            << rows;
+    EXPECT_THAT(error_of([&] { import_goods_workbook(db, workbook("[['商品名称', '税收分类编码'], ['a', '1']]")); }),
                 Holds("E列"));
+    EXPECT_THAT(library("id"), testing::IsEmpty());
 }
 
 } // namespace

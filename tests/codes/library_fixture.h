@@ -7,6 +7,8 @@ namespace teskar::test {
 
 /// A program folder whose library is empty and whose catalogue has a few telling entries.
 struct LibraryFixture : testing::Test {
+    static constexpr auto all_columns = "id,spmc,slv,ggxh,jldw,dj,spbm,spbmjc,syyhzcbz,lslbz,yhzcsm";
+
     LibraryFixture()
     {
         db.run("INSERT INTO spbmall (spbm, spbmjc, zzssl) VALUES "

@@ -1,4 +1,5 @@
 #include "customers/customer_library.h"
+#include "printed_customer.h"
 #include "support/scratch_folder.h"
 #include "support/testing.h"
 
@@ -12,6 +13,18 @@ TEST(CustomerLibrary, ReplacesByNameAndKeepsAnAddressThatTheSourceCannotGive)
     store_customers(db, {{"甲", "1", "", "", "a@x.cn"}, {"乙", "2", "", "", "b@x.cn"}});
     store_customers(db, {{"甲", "3"}, {"乙", "4", "", "", ""}, {"丙"}, {"甲", "5", "路", "行"}});
     EXPECT_EQ(folder.rows("SELECT * FROM khbm"), QStringList({"4|乙|4|||0|", "5|丙||||0|", "6|甲|5|路|行|0|a@x.cn"}));
+}
+
+TEST(CustomerLibrary, AnAddedCustomerKeepsWhatItsOwnFieldsLeaveOpen)
+{
+    const ScratchFolder folder;
+    Database db = folder.open();
+    store_customers(db, {{"甲", "1", "甲路", "甲行", "a@x.cn"}, {"乙", "2", "乙路", "乙行"}});
+    EXPECT_EQ(add_customer(db, {"甲", "91X"}), (Customer{"甲", "91X", "甲路", "甲行", "a@x.cn"}));
+    EXPECT_EQ(add_customer(db, {"乙", "", "新路"}), (Customer{"乙", "2", "新路", "乙行", ""}));
+    EXPECT_EQ(add_customer(db, {"丙", "", "", "丙行"}), (Customer{"丙", "", "", "丙行", ""}));
+    EXPECT_EQ(folder.rows("SELECT * FROM khbm"),
+              QStringList({"3|甲|91X|甲路|甲行|0|a@x.cn", "4|乙|2|新路|乙行|0|", "5|丙|||丙行|0|"}));
 }
 
 TEST(CustomerLibrary, LosesNothingWhenARowIsRefused)

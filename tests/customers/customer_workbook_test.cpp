@@ -1,4 +1,5 @@
 #include "customers/customer_workbook.h"
+#include "printed_customer.h"
 #include "support/outside_programs.h"
 #include "support/scratch_folder.h"
 #include "support/testing.h"
@@ -14,6 +15,18 @@ TEST(CustomerWorkbook, ReadsEveryRowCleanedButInItsOwnLetterCase)
         ['甲\n公司 ', 110108123456789, '甲路\u30001号', '甲银行', 'a@x.cn'], [], ['乙', '91x']])");
     EXPECT_EQ(read_customer_workbook(path),
               (std::vector<Customer>{{"甲公司", "110108123456789", "甲路 1号", "甲银行"}, {}, {"乙", "91x"}}));
+}
+
+TEST(CustomerWorkbook, ReadsLongNumbersWithTheDigitsThatWereTyped)
+{
+    const ScratchFolder folder;
+    const QString path = typed_workbook(folder, R"([['购方名称', '购方税号', '购方地址电话', '购方银行账号'],
+        ['甲', 9.131011512345679e+17, 1.0e+16, 6.222021234567890e+18], ['乙', 110108123456789, '', -1.0e+17]])",
+                                        "typed.xlsx");
+    // The shortest digits of the first are also what a spreadsheet program shows; the double holds 913101151234567936.
+    EXPECT_EQ(read_customer_workbook(path),
+              (std::vector<Customer>{{"甲", "913101151234568000", "10000000000000000", "6222021234567890000"},
+                                     {"乙", "110108123456789", "", "-100000000000000000"}}));
 }
 
 TEST(CustomerWorkbook, RefusesOtherCaptionsAndAnEmptySheet)

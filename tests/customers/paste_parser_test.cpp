@@ -1,4 +1,5 @@
 #include "customers/paste_parser.h"
+#include "printed_customer.h"
 #include "support/testing.h"
 
 namespace teskar::test {

@@ -1,5 +1,8 @@
 #include "base/gbk.h"
+#include "customers/customer_library.h"
 #include "customers/vendor_lists.h"
+#include "printed_customer.h"
+#include "storage/database.h"
 #include "support/scratch_folder.h"
 #include "support/testing.h"
 
@@ -29,9 +32,24 @@ TEST(HangxinCustomers, ReadsWholeRecordsAndPassesOverTheRest)
                                                          "3~~缺邮箱~~~~1~~2~~3\n"
                                                          "4~~乙") +
                              '\xff' + encode_gbk("公司~~~~~~~~~~\r\n");
-    EXPECT_EQ(read_hx_khbm(folder.put("k.txt", bytes)),
-              (Customers{{"甲公司", "91X", "甲路1号", "甲银行 1", "A@b.cn"}, {"乙公司", "", "", "", ""}}));
-    EXPECT_EQ(read_hx_khbm(folder.put("k.txt", encode_gbk(hangxin_header))), Customers());
+    const HangxinCustomers read = read_hx_khbm(folder.put("k.txt", bytes));
+    EXPECT_EQ(read.customers,
+              (Customers{{"甲公司", "91X", "甲路1号", "甲银行 1", "A@b.cn"}, {"乙公司", "", "", "", std::nullopt}}));
+    EXPECT_EQ(read.report(), "导入成功，共导入2条，跳过1条（少于7个字段）。\n如有重复，则替换。");
+}
+
+TEST(VendorCustomers, AnEmptyEmailFieldKeepsTheAddressOnRecord)
+{
+    const ScratchFolder folder;
+    Database db = folder.open();
+    const std::vector<Customer> lists[] = {
+        read_hx_khbm(folder.put("k.txt", encode_gbk(hangxin_header + "1~~甲~~~~1~~路~~行~~ \r\n"))).customers,
+        read_bw_khbm(folder.put("k.xml", encode_gbk(baiwang("GBK", "<KHXX>" + row("甲") + "</KHXX>"))))};
+    for (const auto& customers : lists) {
+        store_customers(db, {{"甲", "", "", "", "a@x.cn"}});
+        store_customers(db, customers);
+        EXPECT_EQ(folder.rows("SELECT gfmc, email FROM khbm"), QStringList("甲|a@x.cn"));
+    }
 }
 
 TEST(HangxinCustomers, RefusesOtherFiles)
@@ -46,6 +64,11 @@ TEST(HangxinCustomers, RefusesOtherFiles)
         {"客户编码\n\n\n", wrong_kind},
         {hangxin_header + "1~~甲~~~~~~~~~~\r\n\r\n", no_separator},
         {hangxin_header + "1,甲,,,,,", no_separator},
+        {hangxin_header, "导入失败，文件中没有客户记录。"},
+        {hangxin_header + "1~~自动保存~~~~~~~~~~\r\n", "导入失败，文件中没有客户记录。"},
+        {hangxin_header + QString("1~~甲~~~~91~~路~~行\r\n").repeated(20),
+         "导入失败，文件中的20条记录都少于7个字段，没有导入任何客户。\n"
+         "请确认选择的是航信导出的客户编码文件，且以ANSI（GBK）编码保存。"},
     };
     for (const auto& one : cases)
         EXPECT_EQ(error_of<Refusal>([&] { read_hx_khbm(folder.put("k.txt", encode_gbk(one.text))); }), one.refusal)
@@ -59,7 +82,7 @@ TEST(BaiwangCustomers, ReadsTheLastGroupAtAnyDepth)
                          R"(<Row YJDZ="A@b.cn" MC=" 甲&amp;乙 " NSRSBH="91x" DZ="甲路" YHZH="甲银行" BM="1"/>)" +
                          "</b>" + row("丙") + "</KHXX></a>" + row("组外");
     EXPECT_EQ(read_bw_khbm(folder.put("k.xml", encode_gbk(baiwang("GBK", body)))),
-              (Customers{{"甲&乙", "91X", "甲路", "甲银行", "A@b.cn"}, {"丙", "", "", "", ""}}));
+              (Customers{{"甲&乙", "91X", "甲路", "甲银行", "A@b.cn"}, {"丙", "", "", "", std::nullopt}}));
 }
 
 TEST(BaiwangCustomers, TellsTheEncodingEvenOfUtf8ThatPassesForGbk)

@@ -248,6 +248,14 @@ TEST_F(CustomerPage, StoresPastedDetailsInPlaceOfTheOldOnes)
                                 "中国工商银行北京海淀支行0200049609200123456"};
     EXPECT_THAT(messages(), ElementsAre("添加成功，请检查填写是否正确：\n" + fields.join('\n')));
     EXPECT_THAT(row_texts(view()), ElementsAre(fields.join('|') + "|a@x.cn"));
+
+    // What the paste does not hold stays as it was.
+    dialogs.answer_text("名称：北京甲乙科技有限公司\n税号：91110108MA01ABCD3Y");
+    click(ui().pushButton_12);
+    QStringList kept = fields;
+    kept[1] = "91110108MA01ABCD3Y";
+    EXPECT_THAT(messages(), ElementsAre("添加成功，请检查填写是否正确：\n" + kept.join('\n')));
+    EXPECT_THAT(row_texts(view()), ElementsAre(kept.join('|') + "|a@x.cn"));
 }
 
 TEST_F(CustomerPage, ImportsTheVendorsListsAndNothingElse)
@@ -266,7 +274,8 @@ TEST_F(CustomerPage, ImportsTheVendorsListsAndNothingElse)
     EXPECT_THAT(import("k.xml", xml.chopped(7)), ElementsAre(Holds("read_bw_khbm error:XML文件第1行")));
     EXPECT_THAT(stored("gfmc"), IsEmpty());
 
-    EXPECT_THAT(import("k.txt", text), ElementsAre("导入成功。\n如有重复，则替换。"));
+    EXPECT_THAT(import("k.txt", text),
+                ElementsAre("导入成功，共导入1条，跳过0条（少于7个字段）。\n如有重复，则替换。"));
     EXPECT_THAT(import("k.xml", xml), ElementsAre("导入成功。\n如有重复，则替换。"));
     EXPECT_THAT(row_texts(view()), ElementsAre("甲|91X|路|行|a@x.cn", "乙|2|街|社|b@x.cn"));
 }

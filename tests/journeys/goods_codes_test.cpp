@@ -178,7 +178,8 @@ TEST_F(GoodsCodes, ImportsExportsClearsAndImportsAgain)
     folder.put("a.xml", R"(<business id="SPBM"><BMXX><SPMC>coal</SPMC><PID>1020101000000000000</PID>)"
                         "<ZDYBZ>1</ZDYBZ></BMXX></business>");
     folder.put("cut.xml", "<business");
-    EXPECT_THAT(run_on_file(ui().pushButton_21, "a.txt"), ElementsAre("导入完成。\n如有重复，则替换。"));
+    EXPECT_THAT(run_on_file(ui().pushButton_21, "a.txt"),
+                ElementsAre("导入完成，共导入1条，跳过0条（少于17个字段）。\n如有重复，则替换。"));
     EXPECT_THAT(run_on_file(ui().pushButton_21, "a.xml"), ElementsAre("读入完成"));
     EXPECT_THAT(run_on_file(ui().pushButton_21, "a.TXT"), ElementsAre("格式错误，商品编码文件应为txt、xml格式。"));
     EXPECT_THAT(run_on_file(ui().pushButton_21, "cut.xml"), ElementsAre(Holds("read_bw_sp error:\n")));

@@ -5,17 +5,24 @@
 
 namespace teskar::test {
 
-/// The path of a workbook from an outside writer, whose first sheet holds the rows of a Python list.
-inline QString typed_workbook(const ProgramFolder& folder, const QString& rows)
+/// The path of a workbook from an outside writer, whose first sheet holds the rows of a Python list. The name's
+/// extension chooses the format.
+inline QString typed_workbook(const ProgramFolder& folder, const QString& rows, const QString& name = "typed.xls")
 {
-    const QString path = folder.path("typed.xls");
+    const QString path = folder.path(name);
     run_python(R"(
-import ast, sys, xlwt
-book = xlwt.Workbook()
-sheet = book.add_sheet('any')
-for r, row in enumerate(ast.literal_eval(sys.stdin.buffer.read().decode())):
-    for c, value in enumerate(row):
-        sheet.write(r, c, value)
+import ast, sys, openpyxl, xlwt
+rows = ast.literal_eval(sys.stdin.buffer.read().decode())
+if sys.argv[1].endswith('.xlsx'):
+    book = openpyxl.Workbook()
+    for row in rows:
+        book.active.append(row)
+else:
+    book = xlwt.Workbook()
+    sheet = book.add_sheet('any')
+    for r, row in enumerate(rows):
+        for c, value in enumerate(row):
+            sheet.write(r, c, value)
 book.save(sys.argv[1]))",
                {path}, rows.toUtf8());
     return path;

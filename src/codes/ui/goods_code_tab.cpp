@@ -254,7 +254,7 @@ void GoodsCodeTab::import_spbm_excel()
     if (!path)
         return;
     Database db = open_database();
-    replace_goods(db, read_goods_workbook(*path));
+    import_goods_workbook(db, *path);
     check_spbm(Tip::no);
     host_.msgbox("导入Excel成功，已去除重复项。");
 }

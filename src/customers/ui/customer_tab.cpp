@@ -92,9 +92,18 @@ void CustomerTab::add_khbm()
     if (!file)
         return;
     const bool hangxin = file->format == CodeListFile::Format::hangxin;
-    if (host_.guarded(hangxin ? "read_hx_khbm error:{}" : "read_bw_khbm error:{}",
-                      [&] { store(hangxin ? read_hx_khbm(file->path) : read_bw_khbm(file->path)); }))
-        host_.msgbox("导入成功。\n如有重复，则替换。");
+    QString report = "导入成功。\n如有重复，则替换。";
+    const auto import = [&] {
+        if (!hangxin) {
+            store(read_bw_khbm(file->path));
+            return;
+        }
+        const HangxinCustomers read = read_hx_khbm(file->path);
+        store(read.customers);
+        report = read.report();
+    };
+    if (host_.guarded(hangxin ? "read_hx_khbm error:{}" : "read_bw_khbm error:{}", import))
+        host_.msgbox(report);
 }
 
 void CustomerTab::import_khbm_excel()
@@ -122,9 +131,8 @@ void CustomerTab::smart_add_row_khbm()
                                                           "请输入客户信息，可自动提取名称，税号，地址电话，银行账号。");
     if (pasted.isEmpty())
         return;
-    const Customer customer = parse_pasted_customer(pasted);
     Database db = open_database();
-    add_customer(db, customer);
+    const Customer customer = add_customer(db, parse_pasted_customer(pasted));
     khbm_fetchall();
     host_.msgbox(fill("添加成功，请检查填写是否正确：\n{}\n{}\n{}\n{}", customer.gfmc, customer.gfsh, customer.gfdzdh,
                       customer.gfyhzh));
