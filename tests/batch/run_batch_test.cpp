@@ -186,7 +186,12 @@ TEST_F(Batch, AStopTakesTheWaitingRequestBack)
 {
     each_second = [&] { sink.stop = true; };
     EXPECT_EQ(run(), stopped);
-    EXPECT_THAT(sink.texts().mid(8), ElementsAre("等待时间：1秒", "恢复xml到导入文件夹。", "开票结果判断"));
+    EXPECT_THAT(
+        sink.texts().mid(8),
+        ElementsAre(
+            "等待时间：1秒", "恢复xml到导入文件夹。",
+            fill("{}交给开票软件后尚无开票结果，开票软件可能正在开具它：下次点击“开始”时，先等待它的开票结果。", first),
+            "开票结果判断"));
     EXPECT_THAT(places(), ElementsAre("单张发票导入", "单张发票导入"));
 }
 
@@ -464,22 +469,24 @@ protected:
         queue_both();
         software.taken.clear();
         software.issued.clear();
+        slow.emplace(software, 3, 3);
         sink.stop = false;
-        each_second = [this] { slow.second(); };
+        each_second = [this] { slow->second(); };
     }
 
     /// The next run issues what has not been, and nothing twice.
     void expect_the_next_run_to_finish(const char* account, const char* moment)
     {
         sink.stop = false;
-        each_second = [this] { slow.second(); };
+        each_second = [this] { slow->second(); };
         EXPECT_EQ(run(), all_done) << moment;
         EXPECT_THAT(sink.texts().filter(account), Not(IsEmpty())) << moment;
         EXPECT_THAT(software.issued, ElementsAre(first, second)) << moment;
         EXPECT_THAT(places(), ElementsAre("备份文件", "备份文件")) << moment;
     }
 
-    SlowInvoicingSoftware slow{software, 3, 3};
+    /// New for each case, since it remembers what it has issued.
+    std::optional<SlowInvoicingSoftware> slow{std::in_place, software, 3, 3};
 };
 
 TEST_F(SlowBatch, ARequestTakenBackWhileItIsIssuedIsJudgedByItsResultBeforeItCouldGoOutAgain)
@@ -492,14 +499,14 @@ TEST_F(SlowBatch, ARequestTakenBackWhileItIsIssuedIsJudgedByItsResultBeforeItCou
     } cases[] = {
         {"结束",
          [this] {
-             slow.second();
-             sink.stop = slow.busy();
+             slow->second();
+             sink.stop = slow->busy();
          },
          stopped},
         {"the time-out",
          [&, this] {
              if (clock.paused() - begun >= 299s)
-                 slow.second();
+                 slow->second();
          },
          "开票异常，开具发票超时，请确认是否点击了批量开具，或网络连接是否正常。\n 您可等待发票上传完成后，再次执行。"},
     };
@@ -509,10 +516,10 @@ TEST_F(SlowBatch, ARequestTakenBackWhileItIsIssuedIsJudgedByItsResultBeforeItCou
         each_second = each_second_then;
         EXPECT_EQ(run(), closing) << moment;
         EXPECT_THAT(places(), ElementsAre("单张发票导入", "单张发票导入")) << moment;
-        EXPECT_TRUE(slow.busy()) << moment;
+        EXPECT_TRUE(slow->busy()) << moment;
         // The result comes seconds after the request has been taken back.
-        while (slow.busy())
-            slow.second();
+        while (slow->busy())
+            slow->second();
         expect_the_next_run_to_finish("取回后已由开票软件开具，已移至“备份文件”，不再导入。", moment);
         EXPECT_THAT(software.taken, ElementsAre(first, second)) << moment;
     }
@@ -534,7 +541,7 @@ TEST_F(SlowBatch, TheNextRunLooksForTheResultOfTheRequestInHandWhereverItLies)
         {"killed while the software issues it",
          [&] {
              in_hand("导入文件");
-             slow.second();
+             slow->second();
          },
          "继续等待开票软件处理",
          {first, second}},
@@ -585,6 +592,7 @@ TEST_F(Batch, AFileThatCannotBeMovedEndsTheRunAndStaysWhereItIs)
     for (const auto& [before, while_waiting, place] : cases) {
         QDir(file_pool(folder)).removeRecursively();
         QDir(folder.import_dir()).removeRecursively();
+        remove_file(folder.path(InFlight::file_name));
         queue_both();
         before();
         each_second = while_waiting;

@@ -326,10 +326,10 @@ TEST_F(BatchIssuing, AfterAKillTheInvoiceCommandsLeaveTheRefusedRequestInHand)
     type(ui().lineEdit_13, "shop");
     type(ui().lineEdit_11, "abc123");
     folder.put("导入文件/a.xml", "a");
+    InFlight(folder).hand_over("a.xml");
     software.failure = "离线开票时间超限";
     software.issue("a.xml");
     software.failure.clear();
-    InFlight(folder).hand_over("a.xml");
     folder.put("单张发票导入/b.xml", "b");
 
     open(Page::invoices);
