@@ -214,7 +214,8 @@ Waited wait_for_answer(const ProgramFolder& folder, const HandedOver& record, co
         std::min(record.taken_back.value_or(now).addSecs(longest_wait), now.addSecs(longest_wait));
     for (int wait_time = 1; !answer_to(folder, record); ++wait_time) {
         if (clock.now() >= deadline) {
-            sink.notice(fill("开票软件在{}取回后的{}秒内没有写出开票结果，视为未开具。", record.name, longest_wait));
+            sink.notice(
+                fill("{}取回后{}秒内开票软件没有写出开票结果，视为开票软件未接收它。", record.name, longest_wait));
             return Waited::ran_out;
         }
         if (wait_time == 1)
