@@ -58,9 +58,15 @@ void InvoicingSoftware::answer(const QString& file_name, const QByteArray& reque
     const QString result = form == Form::xml ? xml_result(request, number) : text_result(file_name, number);
 
     make_folder(folder_.result_dir());
-    replace_file(fill("{}/{}_开票结果.{}", folder_.result_dir(), QFileInfo(file_name).completeBaseName(),
-                      form == Form::xml ? "xml" : "txt"),
-                 encode_gbk(result));
+    const QString path = fill("{}/{}_开票结果.{}", folder_.result_dir(), QFileInfo(file_name).completeBaseName(),
+                              form == Form::xml ? "xml" : "txt");
+    const QDateTime replaced = QFileInfo(path).lastModified();
+    replace_file(path, encode_gbk(result));
+    // A real software needs seconds for an answer, and this one none: the same answer again must not look unchanged.
+    if (QFile written(path); replaced.isValid() && QFileInfo(path).lastModified() <= replaced &&
+                             !(written.open(QIODevice::ReadWrite) &&
+                               written.setFileTime(replaced.addMSecs(1), QFileDevice::FileModificationTime)))
+        throw Error("cannot set the time of " + path);
     taken << file_name;
     if (failure.isEmpty())
         issued << file_name;
