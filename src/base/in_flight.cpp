@@ -122,6 +122,15 @@ std::optional<HandedOver> parse(const QString& text)
     return request;
 }
 
+/// What each result file of the request holds now, in the order of `result_names`.
+std::vector<FileState> result_states(const ProgramFolder& folder, const QString& name)
+{
+    std::vector<FileState> states;
+    for (const QString& result_name : ProgramFolder::result_names(name))
+        states.push_back(FileState::of(folder.result_dir() + '/' + result_name));
+    return states;
+}
+
 } // namespace
 
 FileState FileState::of(const QString& path)
@@ -132,14 +141,6 @@ FileState FileState::of(const QString& path)
     const QByteArray bytes = read_bytes(path);
     return {bytes.size(), info.lastModified().toMSecsSinceEpoch(),
             QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()};
-}
-
-std::vector<FileState> result_states(const ProgramFolder& folder, const QString& name)
-{
-    std::vector<FileState> states;
-    for (const QString& result_name : ProgramFolder::result_names(name))
-        states.push_back(FileState::of(folder.result_dir() + '/' + result_name));
-    return states;
 }
 
 std::optional<HandedOver> InFlight::read() const

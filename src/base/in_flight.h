@@ -65,9 +65,6 @@ private:
     QString path_;
 };
 
-/// What each result file of the request holds now, in the order of `result_names`.
-std::vector<FileState> result_states(const ProgramFolder& folder, const QString& name);
-
 /// What a command that leaves the request in hand where it is says of it.
 QString kept_request_text(const QString& name);
 

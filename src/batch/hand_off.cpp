@@ -202,12 +202,11 @@ Awaited await_result(const ProgramFolder& folder, const RequestPaths& request, H
     return {*given_up, false};
 }
 
-enum class Waited { answered, ran_out, stopped };
-
 /// The request was taken back, and the invoicing software may have read it before and still be issuing it: waits
 /// until the software answers, or until it has had as long as a hand-off gives it, counted from the take-back but
-/// never for longer than that from now, whatever the clock has done since.
-Waited wait_for_answer(const ProgramFolder& folder, const HandedOver& record, const Clock& clock, MessageSink& sink)
+/// never for longer than that from now, whatever the clock has done since. False if the user has asked the batch to
+/// stop meanwhile.
+bool wait_for_answer(const ProgramFolder& folder, const HandedOver& record, const Clock& clock, MessageSink& sink)
 {
     const QDateTime now = clock.now();
     const QDateTime deadline =
@@ -216,14 +215,14 @@ Waited wait_for_answer(const ProgramFolder& folder, const HandedOver& record, co
         if (clock.now() >= deadline) {
             sink.notice(
                 fill("{}取回后{}秒内开票软件没有写出开票结果，视为开票软件未接收它。", record.name, longest_wait));
-            return Waited::ran_out;
+            return true;
         }
         if (wait_time == 1)
             sink.notice(fill("{}取回时开票软件可能正在开具它，等待它的开票结果。", record.name));
         if (!wait_a_second(wait_time, clock, sink))
-            return Waited::stopped;
+            return false;
     }
-    return Waited::answered;
+    return true;
 }
 
 } // namespace
@@ -281,7 +280,7 @@ std::optional<HandOff> recover_in_flight(const ProgramFolder& folder, const Cloc
         outcome = judge_taken(folder, request, *record);
     } else if (QFileInfo::exists(request.queued)) {
         // A record without the time of a take-back is older, or the request never left the queue.
-        if (record->taken_back && wait_for_answer(folder, *record, clock, sink) == Waited::stopped) {
+        if (record->taken_back && !wait_for_answer(folder, *record, clock, sink)) {
             say_what_is_kept(name, sink);
             return HandOff{Outcome::stopped, stopped_text};
         }
