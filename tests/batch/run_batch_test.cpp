@@ -500,14 +500,18 @@ TEST_F(Batch, NoRequestWhoseResultSaysIssuedIsHandedOver)
         const char* case_name;
         InvoicingSoftware::Form form;
         bool just_now;
+        bool refused_before = false;
     } cases[] = {
         {"copied back, the XML form", InvoicingSoftware::Form::xml, false},
         {"copied back, the text form", InvoicingSoftware::Form::text, false},
+        {"copied back, the text form after a refusal in the XML form", InvoicingSoftware::Form::text, false, true},
         {"answered just now", InvoicingSoftware::Form::xml, true},
     };
-    for (const auto& [case_name, form, just_now] : cases) {
+    for (const auto& [case_name, form, just_now, refused_before] : cases) {
         empty_folders();
         queue_both();
+        if (refused_before)
+            answer_first(InvoicingSoftware::Form::xml, "离线开票时间超限");
         software.form = form;
         if (!just_now)
             software.answer(first, bytes_of(first));
