@@ -618,6 +618,15 @@ TEST_F(TakenBack, TheNextRunWaitsForTheAnswerUntil301SecondsHavePassedSinceTheTa
             << case_name;
         EXPECT_THAT(software.taken, ElementsAre(first, second)) << case_name;
     }
+
+    // A record of the older form keeps only the name: any result is the answer, and nothing is waited for.
+    take_back(clock.now());
+    folder.put(InFlight::file_name, first);
+    answer_first(InvoicingSoftware::Form::text, "");
+    EXPECT_EQ(run(), all_done);
+    EXPECT_THAT(sink.texts(), Contains(fill("{}取回后已由开票软件开具，已移至“备份文件”，不再导入。", first)));
+    EXPECT_THAT(sink.texts().filter("等待时间"), ElementsAre("等待时间：1秒"));
+    EXPECT_THAT(places(), ElementsAre("备份文件", "备份文件"));
 }
 
 TEST_F(TakenBack, TheWaitEndsWithTheAnswerOrAStopAndGoesOnAfterAKill)

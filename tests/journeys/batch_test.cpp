@@ -168,6 +168,9 @@ TEST_F(BatchIssuing, AStopWhileTheSoftwareIssuesKeepsTheRequestInHandUntilItsRes
     wait_for_line(batch, stopped);
     wait_until([&] { return !batch.at_work(); });
     expect_both_requests_queued();
+    EXPECT_THAT(
+        log(batch),
+        Holds("\na.xml交给开票软件后尚无开票结果，开票软件可能正在开具它：下次点击“开始”时，先等待它的开票结果。\n"));
 
     // Its result comes after the request is back in the queue.
     while (slow.busy())
