@@ -2,32 +2,66 @@
 
 #include "base/program_folder.h"
 
+#include <QDateTime>
+
 #include <optional>
+#include <vector>
 
 namespace teskar {
 
-/// The record of the request that a batch has handed to the invoicing software and not yet judged: its file name, in
+/// What a file held at one moment: nothing, or its size, modification time and a digest of its bytes.
+struct FileState {
+    std::optional<qint64> size; ///< nothing if there was no file
+    qint64 modified_ms = 0;     ///< since the epoch
+    QByteArray digest;          ///< SHA-256, in hex
+
+    /// Throws an Error if the file exists but cannot be read. A folder counts as no file.
+    static FileState of(const QString& path);
+    bool operator==(const FileState&) const = default;
+};
+
+/// The request that a batch has handed over, as its record keeps it.
+struct HandedOver {
+    QString name;
+    /// What each result file of the request held when it was handed over, in the order of `result_names`: a result
+    /// file that differs from that is the software's answer to this hand-off. Nothing for a record of the older form,
+    /// which keeps only the name: any result then counts as the answer.
+    std::optional<std::vector<FileState>> results;
+    /// When the batch took it back from the import folder, by the batch's clock, if it has.
+    std::optional<QDateTime> taken_back;
+};
+
+/// The record of the request that a batch has handed to the invoicing software and not yet judged, in
 /// `batch_request.txt` in the program folder. It is written before the request is handed over and removed once its
 /// outcome has been judged, so that a later run can account for a request whose run ended in between, by a kill as
 /// much as by a failure. Until then the request and its result are the batch's: no other command of this copy of the
-/// program or of another one moves or deletes them.
+/// program or of another one moves or deletes them. Its first line is the name; what follows is the batch's own.
 class InFlight {
 public:
     static constexpr auto file_name = "batch_request.txt";
 
-    explicit InFlight(const ProgramFolder& folder) : path_(folder.path(file_name)) {}
+    explicit InFlight(const ProgramFolder& folder) : folder_(folder), path_(folder.path(file_name)) {}
 
     /// The file name of the request in hand, if any, without a byte order mark and blanks that an editor may have put
-    /// around it. Throws a Refusal that tells the user what to do if the record exists but names no plain file name:
-    /// nobody can then tell which request is in hand.
+    /// around it. Throws a Refusal that tells the user what to do, and quotes the record, if the record exists but
+    /// cannot be read as one: nobody can then tell which request is in hand.
     std::optional<QString> name() const;
-    /// Returns once the record is on the disk. Throws an Error if it cannot be written, or if the name has blanks
-    /// around it, which `name` would not give back.
-    void hand_over(const QString& name);
+    /// All that the record holds, if there is one. Throws as `name` does.
+    std::optional<HandedOver> read() const;
+    /// Keeps what the result files of the request hold now, and returns once the record is on the disk. Throws an
+    /// Error if the name is one that `name` would not give back, if the record still names another request that has
+    /// not been judged, if a result file cannot be read, or if the record cannot be written.
+    HandedOver hand_over(const QString& name);
+    /// Keeps the time at which the request has been taken back, once the record is on the disk. Throws an Error if it
+    /// cannot be written.
+    void take_back(HandedOver& request, const QDateTime& when);
     /// The request is accounted for. Throws an Error if the record cannot be removed.
     void settle();
 
 private:
+    void write(const HandedOver& request);
+
+    ProgramFolder folder_;
     QString path_;
 };
 

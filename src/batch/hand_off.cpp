@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <optional>
 
 namespace teskar {
@@ -42,14 +43,22 @@ HandOff announce_stop(MessageSink& sink)
     return {Outcome::stopped, stopped_text};
 }
 
+/// One second of a wait, counted in the log. False, and no wait, if the user has asked the batch to stop.
+bool wait_a_second(int wait_time, const Clock& clock, MessageSink& sink)
+{
+    if (sink.stop_requested())
+        return false;
+    clock.pause(1s);
+    sink.notice(fill("等待时间：{}秒", wait_time));
+    return true;
+}
+
 /// Nothing once the request has been taken; otherwise why the wait was given up.
 std::optional<HandOff> wait_until_taken(const QString& waiting_path, const Clock& clock, MessageSink& sink)
 {
     for (int wait_time = 1; QFileInfo::exists(waiting_path); ++wait_time) {
-        if (sink.stop_requested())
+        if (!wait_a_second(wait_time, clock, sink))
             return HandOff{Outcome::stopped, stopped_text};
-        clock.pause(1s);
-        sink.notice(fill("等待时间：{}秒", wait_time));
         if (wait_time == longest_wait)
             return HandOff{Outcome::not_issued, time_out_text};
     }
@@ -69,73 +78,98 @@ bool move_unless_taken(const QString& from, const QString& to)
     }
 }
 
-/// The result file of the request, if the invoicing software has written one.
-std::optional<KpRes> look_up_result(const ProgramFolder& folder, const QString& name)
+/// The answer of the invoicing software to the hand-off that the record keeps: a result file, in either form, that
+/// differs from what it held at the hand-over, or any result file if the record does not say. An answer that says
+/// issued wins over one that does not, so that an old result in one form never hides a new one in the other.
+std::optional<KpRes> answer_to(const ProgramFolder& folder, const HandedOver& request)
 {
-    for (const QString& result_name : ProgramFolder::result_names(name)) {
-        const QString path = folder.result_dir() + '/' + result_name;
-        if (QFileInfo(path).isFile())
-            return get_kp_res(QDir::toNativeSeparators(path));
+    const QStringList names = ProgramFolder::result_names(request.name);
+    std::optional<KpRes> answer;
+    for (int form = 0; form < names.size(); ++form) {
+        const QString path = folder.result_dir() + '/' + names[form];
+        if (!QFileInfo(path).isFile() || (request.results && FileState::of(path) == (*request.results)[form]))
+            continue;
+        const KpRes kp_res = get_kp_res(QDir::toNativeSeparators(path));
+        if (kp_res.issued())
+            return kp_res;
+        if (!answer)
+            answer = kp_res;
     }
-    return std::nullopt;
+    return answer;
+}
+
+/// A result, old or new, in either form, that says the request is issued.
+std::optional<KpRes> issued_result(const ProgramFolder& folder, const QString& name)
+{
+    const auto kp_res = answer_to(folder, {name, std::nullopt, std::nullopt});
+    return kp_res && kp_res->issued() ? kp_res : std::nullopt;
 }
 
 /// The request has left the import folder: it is issued, or it goes back to the queue with the reason.
-/// The invoicing software writes the result before it removes the request, so one look is enough.
-HandOff judge_taken(const ProgramFolder& folder, const RequestPaths& request)
+/// The invoicing software writes its answer before it removes the request, so one look is enough.
+HandOff judge_taken(const ProgramFolder& folder, const RequestPaths& request, const HandedOver& record)
 {
-    const KpRes kp_res = look_up_result(folder, request.name).value_or(KpRes{0, "错误：未找到开票结果文件。"});
+    const KpRes kp_res = answer_to(folder, record).value_or(KpRes{0, "错误：未找到开票结果文件。"});
     if (kp_res.issued())
         return {Outcome::issued, kp_res.text};
     move_new_file(request.taken, request.queued);
     return {Outcome::not_issued, kp_res.text};
 }
 
-/// A result that says issued, if the invoicing software has written one.
-std::optional<HandOff> issued_result(const ProgramFolder& folder, const RequestPaths& request)
+/// Files a request of the queue where the invoicing software would have put it, since a result says it is issued.
+HandOff file_issued(const RequestPaths& request, const KpRes& kp_res, const QString& why, MessageSink& sink)
 {
-    if (const auto kp_res = look_up_result(folder, request.name); kp_res && kp_res->issued())
-        return HandOff{Outcome::issued, kp_res->text};
+    move_new_file(request.queued, request.taken);
+    sink.notice(fill("{}{}，已移至“备份文件”，不再导入。", request.name, why));
+    return {Outcome::issued, kp_res.text};
+}
+
+/// The request is back in the queue, but was taken back while the invoicing software may have been issuing it. An
+/// answer that says issued counts: the request is filed where the software would have put it.
+std::optional<HandOff> judge_taken_back(const ProgramFolder& folder, const RequestPaths& request,
+                                        const HandedOver& record, MessageSink& sink)
+{
+    if (const auto kp_res = answer_to(folder, record); kp_res && kp_res->issued())
+        return file_issued(request, *kp_res, "取回后已由开票软件开具", sink);
     return std::nullopt;
 }
 
-/// The request is back in the queue, but was taken back while the invoicing software may have been issuing it. A
-/// result that says issued counts: the request is filed where the software would have put it.
-std::optional<HandOff> judge_taken_back(const ProgramFolder& folder, const RequestPaths& request, MessageSink& sink)
-{
-    auto issued = issued_result(folder, request);
-    if (issued) {
-        move_new_file(request.queued, request.taken);
-        sink.notice(fill("{}取回后已由开票软件开具，已移至“备份文件”，不再导入。", request.name));
-    }
-    return issued;
-}
-
-/// A result that says issued, if the invoicing software has written one for the request that waits in the import
+/// An answer that says issued, if the invoicing software has written one for the request that waits in the import
 /// folder. The software writes the result before it removes the request, so the request is then filed where the
 /// software files what it has taken, unless the software has just done so itself.
-std::optional<HandOff> file_if_issued(const ProgramFolder& folder, const RequestPaths& request)
+std::optional<HandOff> file_if_issued(const ProgramFolder& folder, const RequestPaths& request,
+                                      const HandedOver& record)
 {
-    auto issued = issued_result(folder, request);
-    if (issued)
-        move_unless_taken(request.waiting, request.taken);
-    return issued;
+    const auto kp_res = answer_to(folder, record);
+    if (!kp_res || !kp_res->issued())
+        return std::nullopt;
+    move_unless_taken(request.waiting, request.taken);
+    return HandOff{Outcome::issued, kp_res->text};
+}
+
+void say_what_is_kept(const QString& name, MessageSink& sink)
+{
+    sink.notice(
+        fill("{}交给开票软件后尚无开票结果，开票软件可能正在开具它：下次点击“开始”时，先等待它的开票结果。", name));
 }
 
 /// The request still waits in the import folder, and the batch gives up waiting. The invoicing software writes the
 /// result before it removes the request, so a result that says issued may be there already, or come while the request
 /// is taken back: the request is then filed where the software files what it has taken, and is never queued again.
-/// Nothing if it is back in the queue, where it stays in hand: the software may have read it and still be issuing it.
-std::optional<HandOff> withdraw(const ProgramFolder& folder, const RequestPaths& request, bool announce,
-                                MessageSink& sink)
+/// Nothing if it is back in the queue, where it stays in hand, with the time of the take-back: the software may have
+/// read it and still be issuing it.
+std::optional<HandOff> withdraw(const ProgramFolder& folder, const RequestPaths& request, HandedOver& record,
+                                bool announce, const Clock& clock, MessageSink& sink)
 {
-    if (auto issued = file_if_issued(folder, request))
+    if (auto issued = file_if_issued(folder, request, record))
         return issued;
     if (announce)
         sink.notice(taking_back_text);
+    // Before the move, so that a kill in between leaves a record that knows when the wait for an answer began.
+    InFlight(folder).take_back(record, clock.now());
     if (!move_unless_taken(request.waiting, request.queued))
-        return judge_taken(folder, request);
-    return judge_taken_back(folder, request, sink);
+        return judge_taken(folder, request, record);
+    return judge_taken_back(folder, request, record, sink);
 }
 
 /// With two files of the name, nobody can tell which one was handed over, and a move would replace the other.
@@ -149,21 +183,46 @@ void refuse_two_of_a_name(const RequestPaths& request)
 }
 
 /// What became of a request that waits in the import folder, and whether that is its judgement. A request taken back
-/// before any result said issued is not judged: the invoicing software may answer it seconds later, so the record
-/// keeps it in hand until the next run has read its result.
+/// before any answer said issued is not judged: the invoicing software may answer it seconds later, so the record
+/// keeps it in hand until an answer has come, or the next run has waited long enough for one.
 struct Awaited {
     HandOff hand_off;
     bool judged = true;
 };
 
-Awaited await_result(const ProgramFolder& folder, const RequestPaths& request, const Clock& clock, MessageSink& sink)
+Awaited await_result(const ProgramFolder& folder, const RequestPaths& request, HandedOver& record, const Clock& clock,
+                     MessageSink& sink)
 {
     const auto given_up = wait_until_taken(request.waiting, clock, sink);
     if (!given_up)
-        return {judge_taken(folder, request)};
-    if (auto judged = withdraw(folder, request, given_up->outcome == Outcome::stopped, sink))
+        return {judge_taken(folder, request, record)};
+    if (auto judged = withdraw(folder, request, record, given_up->outcome == Outcome::stopped, clock, sink))
         return {*judged};
+    say_what_is_kept(request.name, sink);
     return {*given_up, false};
+}
+
+/// The request was taken back, and the invoicing software may have read it before and still be issuing it: waits
+/// until the software answers, or until it has had as long as a hand-off gives it, counted from the take-back but
+/// never for longer than that from now, whatever the clock has done since. False if the user has asked the batch to
+/// stop meanwhile.
+bool wait_for_answer(const ProgramFolder& folder, const HandedOver& record, const Clock& clock, MessageSink& sink)
+{
+    const QDateTime now = clock.now();
+    const QDateTime deadline =
+        std::min(record.taken_back.value_or(now).addSecs(longest_wait), now.addSecs(longest_wait));
+    for (int wait_time = 1; !answer_to(folder, record); ++wait_time) {
+        if (clock.now() >= deadline) {
+            sink.notice(
+                fill("{}取回后{}秒内开票软件没有写出开票结果，视为开票软件未接收它。", record.name, longest_wait));
+            return true;
+        }
+        if (wait_time == 1)
+            sink.notice(fill("{}取回时开票软件可能正在开具它，等待它的开票结果。", record.name));
+        if (!wait_a_second(wait_time, clock, sink))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -181,9 +240,15 @@ HandOff import_single_file(const QString& xml_file_path, const ProgramFolder& fo
     refuse_to_replace(request.queued, request.waiting);
     refuse_to_replace(request.queued, request.taken);
     InFlight in_flight(folder);
-    in_flight.hand_over(request.name);
+    HandedOver record = in_flight.hand_over(request.name);
+    // As late as can be, so that an answer to an earlier hand-off that comes only now is not missed.
+    if (const auto issued = issued_result(folder, request.name)) {
+        HandOff outcome = file_issued(request, *issued, "的开票结果已是开具成功", sink);
+        in_flight.settle();
+        return outcome;
+    }
     move_new_file(request.queued, request.waiting);
-    const auto [outcome, judged] = await_result(folder, request, clock, sink);
+    const auto [outcome, judged] = await_result(folder, request, record, clock, sink);
     if (judged)
         in_flight.settle();
     return outcome;
@@ -192,30 +257,36 @@ HandOff import_single_file(const QString& xml_file_path, const ProgramFolder& fo
 std::optional<HandOff> recover_in_flight(const ProgramFolder& folder, const Clock& clock, MessageSink& sink)
 {
     InFlight in_flight(folder);
-    const auto name = in_flight.name();
-    if (!name)
+    auto record = in_flight.read();
+    if (!record)
         return std::nullopt;
 
-    sink.notice("检查上次未完成的xml：" + *name);
-    const RequestPaths request(folder, file_pool(folder) + '/' + *name);
+    const QString& name = record->name;
+    sink.notice("检查上次未完成的xml：" + name);
+    const RequestPaths request(folder, file_pool(folder) + '/' + name);
     refuse_two_of_a_name(request);
     std::optional<HandOff> outcome;
     if (QFileInfo::exists(request.waiting)) {
-        outcome = file_if_issued(folder, request);
+        outcome = file_if_issued(folder, request, *record);
         if (!outcome) {
             // Handed over already: the invoicing software may be issuing it this very moment.
-            sink.notice(fill("{}仍在“导入文件”中，继续等待开票软件处理。", *name));
-            const auto awaited = await_result(folder, request, clock, sink);
+            sink.notice(fill("{}仍在“导入文件”中，继续等待开票软件处理。", name));
+            const auto awaited = await_result(folder, request, *record, clock, sink);
             if (!awaited.judged)
                 return awaited.hand_off;
             outcome = awaited.hand_off;
         }
     } else if (QFileInfo::exists(request.taken)) {
-        outcome = judge_taken(folder, request);
+        outcome = judge_taken(folder, request, *record);
     } else if (QFileInfo::exists(request.queued)) {
-        outcome = judge_taken_back(folder, request, sink);
+        // A record without the time of a take-back is older, or the request never left the queue.
+        if (record->taken_back && !wait_for_answer(folder, *record, clock, sink)) {
+            say_what_is_kept(name, sink);
+            return HandOff{Outcome::stopped, stopped_text};
+        }
+        outcome = judge_taken_back(folder, request, *record, sink);
     } else {
-        sink.notice(*name + "已不在“单张发票导入”、“导入文件”和“备份文件”中。");
+        sink.notice(name + "已不在“单张发票导入”、“导入文件”和“备份文件”中。");
     }
     in_flight.settle();
     return outcome;

@@ -77,7 +77,11 @@ std::optional<QString> fill_queue(const ProgramFolder& folder)
     for (const QString& name : entry_names(folder.import_dir()))
         if (is_request(name) && name != in_hand)
             move_new_file(folder.import_dir() + '/' + name, queue + '/' + name);
-    return in_hand;
+    if (in_hand)
+        for (const QString& holder : {queue, folder.import_dir()})
+            if (QFileInfo::exists(holder + '/' + *in_hand))
+                return holder + '/' + *in_hand;
+    return std::nullopt;
 }
 
 } // namespace teskar

@@ -19,9 +19,9 @@ QStringList entry_names(const QString& directory);
 std::optional<QString> get_next_file_path(const ProgramFolder& folder);
 
 /// Empties the queue, then moves the requests of the import folder into it, but for the request that a batch has in
-/// hand: that one stays where it is, for the next run to account for, and its name is returned. Throws a Refusal,
-/// before any has moved, if the queue cannot be emptied or the record of that request cannot be read, and an Error for
-/// any other failure.
+/// hand: that one stays where it is, for the next run to account for, and its path is returned if it lies in the queue
+/// or in the import folder. Throws a Refusal, before any has moved, if the queue cannot be emptied or the record of
+/// that request cannot be read, and an Error for any other failure.
 std::optional<QString> fill_queue(const ProgramFolder& folder);
 
 } // namespace teskar

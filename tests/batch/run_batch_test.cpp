@@ -52,7 +52,28 @@ protected:
             if (duration == 1s)
                 each_second();
         };
-        return run_batch(folder, clock, sink).text;
+        struct Hooked final : MessageSink {
+            Hooked(Batch& batch) : batch(batch) {}
+            void send(const WorkerMessage& message) override
+            {
+                batch.sink.send(message);
+                if (batch.each_line)
+                    batch.each_line(message.text);
+            }
+            bool stop_requested() const override { return batch.sink.stop_requested(); }
+            Batch& batch;
+        } hooked(*this);
+        return run_batch(folder, clock, hooked).text;
+    }
+
+    /// The lines of the last run from `from` to the next one that begins with `to`, both left out.
+    QStringList lines_between(const QString& from, const QString& to) const
+    {
+        const QStringList log = sink.texts();
+        QStringList between;
+        for (qsizetype line = log.indexOf(from) + 1; line > 0 && line < log.size() && !log[line].startsWith(to); ++line)
+            between << log[line];
+        return between;
     }
 
     /// For each request, all the folders that hold it. A copy that has changed fails the test.
@@ -74,11 +95,23 @@ protected:
 
     static QByteArray bytes_of(const QString& name) { return "<Kp>\xff\r\n" + name.toUtf8(); }
 
+    /// The software answers the first request, in that form, as if for an earlier hand-off.
+    void answer_first(InvoicingSoftware::Form form, const QString& failure)
+    {
+        software.form = form;
+        software.failure = failure;
+        software.answer(first, bytes_of(first));
+        software.failure.clear();
+        software.form = InvoicingSoftware::Form::xml;
+    }
+
     ScratchFolder folder;
     FakeClock clock;
     RecordingSink sink;
     InvoicingSoftware software{folder};
     std::function<void()> each_second = [this] { EXPECT_EQ(software.issue_waiting(), 1); };
+    /// What happens elsewhere as the batch logs a line.
+    std::function<void(const QString&)> each_line;
 };
 
 TEST_F(Batch, IssuesTheQueueOneByOneAndLogsEveryStep)
@@ -186,7 +219,12 @@ TEST_F(Batch, AStopTakesTheWaitingRequestBack)
 {
     each_second = [&] { sink.stop = true; };
     EXPECT_EQ(run(), stopped);
-    EXPECT_THAT(sink.texts().mid(8), ElementsAre("等待时间：1秒", "恢复xml到导入文件夹。", "开票结果判断"));
+    EXPECT_THAT(
+        sink.texts().mid(8),
+        ElementsAre(
+            "等待时间：1秒", "恢复xml到导入文件夹。",
+            fill("{}交给开票软件后尚无开票结果，开票软件可能正在开具它：下次点击“开始”时，先等待它的开票结果。", first),
+            "开票结果判断"));
     EXPECT_THAT(places(), ElementsAre("单张发票导入", "单张发票导入"));
 }
 
@@ -454,6 +492,197 @@ TEST_F(Batch, ANameWithBlanksAroundIsNotHandedOver)
     EXPECT_FALSE(QFile::exists(folder.path(InFlight::file_name)));
 }
 
+TEST_F(Batch, NoRequestWhoseResultSaysIssuedIsHandedOver)
+{
+    // Copied back into the queue by hand, or answered at last for an earlier hand-off just as it goes out again.
+    const QString queued = QDir::toNativeSeparators(folder.path(QString("单张发票导入/") + first));
+    const struct {
+        const char* case_name;
+        InvoicingSoftware::Form form;
+        bool just_now;
+        bool refused_before = false;
+    } cases[] = {
+        {"copied back, the XML form", InvoicingSoftware::Form::xml, false},
+        {"copied back, the text form", InvoicingSoftware::Form::text, false},
+        {"copied back, the text form after a refusal in the XML form", InvoicingSoftware::Form::text, false, true},
+        {"answered just now", InvoicingSoftware::Form::xml, true},
+    };
+    for (const auto& [case_name, form, just_now, refused_before] : cases) {
+        empty_folders();
+        queue_both();
+        if (refused_before)
+            answer_first(InvoicingSoftware::Form::xml, "离线开票时间超限");
+        software.form = form;
+        if (!just_now)
+            software.answer(first, bytes_of(first));
+        each_line = [&, just_now](const QString& line) {
+            if (just_now && line == "开始导入:" + queued)
+                software.answer(first, bytes_of(first));
+        };
+        software.taken.clear();
+        EXPECT_EQ(run(), all_done) << case_name;
+        EXPECT_THAT(lines_between("开始导入:" + queued, "判断文件是否存在"),
+                    ElementsAre(fill("{}的开票结果已是开具成功，已移至“备份文件”，不再导入。", first), "开票结果判断",
+                                Holds("开票成功，开始下一个。")))
+            << case_name;
+        EXPECT_EQ(software.taken, just_now ? QStringList({first, second}) : QStringList({second})) << case_name;
+        EXPECT_THAT(places(), ElementsAre("备份文件", "备份文件")) << case_name;
+    }
+}
+
+TEST_F(Batch, AnAnswerIsAResultThatTheHandOffHasNotFound)
+{
+    // Each offline limit leaves a refusal behind, in the form of that moment.
+    const auto refused_earlier = [this](InvoicingSoftware::Form form) {
+        return [this, form] { answer_first(form, "离线开票时间超限"); };
+    };
+    const auto issue = [this](InvoicingSoftware::Form form) {
+        return [this, form] {
+            software.form = form;
+            software.issue_waiting();
+        };
+    };
+    const auto take_silently = [this] {
+        for (const QString& name : software.waiting())
+            software.file_away(name);
+    };
+    const struct {
+        const char* case_name;
+        std::function<void()> before;
+        std::function<void()> each_second;
+        const char* closing;
+        const char* first_place;
+    } cases[] = {
+        {"an XML refusal, then issued in the text form", refused_earlier(InvoicingSoftware::Form::xml),
+         issue(InvoicingSoftware::Form::text), all_done, "备份文件"},
+        {"a text refusal, then issued in the XML form", refused_earlier(InvoicingSoftware::Form::text),
+         issue(InvoicingSoftware::Form::xml), all_done, "备份文件"},
+        {"a refusal, then taken without an answer", refused_earlier(InvoicingSoftware::Form::xml), take_silently,
+         "开票异常，错误：未找到开票结果文件。", "单张发票导入"},
+    };
+    for (const auto& [case_name, before, each_second_then, closing, first_place] : cases) {
+        empty_folders();
+        queue_both();
+        before();
+        software.taken.clear();
+        each_second = each_second_then;
+        EXPECT_EQ(run(), closing) << case_name;
+        EXPECT_THAT(places(), ElementsAre(first_place, closing == all_done ? "备份文件" : "单张发票导入")) << case_name;
+        EXPECT_FALSE(QFile::exists(folder.path(InFlight::file_name))) << case_name;
+    }
+}
+
+/// The record of a request that a run took back into the queue, at `taken_back` by the clock; no answer has come.
+class TakenBack : public Batch {
+protected:
+    void take_back(const QDateTime& taken_back)
+    {
+        empty_folders();
+        queue_both();
+        remove_file(folder.path(InFlight::file_name));
+        InFlight in_flight(folder);
+        HandedOver request = in_flight.hand_over(first);
+        in_flight.take_back(request, taken_back);
+        software.taken.clear();
+        sink.stop = false;
+        each_second = [this] { software.issue_waiting(); };
+    }
+
+    /// The seconds counted before anything was handed over.
+    qsizetype seconds_waited() const
+    {
+        return lines_between(fill("{}取回时开票软件可能正在开具它，等待它的开票结果。", first), "清空导入文件")
+            .filter("等待时间")
+            .size();
+    }
+};
+
+TEST_F(TakenBack, TheNextRunWaitsForTheAnswerUntil301SecondsHavePassedSinceTheTakeBack)
+{
+    const struct {
+        const char* case_name;
+        std::chrono::seconds ago;
+        qsizetype seconds;
+    } cases[] = {
+        {"just now", 0s, 301},
+        {"100 s ago", 100s, 201},
+        {"long ago", 1000s, 0},
+        {"in what is now the future, after the clock went back", -1000s, 301},
+    };
+    for (const auto& [case_name, ago, seconds] : cases) {
+        take_back(clock.now().addSecs(-ago.count()));
+        EXPECT_EQ(run(), all_done) << case_name;
+        EXPECT_EQ(seconds_waited(), seconds) << case_name;
+        EXPECT_THAT(sink.texts(),
+                    Contains(fill("{}取回后301秒内开票软件没有写出开票结果，视为开票软件未接收它。", first)))
+            << case_name;
+        EXPECT_THAT(software.taken, ElementsAre(first, second)) << case_name;
+    }
+
+    // A record of the older form keeps only the name: any result is the answer, and nothing is waited for.
+    take_back(clock.now());
+    folder.put(InFlight::file_name, first);
+    answer_first(InvoicingSoftware::Form::text, "");
+    EXPECT_EQ(run(), all_done);
+    EXPECT_THAT(sink.texts(), Contains(fill("{}取回后已由开票软件开具，已移至“备份文件”，不再导入。", first)));
+    EXPECT_THAT(sink.texts().filter("等待时间"), ElementsAre("等待时间：1秒"));
+    EXPECT_THAT(places(), ElementsAre("备份文件", "备份文件"));
+}
+
+TEST_F(TakenBack, TheWaitEndsWithTheAnswerOrAStopAndGoesOnAfterAKill)
+{
+    struct Killed {};
+    std::chrono::milliseconds begun{};
+    const auto at = [&](std::chrono::seconds moment, std::function<void()> then) {
+        return [=, this, &begun] {
+            if (clock.paused() - begun == moment)
+                then();
+            software.issue_waiting();
+        };
+    };
+    const auto answer = [this](const char* failure) {
+        return [this, failure] { answer_first(InvoicingSoftware::Form::xml, failure); };
+    };
+    const struct {
+        const char* case_name;
+        std::function<void()> each_second;
+        const char* closing;
+        qsizetype seconds;
+        QStringList taken;
+    } cases[] = {
+        {"issued", at(10s, answer("")), all_done, 10, {first, second}},
+        {"refused", at(10s, answer("离线开票时间超限")), all_done, 10, {first, first, second}},
+        {"结束", at(10s, [this] { sink.stop = true; }), stopped, 10, {first, second}},
+        {"a kill", at(100s, [] { throw Killed{}; }), nullptr, 201, {first, second}},
+    };
+    for (const auto& [case_name, each_second_then, closing, seconds, taken] : cases) {
+        take_back(clock.now());
+        const QByteArray record = read_bytes(folder.path(InFlight::file_name));
+        begun = clock.paused();
+        each_second = each_second_then;
+        if (closing) {
+            EXPECT_EQ(run(), closing) << case_name;
+            EXPECT_EQ(seconds_waited(), seconds) << case_name;
+        } else {
+            EXPECT_THROW(run(), Killed) << case_name;
+        }
+        if (closing != all_done) {
+            EXPECT_EQ(read_bytes(folder.path(InFlight::file_name)), record) << case_name;
+            if (closing) {
+                EXPECT_THAT(sink.texts(), Contains(Holds("下次点击“开始”时，先等待它的开票结果。"))) << case_name;
+            }
+            each_second = [this] { software.issue_waiting(); };
+            sink.stop = false;
+            EXPECT_EQ(run(), all_done) << case_name;
+            if (!closing) {
+                EXPECT_EQ(seconds_waited(), seconds) << case_name;
+            }
+        }
+        EXPECT_THAT(software.taken, ElementsAreArray(taken)) << case_name;
+        EXPECT_THAT(places(), ElementsAre("备份文件", "备份文件")) << case_name;
+    }
+}
+
 /// The invoicing software takes three seconds to issue a request, which stays in the import folder meanwhile.
 class SlowBatch : public Batch {
 protected:
@@ -464,22 +693,24 @@ protected:
         queue_both();
         software.taken.clear();
         software.issued.clear();
+        slow.emplace(software, 3, 3);
         sink.stop = false;
-        each_second = [this] { slow.second(); };
+        each_second = [this] { slow->second(); };
     }
 
     /// The next run issues what has not been, and nothing twice.
     void expect_the_next_run_to_finish(const char* account, const char* moment)
     {
         sink.stop = false;
-        each_second = [this] { slow.second(); };
+        each_second = [this] { slow->second(); };
         EXPECT_EQ(run(), all_done) << moment;
         EXPECT_THAT(sink.texts().filter(account), Not(IsEmpty())) << moment;
         EXPECT_THAT(software.issued, ElementsAre(first, second)) << moment;
         EXPECT_THAT(places(), ElementsAre("备份文件", "备份文件")) << moment;
     }
 
-    SlowInvoicingSoftware slow{software, 3, 3};
+    /// New for each case, since it remembers what it has issued.
+    std::optional<SlowInvoicingSoftware> slow{std::in_place, software, 3, 3};
 };
 
 TEST_F(SlowBatch, ARequestTakenBackWhileItIsIssuedIsJudgedByItsResultBeforeItCouldGoOutAgain)
@@ -492,14 +723,14 @@ TEST_F(SlowBatch, ARequestTakenBackWhileItIsIssuedIsJudgedByItsResultBeforeItCou
     } cases[] = {
         {"结束",
          [this] {
-             slow.second();
-             sink.stop = slow.busy();
+             slow->second();
+             sink.stop = slow->busy();
          },
          stopped},
         {"the time-out",
          [&, this] {
              if (clock.paused() - begun >= 299s)
-                 slow.second();
+                 slow->second();
          },
          "开票异常，开具发票超时，请确认是否点击了批量开具，或网络连接是否正常。\n 您可等待发票上传完成后，再次执行。"},
     };
@@ -509,10 +740,10 @@ TEST_F(SlowBatch, ARequestTakenBackWhileItIsIssuedIsJudgedByItsResultBeforeItCou
         each_second = each_second_then;
         EXPECT_EQ(run(), closing) << moment;
         EXPECT_THAT(places(), ElementsAre("单张发票导入", "单张发票导入")) << moment;
-        EXPECT_TRUE(slow.busy()) << moment;
+        EXPECT_TRUE(slow->busy()) << moment;
         // The result comes seconds after the request has been taken back.
-        while (slow.busy())
-            slow.second();
+        while (slow->busy())
+            slow->second();
         expect_the_next_run_to_finish("取回后已由开票软件开具，已移至“备份文件”，不再导入。", moment);
         EXPECT_THAT(software.taken, ElementsAre(first, second)) << moment;
     }
@@ -534,7 +765,7 @@ TEST_F(SlowBatch, TheNextRunLooksForTheResultOfTheRequestInHandWhereverItLies)
         {"killed while the software issues it",
          [&] {
              in_hand("导入文件");
-             slow.second();
+             slow->second();
          },
          "继续等待开票软件处理",
          {first, second}},
@@ -564,6 +795,64 @@ TEST_F(SlowBatch, TheNextRunLooksForTheResultOfTheRequestInHandWhereverItLies)
     }
 }
 
+TEST_F(SlowBatch, AStartAtOnceWaitsForTheAnswerToARequestTakenBackWhileItIsIssued)
+{
+    constexpr auto older = "0-丙.xml";
+    const auto refused_earlier = [this](InvoicingSoftware::Form form) {
+        return [this, form] { answer_first(form, "离线开票时间超限"); };
+    };
+    const auto stop_while_issuing = [this] {
+        slow->second();
+        sink.stop = slow->busy();
+    };
+    std::chrono::milliseconds begun{};
+    const auto time_out_while_issuing = [&, this] {
+        if (clock.paused() - begun >= 299s)
+            slow->second();
+    };
+    const struct {
+        const char* case_name;
+        std::function<void()> before;
+        std::function<void()> each_second;
+        bool older_queued;
+    } cases[] = {
+        {"结束, and an older request queued", [] {}, stop_while_issuing, true},
+        {"结束, and an old refusal in the same form", refused_earlier(InvoicingSoftware::Form::xml), stop_while_issuing,
+         false},
+        {"结束, and an old refusal in the other form", refused_earlier(InvoicingSoftware::Form::text),
+         stop_while_issuing, false},
+        {"the time-out, and an older request queued", [] {}, time_out_while_issuing, true},
+    };
+    for (const auto& [case_name, before, each_second_then, older_queued] : cases) {
+        reset();
+        remove_file(folder.path(QString("单张发票导入/") + older));
+        before();
+        begun = clock.paused();
+        each_second = each_second_then;
+        EXPECT_THAT(run(), AnyOf(stopped, Holds("开票异常，开具发票超时"))) << case_name;
+        ASSERT_TRUE(slow->busy()) << case_name;
+        if (older_queued)
+            folder.put(QString("单张发票导入/") + older, "older");
+
+        each_second = [this] { slow->second(); };
+        sink.stop = false;
+        EXPECT_EQ(run(), all_done) << case_name;
+        QStringList recovery = lines_between("检查上次未完成的xml：" + QString(first), "清空导入文件");
+        EXPECT_THAT(recovery.filter("等待时间"), Not(IsEmpty())) << case_name;
+        recovery.erase(std::remove_if(recovery.begin(), recovery.end(),
+                                      [](const QString& line) { return line.startsWith("等待时间"); }),
+                       recovery.end());
+        EXPECT_THAT(recovery, ElementsAre(fill("{}取回时开票软件可能正在开具它，等待它的开票结果。", first),
+                                          fill("{}取回后已由开票软件开具，已移至“备份文件”，不再导入。", first),
+                                          "开票结果判断", Holds("开票成功")))
+            << case_name << ": nothing goes out before the answer";
+        EXPECT_THAT(places(), ElementsAre("备份文件", "备份文件")) << case_name;
+        EXPECT_EQ(slow->takes(first), 1) << case_name;
+        EXPECT_THAT(slow->repeats, IsEmpty()) << case_name;
+        EXPECT_EQ(QFile::exists(folder.path(QString("备份文件/") + older)), older_queued) << case_name;
+    }
+}
+
 TEST_F(Batch, AFileThatCannotBeMovedEndsTheRunAndStaysWhereItIs)
 {
     const auto block = [&](const char* holder) { make_folder(folder.path(fill("{}/{}", holder, first))); };
@@ -585,6 +874,7 @@ TEST_F(Batch, AFileThatCannotBeMovedEndsTheRunAndStaysWhereItIs)
     for (const auto& [before, while_waiting, place] : cases) {
         QDir(file_pool(folder)).removeRecursively();
         QDir(folder.import_dir()).removeRecursively();
+        remove_file(folder.path(InFlight::file_name));
         queue_both();
         before();
         each_second = while_waiting;

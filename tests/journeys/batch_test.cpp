@@ -1,3 +1,5 @@
+#include "base/batch_lock.h"
+#include "base/files.h"
 #include "base/in_flight.h"
 #include "base/text.h"
 #include "batch/ui/piliang_falmo_qt.h"
@@ -166,6 +168,9 @@ TEST_F(BatchIssuing, AStopWhileTheSoftwareIssuesKeepsTheRequestInHandUntilItsRes
     wait_for_line(batch, stopped);
     wait_until([&] { return !batch.at_work(); });
     expect_both_requests_queued();
+    EXPECT_THAT(
+        log(batch),
+        Holds("\na.xml交给开票软件后尚无开票结果，开票软件可能正在开具它：下次点击“开始”时，先等待它的开票结果。\n"));
 
     // Its result comes after the request is back in the queue.
     while (slow.busy())
@@ -312,12 +317,57 @@ TEST_F(BatchIssuing, AfterAKillGeneratingLeavesTheRequestInHand)
     clock.on_pause = [this](auto) { software.issue_waiting(); };
     PiliangFalmoQt& batch = open_batch_window();
     click(batch.ui().pushButton2);
-    EXPECT_THAT(log(batch), Holds("\na.xml是批量导入已交给开票软件、尚未判断结果的xml，已保留"));
+    EXPECT_THAT(log(batch), Holds("\n“导入文件”中的a.xml是批量导入已交给开票软件、尚未判断结果的xml，已保留"));
     EXPECT_THAT(folder.names("导入文件"), ElementsAre("a.xml"));
     click(batch.ui().pushButton);
     wait_for_line(batch, all_done);
     EXPECT_THAT(log(batch), Holds("检查上次未完成的xml：a.xml\na.xml仍在“导入文件”中，继续等待开票软件处理。\n"));
     EXPECT_THAT(software.issued, ElementsAre("a.xml", generated.first()));
+}
+
+TEST_F(BatchIssuing, MovingFilesSaysWhereTheRequestInHandIsKept)
+{
+    const struct {
+        const char* holder;
+        const char* kept;
+    } cases[] = {
+        {"导入文件", "“导入文件”中的a.xml是批量导入已交给开票软件、尚未判断结果的xml，已保留"},
+        {"单张发票导入", "“单张发票导入”中的a.xml是批量导入已交给开票软件、尚未判断结果的xml，已保留"},
+        {"备份文件", nullptr},
+        {"历史备份文件", nullptr},
+    };
+    PiliangFalmoQt& batch = open_batch_window();
+    for (const auto& [holder, kept] : cases) {
+        for (const QString folder_name : {"单张发票导入", "导入文件", "备份文件", "历史备份文件"})
+            QDir(folder.path(folder_name)).removeRecursively();
+        remove_file(folder.path(InFlight::file_name));
+        folder.put("导入文件/b.xml", "b");
+        folder.put(fill("{}/a.xml", holder), "a");
+        InFlight(folder).hand_over("a.xml");
+        batch.ui().logBrowser->clear();
+        click(batch.ui().pushButton2);
+        EXPECT_THAT(messages(), IsEmpty()) << holder;
+        const QString kept_line = kept ? QString(kept) + "，下次在批量导入中点击“开始”时处理。\n" : QString();
+        EXPECT_EQ(log(batch), "已将xml从“导入文件”移至“单张发票导入”。\n" + kept_line) << holder;
+        EXPECT_EQ(read_bytes(folder.path(fill("{}/a.xml", holder))), "a") << holder;
+        EXPECT_EQ(read_bytes(folder.path("单张发票导入/b.xml")), "b") << holder;
+    }
+}
+
+TEST_F(BatchIssuing, MovingFilesHoldsTheBatchLockUntilTheQueueIsFull)
+{
+    // Another copy's batch takes the lock right after the window has found nobody at work.
+    std::unique_ptr<BatchLock> other_batch;
+    PiliangFalmoQt batch(folder, clock, [&] {
+        other_batch = BatchLock::take(folder);
+        return false;
+    });
+    batch.show();
+    folder.put("导入文件/a.xml", "a");
+    click(batch.ui().pushButton2);
+    EXPECT_THAT(messages(), ElementsAre(busy_text));
+    EXPECT_THAT(folder.names("导入文件"), ElementsAre("a.xml"));
+    EXPECT_EQ(log(batch), "");
 }
 
 TEST_F(BatchIssuing, AfterAKillTheInvoiceCommandsLeaveTheRefusedRequestInHand)
@@ -326,10 +376,10 @@ TEST_F(BatchIssuing, AfterAKillTheInvoiceCommandsLeaveTheRefusedRequestInHand)
     type(ui().lineEdit_13, "shop");
     type(ui().lineEdit_11, "abc123");
     folder.put("导入文件/a.xml", "a");
+    InFlight(folder).hand_over("a.xml");
     software.failure = "离线开票时间超限";
     software.issue("a.xml");
     software.failure.clear();
-    InFlight(folder).hand_over("a.xml");
     folder.put("单张发票导入/b.xml", "b");
 
     open(Page::invoices);

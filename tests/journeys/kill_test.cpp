@@ -84,6 +84,13 @@ public:
         return software_.issued;
     }
 
+    /// The requests that a batch handed over again after they had been issued.
+    QStringList repeats() const
+    {
+        const std::lock_guard hold(mutex_);
+        return slow_.repeats;
+    }
+
     void stop()
     {
         done_ = true;
@@ -334,7 +341,8 @@ protected:
         software_beside->stop();
         QStringList issued = software_beside->issued();
         issued.sort();
-        EXPECT_EQ(issued, requests()) << "each is issued once";
+        EXPECT_EQ(issued, requests()) << "each is issued";
+        EXPECT_THAT(software_beside->repeats(), IsEmpty()) << "none is handed over again once issued";
         EXPECT_TRUE(batch.close());
         clock.on_pause = nullptr;
     }

@@ -64,6 +64,7 @@ TEST_F(ImportFiles, KeepTheRequestThatABatchHasInHandButNoOtherOldFile)
     EXPECT_EQ(folder.names("导入文件"), QStringList({"in hand.xml", "sub"}));
     EXPECT_EQ(folder.names("导入文件/sub"), QStringList());
 
+    InFlight(folder).settle();
     InFlight(folder).hand_over("taken.xml");
     EXPECT_EQ(prepare_import_folder(folder, Settings()), std::nullopt) << "only one that is there is reported";
     EXPECT_EQ(folder.names("导入文件"), QStringList({"sub"}));

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <tuple>
 #include <utility>
 
 namespace teskar::test {
@@ -57,9 +58,15 @@ void InvoicingSoftware::answer(const QString& file_name, const QByteArray& reque
     const QString result = form == Form::xml ? xml_result(request, number) : text_result(file_name, number);
 
     make_folder(folder_.result_dir());
-    replace_file(fill("{}/{}_开票结果.{}", folder_.result_dir(), QFileInfo(file_name).completeBaseName(),
-                      form == Form::xml ? "xml" : "txt"),
-                 encode_gbk(result));
+    const QString path = fill("{}/{}_开票结果.{}", folder_.result_dir(), QFileInfo(file_name).completeBaseName(),
+                              form == Form::xml ? "xml" : "txt");
+    const QDateTime replaced = QFileInfo(path).lastModified();
+    replace_file(path, encode_gbk(result));
+    // A real software needs seconds for an answer, and this one none: the same answer again must not look unchanged.
+    if (QFile written(path); replaced.isValid() && QFileInfo(path).lastModified() <= replaced &&
+                             !(written.open(QIODevice::ReadWrite) &&
+                               written.setFileTime(replaced.addMSecs(1), QFileDevice::FileModificationTime)))
+        throw Error("cannot set the time of " + path);
     taken << file_name;
     if (failure.isEmpty())
         issued << file_name;
@@ -95,29 +102,79 @@ QString InvoicingSoftware::text_result(const QString& file_name, const QString& 
 }
 
 SlowInvoicingSoftware::SlowInvoicingSoftware(InvoicingSoftware& software, int fewest_seconds, int most_seconds)
-    : software_(software), fewest_seconds_(fewest_seconds), most_seconds_(most_seconds)
+    : software_(software), plan_([=, &software](const QString&) {
+          return Plan{fewest_seconds + QRandomGenerator::global()->bounded(most_seconds - fewest_seconds + 1),
+                      software.form, software.failure, software.failure_digit};
+      })
+{
+}
+
+SlowInvoicingSoftware::SlowInvoicingSoftware(InvoicingSoftware& software, std::function<Plan(const QString&)> plan)
+    : software_(software), plan_(std::move(plan))
 {
 }
 
 void SlowInvoicingSoftware::second()
 {
-    if (!issuing_) {
-        if (const QStringList waiting = software_.waiting(); !waiting.isEmpty()) {
-            const int seconds =
-                fewest_seconds_ + QRandomGenerator::global()->bounded(most_seconds_ - fewest_seconds_ + 1);
-            issuing_ = Issuing{waiting.first(), software_.read(waiting.first()), seconds};
-        }
+    ++now_;
+    look();
+    if (!issuing_ && polling)
+        read_next();
+    if (issuing_ && issuing_->seconds_left-- <= 0)
+        finish();
+}
+
+void SlowInvoicingSoftware::look()
+{
+    if (issuing_ && !issuing_->taken_back && !software_.waiting().contains(issuing_->name))
+        issuing_->taken_back = now_;
+}
+
+void SlowInvoicingSoftware::answer_now()
+{
+    look();
+    if (issuing_)
+        finish();
+}
+
+void SlowInvoicingSoftware::read_next()
+{
+    const QStringList waiting = software_.waiting();
+    if (waiting.isEmpty())
         return;
-    }
-    if (--issuing_->seconds_left > 0)
-        return;
+    const QString& name = waiting.first();
+    ++takes_[name];
+    if (issued_.contains(name) && !issued_[name])
+        repeats << fill("{} read a {}th time at second {}, though issued before", name, takes_[name], now_);
+    const Plan plan = plan_(name);
+    issuing_ = Issuing{name, software_.read(name), plan.seconds, plan, std::nullopt};
+}
+
+void SlowInvoicingSoftware::finish()
+{
     const Issuing done = *std::exchange(issuing_, std::nullopt);
+    const bool issued_before = issued_.contains(done.name);
+    const Plan plan = issued_before ? Plan{.failure = "当前单据已开具"} : done.plan;
+
+    const auto set = std::tuple(software_.form, software_.failure, software_.failure_digit);
+    software_.form = plan.form;
+    software_.failure = plan.failure;
+    software_.failure_digit = plan.failure_digit;
     software_.answer(done.name, done.request);
-    try {
-        software_.file_away(done.name);
-    } catch (const Error&) {
-        // The batch has taken the request back while it was being issued.
+    std::tie(software_.form, software_.failure, software_.failure_digit) = set;
+
+    bool taken_back = done.taken_back.has_value();
+    if (!taken_back) {
+        try {
+            software_.file_away(done.name);
+        } catch (const Error&) {
+            // The batch has taken the request back since the last look.
+            taken_back = true;
+        }
     }
+    if (issued_before || plan.failure.isEmpty())
+        issued_[done.name] =
+            taken_back && now_ - done.taken_back.value_or(now_) > 301 && software_.waiting().contains(done.name);
 }
 
 } // namespace teskar::test

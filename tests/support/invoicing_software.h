@@ -2,8 +2,10 @@
 
 #include "base/program_folder.h"
 
+#include <QMap>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace teskar::test {
@@ -52,28 +54,66 @@ private:
 
 /// The invoicing software as it works beside a tax device: it reads a request, takes seconds to issue it, writes its
 /// result and only then files the request away. The request stays in 导入文件 meanwhile. It moves on by the seconds
-/// that the test lets pass.
+/// that the test lets pass, and issues once for each hand-off: a request that the batch takes back while it is being
+/// issued is answered but not filed away, and if the batch hands it over again, that is a new request to read. A
+/// request that it has issued before is answered "当前单据已开具", as a real one does.
 class SlowInvoicingSoftware {
 public:
-    /// Each request takes from `fewest_seconds` to `most_seconds`, at random.
-    SlowInvoicingSoftware(InvoicingSoftware& software, int fewest_seconds, int most_seconds);
+    /// How the software deals with the request that it has just read.
+    struct Plan {
+        int seconds = 0; ///< from reading the request to writing its result
+        InvoicingSoftware::Form form = InvoicingSoftware::Form::xml;
+        QString failure; ///< empty to issue
+        int failure_digit = 0;
+    };
 
-    /// One second passes. When it is idle, the software reads the next waiting request.
+    /// Each request takes from `fewest_seconds` to `most_seconds`, at random, and is answered as `software` is set
+    /// when the request is read.
+    SlowInvoicingSoftware(InvoicingSoftware& software, int fewest_seconds, int most_seconds);
+    /// Each request is dealt with as `plan` says for its name.
+    SlowInvoicingSoftware(InvoicingSoftware& software, std::function<Plan(const QString&)> plan);
+
+    /// One second passes. When it is idle and polling, the software reads the next waiting request.
     void second();
+    /// Looks at 导入文件 between two seconds, and so notices at once that the batch has taken back the request that it
+    /// is issuing. The batch calls nothing here: a test lets it look whenever the batch logs a line.
+    void look();
+    /// Answers the request that it is issuing at once, as if its seconds had passed: a test lets it do so between any
+    /// two steps of a batch.
+    void answer_now();
     /// Whether it has read a request and not yet answered it.
     bool busy() const { return issuing_.has_value(); }
+
+    /// How often it has read the request of that name.
+    int takes(const QString& name) const { return takes_.value(name); }
+    /// One line for each time that it read a request again which it had issued, though the batch could have known:
+    /// the batch handed it over again after that answer, or within 301 seconds of taking it back. A batch that
+    /// gives up waiting for an answer after 301 seconds cannot know of one that comes later.
+    QStringList repeats;
+
+    /// Whether it looks at 导入文件 at all, as when its batch import has been started.
+    bool polling = true;
 
 private:
     struct Issuing {
         QString name;
         QByteArray request;
         int seconds_left;
+        Plan plan;
+        std::optional<int> taken_back; ///< the second at which it noticed the take-back
     };
 
+    void read_next();
+    void finish();
+
     InvoicingSoftware& software_;
-    int fewest_seconds_;
-    int most_seconds_;
+    std::function<Plan(const QString&)> plan_;
     std::optional<Issuing> issuing_;
+    int now_ = 0;
+    QMap<QString, int> takes_;
+    /// The issued requests, each with whether the batch could not have known of its last answer when it handed the
+    /// request over again.
+    QMap<QString, bool> issued_;
 };
 
 } // namespace teskar::test

@@ -38,17 +38,21 @@ void PiliangFalmoQt::move_file()
 {
     if (any_at_work_())
         return msgbox(busy_text);
-    std::optional<QString> in_hand;
+    std::optional<QString> kept;
     const auto queue_up = [&] {
         // Until the queue is full, so that no batch of another copy starts on it in between.
         const auto lock = BatchLock::take(folder_);
         if (!lock)
             throw Refusal(busy_text);
-        in_hand = fill_queue(folder_);
+        kept = fill_queue(folder_);
     };
-    if (guarded("{}", queue_up, [this](const QString& error) { msgbox(error); }))
-        logBrowser_insert("已将xml从“导入文件”移至“单张发票导入”。\n" +
-                          (in_hand ? kept_request_text(*in_hand) + '\n' : QString()));
+    if (!guarded("{}", queue_up, [this](const QString& error) { msgbox(error); }))
+        return;
+    logBrowser_insert("已将xml从“导入文件”移至“单张发票导入”。\n");
+    if (kept) {
+        const QFileInfo request(*kept);
+        logBrowser_insert(fill("“{}”中的{}\n", request.dir().dirName(), kept_request_text(request.fileName())));
+    }
 }
 
 void PiliangFalmoQt::begin_import()

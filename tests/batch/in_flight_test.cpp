@@ -1,0 +1,105 @@
+#include "base/files.h"
+#include "base/in_flight.h"
+#include "support/scratch_folder.h"
+#include "support/testing.h"
+
+namespace teskar::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::Not;
+
+TEST(InFlight, HandsOverOnlyANameThatItGivesBack)
+{
+    const ScratchFolder folder;
+    InFlight in_flight(folder);
+    for (const QString name : {"1-甲.公司.xml", "a b.xml", "Ａ.xml", "a\u00a0b.xml", "a\u200bb.xml"}) {
+        in_flight.hand_over(name);
+        EXPECT_EQ(in_flight.name(), name);
+        in_flight.settle();
+    }
+
+    const struct {
+        QString name;
+        const char* reason;
+    } refused[] = {
+        {" a.xml", "文件名的前后不能有空白"},
+        {"\u3000a.xml", "文件名的前后不能有空白"},
+        {QChar(0xfeff) + QString("a.xml"), "文件名的前后不能有空白"},
+        {"a\nb.xml", "文件名中有无法记录的字符"},
+        {"a\u0001.xml", "文件名中有无法记录的字符"},
+        {"a\u0085.xml", "文件名中有无法记录的字符"},
+        {"a/b.xml", "文件名中有无法记录的字符"},
+        {"a\\b.xml", "文件名中有无法记录的字符"},
+        {QString("a") + QChar(0xd800) + ".xml", "文件名中有无法记录的字符"},
+    };
+    for (const auto& [name, reason] : refused) {
+        EXPECT_THAT(error_of([&] { in_flight.hand_over(name); }), Holds(reason)) << name;
+        EXPECT_FALSE(QFile::exists(folder.path(InFlight::file_name))) << name;
+    }
+}
+
+TEST(InFlight, NeverWritesOverTheRecordOfAnotherRequest)
+{
+    const ScratchFolder folder;
+    InFlight in_flight(folder);
+    in_flight.hand_over("a.xml");
+    EXPECT_THAT(error_of([&] { in_flight.hand_over("b.xml"); }), Holds("尚未判断结果的“a.xml”"));
+    EXPECT_EQ(in_flight.name(), "a.xml");
+
+    folder.put(InFlight::file_name, "\xff");
+    EXPECT_THAT(error_of<Refusal>([&] { in_flight.hand_over("b.xml"); }), Holds(InFlight::file_name));
+    EXPECT_EQ(read_bytes(folder.path(InFlight::file_name)), "\xff");
+}
+
+TEST(InFlight, KeepsWhatTheResultsHeldAndWhenTheRequestWasTakenBack)
+{
+    const ScratchFolder folder;
+    folder.put("回写文件/a_开票结果.txt", "开具结果:0");
+    InFlight in_flight(folder);
+    HandedOver handed = in_flight.hand_over("a.xml");
+    ASSERT_TRUE(handed.results);
+    EXPECT_THAT(*handed.results, ElementsAre(FileState{}, FileState::of(folder.path("回写文件/a_开票结果.txt"))));
+    EXPECT_EQ(handed.results->back().size, 14);
+
+    const QDateTime when = QDateTime::fromMSecsSinceEpoch(1704135845123);
+    in_flight.take_back(handed, when);
+    const auto read = in_flight.read();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->name, "a.xml");
+    EXPECT_EQ(read->results, handed.results);
+    EXPECT_EQ(read->taken_back, when);
+
+    // As an older copy of the program writes it: any result then counts as the answer.
+    folder.put(InFlight::file_name, "a.xml\r\n");
+    EXPECT_FALSE(in_flight.read()->results);
+    EXPECT_FALSE(in_flight.read()->taken_back);
+}
+
+TEST(InFlight, TheMessageOfARecordThatCannotBeUsedQuotesIt)
+{
+    const ScratchFolder folder;
+    const struct {
+        QByteArray content;
+        const char* quote;
+    } cases[] = {
+        {"", "（其内容为“”）"},
+        {"单张发票导入/a.xml", "（其内容为“单张发票导入/a.xml”）"},
+        {"a\x01.xml", "（其内容为“a\\u0001.xml”）"},
+        {"\xff\xfe"
+         "a",
+         "（其内容为“\\xff\\xfea”）"},
+        {"a.xml\nxml 12", "（其内容为“a.xml\\u000axml 12”）"},
+        {QByteArray(70, 'x') + "/", "（其内容为“xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx…”）"},
+    };
+    for (const auto& [content, quote] : cases) {
+        folder.put(InFlight::file_name, content);
+        EXPECT_THAT(error_of<Refusal>([&] { InFlight(folder).name(); }), Holds(quote)) << content.toStdString();
+    }
+    remove_file(folder.path(InFlight::file_name));
+    make_folder(folder.path(InFlight::file_name));
+    EXPECT_THAT(error_of<Refusal>([&] { InFlight(folder).name(); }), Not(Holds("其内容为")));
+}
+
+} // namespace
+} // namespace teskar::test
