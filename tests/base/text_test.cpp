@@ -6,6 +6,8 @@
 #include "support/outside_programs.h"
 #include "support/testing.h"
 
+#include <limits>
+
 namespace teskar::test {
 namespace {
 
@@ -94,6 +96,21 @@ TEST(Cell, ConvertsToTheWantedType)
                  {-2.7, integer, -2}};
     for (const auto& [cell, type, result] : cases)
         EXPECT_EQ(cell2type(cell, type), result) << value_text(cell);
+}
+
+TEST(Cell, GivesLongNumbersTheDigitsThatWereTyped)
+{
+    const struct {
+        Value cell;
+        const char* text;
+    } cases[] = {{3010101020100000000.0, "3010101020100000000"},
+                 {9.131011512345679e+17, "913101151234568000"},
+                 {12.5, "12.5"},
+                 {std::numeric_limits<double>::infinity(), ""},
+                 {-std::numeric_limits<double>::infinity(), ""},
+                 {"0012", "0012"}};
+    for (const auto& [cell, text] : cases)
+        EXPECT_EQ(cell_digits(cell), text) << value_text(cell);
 }
 
 TEST(Capitals, WritesZerosOnceAndInTheirPlace)
