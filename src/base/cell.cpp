@@ -74,7 +74,8 @@ QString cell_text(const Value& value)
 QString cell_digits(const Value& value)
 {
     const double* number = std::get_if<double>(&value);
-    return number && std::isfinite(*number) && std::abs(*number) >= 1e16 ? Decimal::from_double(*number).plain_text() : cell_text(value);
+    return number && std::isfinite(*number) && std::abs(*number) >= 1e16 ? Decimal::from_double(*number).plain_text()
+                                                                         : cell_text(value);
 }
 
 } // namespace teskar

@@ -74,11 +74,13 @@ void replace_goods(Database& db, std::span<const Goods> goods)
 void set_codes_and_rates(Database& db, std::span<const Goods> goods)
 {
     Transaction transaction(db);
+    // A blank cell carries nothing, and a code given short is compared as the repair will fill it in.
     auto upsert = db.query("INSERT INTO spbm (spmc, spbm, slv) VALUES (?, ?, ?) ON CONFLICT (spmc) DO UPDATE "
-                           "SET spbm = excluded.spbm, slv = excluded.slv, "
-                           "spbmjc = CASE WHEN spbm IS excluded.spbm THEN spbmjc ELSE '' END");
+                           "SET spbm = CASE WHEN excluded.spbm = '' THEN spbm ELSE excluded.spbm END, "
+                           "slv = CASE WHEN excluded.slv = '' THEN slv ELSE excluded.slv END, "
+                           "spbmjc = CASE WHEN excluded.spbm = '' OR spbm IS ? THEN spbmjc ELSE '' END");
     for (const Goods& g : goods)
-        upsert.with(g.spmc, g.spbm, g.slv).run();
+        upsert.with(g.spmc, g.spbm, g.slv, full_code(g.spbm)).run();
     transaction.commit();
 }
 

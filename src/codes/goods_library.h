@@ -31,8 +31,8 @@ void replace_goods(Database& db, std::span<const Goods> goods);
 /// The same, each with the catalogue's short name of its code; with the empty one for a code that it lacks.
 void replace_goods_with_short_names(Database& db, std::vector<Goods> goods);
 
-/// Gives each stored name the code and rate of its good, and the empty short name if the code changes; keeps its other
-/// columns and its id. Adds the other names with every other column empty.
+/// Gives each stored name the code and rate of its good, where the good has one, and the empty short name if the code
+/// changes; keeps its other columns and its id. Adds the other names with every other column empty.
 void set_codes_and_rates(Database& db, std::span<const Goods> goods);
 
 /// Leaves one row for each name and brings every code to 19 characters. Then, unless the catalogue is empty, takes
