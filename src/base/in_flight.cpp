@@ -65,11 +65,12 @@ QString state_line(const QString& key, const FileState& state)
     return fill("{} {} {} {}", key, *state.size, state.modified_ms, QString::fromLatin1(state.digest));
 }
 
+/// A time may lie before 1970, as a file's may.
 std::optional<qint64> number(const QString& text)
 {
     bool ok = false;
     const qint64 value = text.toLongLong(&ok);
-    return ok && value >= 0 ? std::optional(value) : std::nullopt;
+    return ok ? std::optional(value) : std::nullopt;
 }
 
 std::optional<FileState> parse_state(const QStringList& fields)
@@ -81,7 +82,7 @@ std::optional<FileState> parse_state(const QStringList& fields)
     const auto size = number(fields[1]);
     const auto modified = number(fields[2]);
     static const QRegularExpression hex("^[0-9a-f]{64}$");
-    if (!size || !modified || !hex.match(fields[3]).hasMatch())
+    if (!size || *size < 0 || !modified || !hex.match(fields[3]).hasMatch())
         return std::nullopt;
     return FileState{size, *modified, fields[3].toLatin1()};
 }

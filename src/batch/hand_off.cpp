@@ -78,10 +78,15 @@ bool move_unless_taken(const QString& from, const QString& to)
     }
 }
 
+/// Whether a result file that makes no sense, as one that is still being written, counts as an answer yet.
+enum class Unreadable { counts, waits };
+
 /// The answer of the invoicing software to the hand-off that the record keeps: a result file, in either form, that
 /// differs from what it held at the hand-over, or any result file if the record does not say. An answer that says
 /// issued wins over one that does not, so that an old result in one form never hides a new one in the other.
-std::optional<KpRes> answer_to(const ProgramFolder& folder, const HandedOver& request)
+
+std::optional<KpRes> answer_to(const ProgramFolder& folder, const HandedOver& request,
+                               Unreadable unreadable = Unreadable::counts)
 {
     const QStringList names = ProgramFolder::result_names(request.name);
     std::optional<KpRes> answer;
@@ -89,8 +94,9 @@ std::optional<KpRes> answer_to(const ProgramFolder& folder, const HandedOver& re
         const QString path = folder.result_dir() + '/' + names[form];
         if (!QFileInfo(path).isFile() || (request.results && FileState::of(path) == (*request.results)[form]))
             continue;
-        const KpRes kp_res = get_kp_res(QDir::toNativeSeparators(path));
-        if (kp_res.issued())
+        const QString native = QDir::toNativeSeparators(path);
+        const std::optional<KpRes> kp_res = unreadable == Unreadable::waits ? read_kp_res(native) : get_kp_res(native);
+        if (kp_res && kp_res->issued())
             return kp_res;
         if (!answer)
             answer = kp_res;
@@ -208,11 +214,12 @@ Awaited await_result(const ProgramFolder& folder, const RequestPaths& request, H
 /// stop meanwhile.
 bool wait_for_answer(const ProgramFolder& folder, const HandedOver& record, const Clock& clock, MessageSink& sink)
 {
-    const QDateTime now = clock.now();
-    const QDateTime deadline =
-        std::min(record.taken_back.value_or(now).addSecs(longest_wait), now.addSecs(longest_wait));
-    for (int wait_time = 1; !answer_to(folder, record); ++wait_time) {
-        if (clock.now() >= deadline) {
+    // The clock is read once: the seconds are then counted, so that a clock set back or forward meanwhile changes
+    // nothing. A take-back that lies in the future gives the whole wait.
+    const qint64 since = std::max<qint64>(0, record.taken_back.value_or(clock.now()).secsTo(clock.now()));
+    const qint64 seconds = longest_wait - std::min<qint64>(since, longest_wait);
+    for (int wait_time = 1; !answer_to(folder, record, Unreadable::waits); ++wait_time) {
+        if (wait_time > seconds) {
             sink.notice(
                 fill("{}取回后{}秒内开票软件没有写出开票结果，视为开票软件未接收它。", record.name, longest_wait));
             return true;
@@ -243,9 +250,10 @@ HandOff import_single_file(const QString& xml_file_path, const ProgramFolder& fo
     HandedOver record = in_flight.hand_over(request.name);
     // As late as can be, so that an answer to an earlier hand-off that comes only now is not missed.
     if (const auto issued = issued_result(folder, request.name)) {
-        HandOff outcome = file_issued(request, *issued, "的开票结果已是开具成功", sink);
+        // Nothing has been handed over. The record goes first, so that a kill before the move leaves the request in
+        // the queue for this guard again, and none after it leaves a record that the recovery would judge.
         in_flight.settle();
-        return outcome;
+        return file_issued(request, *issued, "的开票结果已是开具成功", sink);
     }
     move_new_file(request.queued, request.waiting);
     const auto [outcome, judged] = await_result(folder, request, record, clock, sink);

@@ -67,12 +67,16 @@ std::optional<KpRes> read_text_form(const QString& content)
 
 } // namespace
 
-KpRes get_kp_res(const QString& filename)
+std::optional<KpRes> read_kp_res(const QString& filename)
 {
     QString content = with_line_feeds(decode_gbk_dropping(read_bytes(filename)));
     content.replace("开具结果：", "开具结果:").replace("发票，", invoice_marker);
-    const auto result = content.contains("<RETURNCODE>") ? read_xml_form(content) : read_text_form(content);
-    return result.value_or(KpRes{0, fill("获取开票结果文件：{0}的开票结果失败！", filename)});
+    return content.contains("<RETURNCODE>") ? read_xml_form(content) : read_text_form(content);
+}
+
+KpRes get_kp_res(const QString& filename)
+{
+    return read_kp_res(filename).value_or(KpRes{0, fill("获取开票结果文件：{0}的开票结果失败！", filename)});
 }
 
 } // namespace teskar

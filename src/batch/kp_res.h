@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace teskar {
 
 /// 开票结果: what a result file of the invoicing software says about one request.
@@ -17,5 +19,8 @@ struct KpRes {
 /// Reads a result file in the XML or the text form; the content tells which, not the name. Content that makes no sense
 /// gives flag 0 and a text that names the file. Throws an Error only if the file cannot be read.
 KpRes get_kp_res(const QString& filename);
+
+/// The same, but nothing for content that makes no sense, such as a result that is still being written.
+std::optional<KpRes> read_kp_res(const QString& filename);
 
 } // namespace teskar

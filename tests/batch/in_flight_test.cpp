@@ -70,6 +70,16 @@ TEST(InFlight, KeepsWhatTheResultsHeldAndWhenTheRequestWasTakenBack)
     EXPECT_EQ(read->results, handed.results);
     EXPECT_EQ(read->taken_back, when);
 
+    // A result file may carry any date, one before 1970 too, and the record must read back all the same.
+    in_flight.settle();
+    QFile result(folder.path("回写文件/a_开票结果.txt"));
+    ASSERT_TRUE(result.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        result.setFileTime(QDateTime(QDate(1969, 6, 1), QTime(0, 0), Qt::UTC), QFileDevice::FileModificationTime));
+    handed = in_flight.hand_over("a.xml");
+    EXPECT_LT(handed.results->back().modified_ms, 0);
+    EXPECT_EQ(in_flight.read()->results, handed.results);
+
     // As an older copy of the program writes it: any result then counts as the answer.
     folder.put(InFlight::file_name, "a.xml\r\n");
     EXPECT_FALSE(in_flight.read()->results);

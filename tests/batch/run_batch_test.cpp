@@ -654,6 +654,27 @@ TEST_F(TakenBack, TheWaitEndsWithTheAnswerOrAStopAndGoesOnAfterAKill)
         {"refused", at(10s, answer("离线开票时间超限")), all_done, 10, {first, first, second}},
         {"结束", at(10s, [this] { sink.stop = true; }), stopped, 10, {first, second}},
         {"a kill", at(100s, [] { throw Killed{}; }), nullptr, 201, {first, second}},
+        // The wait counts its own seconds, whatever is done to the clock meanwhile.
+        {"the clock set back",
+         at(10s, [this] { clock.start = clock.start.addSecs(-3600); }),
+         all_done,
+         301,
+         {first, second}},
+        {"the clock set forward",
+         at(10s, [this] { clock.start = clock.start.addSecs(3600); }),
+         all_done,
+         301,
+         {first, second}},
+        // A result that is still being written is no answer yet.
+        {"a result still being written",
+         [&, this] {
+             if (clock.paused() - begun == 5s)
+                 folder.put("回写文件/" + ProgramFolder::result_names(first).front(), "<?xml");
+             at(10s, answer(""))();
+         },
+         all_done,
+         10,
+         {first, second}},
     };
     for (const auto& [case_name, each_second_then, closing, seconds, taken] : cases) {
         take_back(clock.now());
@@ -681,6 +702,22 @@ TEST_F(TakenBack, TheWaitEndsWithTheAnswerOrAStopAndGoesOnAfterAKill)
         EXPECT_THAT(software.taken, ElementsAreArray(taken)) << case_name;
         EXPECT_THAT(places(), ElementsAre("备份文件", "备份文件")) << case_name;
     }
+}
+
+TEST_F(Batch, AKillAfterTheGuardHasFiledAnIssuedRequestLeavesNothingToJudge)
+{
+    struct Killed {};
+    answer_first(InvoicingSoftware::Form::xml, ""); // an issued request, copied back into the queue
+    each_line = [](const QString& line) {
+        if (line.contains("的开票结果已是开具成功"))
+            throw Killed{};
+    };
+    EXPECT_THROW(run(), Killed);
+    EXPECT_FALSE(QFile::exists(folder.path(InFlight::file_name)));
+    each_line = nullptr;
+    EXPECT_EQ(run(), all_done);
+    EXPECT_THAT(places(), ElementsAre("备份文件", "备份文件"));
+    EXPECT_THAT(software.taken, ElementsAre(first, second));
 }
 
 /// The invoicing software takes three seconds to issue a request, which stays in the import folder meanwhile.
