@@ -54,7 +54,10 @@ std::optional<QString> choose_file(const QStringList& candidates, HoldsSerial ho
     return own == candidates.end() ? candidates.front() : *own;
 }
 
-std::optional<QString> find_archived_result(const ProgramFolder& folder, const QString& fpqqlsh)
+/// A second result of the request, set aside beside the one of the filed invoice, has the serial too: the invoice
+/// number tells them apart.
+std::optional<QString> find_archived_result(const ProgramFolder& folder, const QString& fpqqlsh,
+                                            const QString& invoice_number)
 {
     QStringList candidates;
     for (const QString& path : list_results(folder, old_res_dir)) {
@@ -63,7 +66,8 @@ std::optional<QString> find_archived_result(const ProgramFolder& folder, const Q
     }
     return choose_file(candidates, [&](const QString& path) {
         const auto res_data = parse_res_file(folder.path(path));
-        return res_data && res_data->fpqqlsh == fpqqlsh;
+        return res_data && res_data->fpqqlsh == fpqqlsh &&
+               (invoice_number.isEmpty() || res_data->invoice_number == invoice_number);
     });
 }
 
@@ -169,7 +173,8 @@ QStringList RequestList::starting_with(const QString& prefix) const
     return paths;
 }
 
-void requeue_invoice(const ProgramFolder& folder, const QString& fpqqlsh, const QString& pdf_path)
+void requeue_invoice(const ProgramFolder& folder, const QString& fpqqlsh, const QString& invoice_number,
+                     const QString& pdf_path)
 {
     if (QFileInfo::exists(folder.path(pdf_path)))
         throw Refusal("下载失败。\n原因：发票pdf文件已存在，不需要下载。\n" + pdf_path);
@@ -177,7 +182,7 @@ void requeue_invoice(const ProgramFolder& folder, const QString& fpqqlsh, const 
         throw Refusal("下载失败。\n原因：存在未下载的其他发票，\n请先执行“自动下载+发邮件”。");
 
     make_exchange_folders(folder);
-    if (const auto result = find_archived_result(folder, fpqqlsh))
+    if (const auto result = find_archived_result(folder, fpqqlsh, invoice_number))
         move_into(folder, *result, res_dir);
     if (const auto request = RequestList(folder, old_bak_dir).find(fpqqlsh))
         move_into(folder, *request, bak_dir);

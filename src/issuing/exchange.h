@@ -68,7 +68,9 @@ private:
 };
 
 /// Brings the result and the request of an invoice back from the history folders, so that the next run fetches its PDF
-/// again. Throws a Refusal while that PDF exists or other results wait.
-void requeue_invoice(const ProgramFolder& folder, const QString& fpqqlsh, const QString& pdf_path);
+/// again: the result of `invoice_number`, where the number is known. Throws a Refusal while that PDF exists or other
+/// results wait.
+void requeue_invoice(const ProgramFolder& folder, const QString& fpqqlsh, const QString& invoice_number,
+                     const QString& pdf_path);
 
 } // namespace teskar

@@ -257,7 +257,7 @@ TEST_F(AutoInvoice, TakesOnlyTheFilesOfItsOwnDocument)
 
     move_into(folder, InvoiceRequest{.djh = "1234567-1"}.result_name(), res_dir);
     run();
-    requeue_invoice(folder, InvoiceRequest{.djh = "1234567"}.serial(), "no.pdf");
+    requeue_invoice(folder, InvoiceRequest{.djh = "1234567"}.serial(), "", "no.pdf");
     EXPECT_EQ(documents(res_dir) + " | " + documents(bak_dir), "1234567 | 1234567 2024-001");
 }
 
@@ -341,11 +341,25 @@ TEST_F(AutoInvoice, KeepsTheFiledInvoiceWhenItsRequestIsIssuedAgain)
     EXPECT_EQ(folder.names(old_res_dir).size(), 2);
     EXPECT_EQ(documents(bak_dir) + " | " + documents(old_bak_dir), " | 1");
 
-    // A download of it again brings back the result of the filed invoice.
+    // A download of it again brings back the result of the filed invoice, whichever of the two has the plain name, as
+    // when the second result came in the other form.
     const QString pdf = exchange_path(invoice_pdf_dir, "044001900111_00000002_远山商贸.pdf");
     remove_file(folder.path(pdf));
-    requeue_invoice(folder, request.serial(), pdf);
-    EXPECT_EQ(parse_res_file(folder.path("回写文件/" + request.result_name())).value().invoice_number, "00000002");
+    const QStringList set_aside = folder.names(old_res_dir);
+    for (const bool swapped : {false, true}) {
+        if (swapped) {
+            const QString one = folder.path(exchange_path(old_res_dir, set_aside[0]));
+            const QString other = folder.path(exchange_path(old_res_dir, set_aside[1]));
+            QFile::rename(one, one + ".swap");
+            QFile::rename(other, one);
+            QFile::rename(one + ".swap", other);
+        }
+        requeue_invoice(folder, request.serial(), "00000002", pdf);
+        const QString brought_back = folder.names(res_dir).value(0);
+        EXPECT_EQ(parse_res_file(folder.path(exchange_path(res_dir, brought_back))).value().invoice_number, "00000002")
+            << swapped;
+        move_into(folder, exchange_path(res_dir, brought_back), old_res_dir);
+    }
 }
 
 TEST_F(AutoInvoice, LeavesAResultThatIsStillBeingWrittenToTheNextRun)

@@ -70,7 +70,8 @@ void InvoiceTab::download_invoice()
         throw Refusal("不支持多行，请选择1行。");
     refuse_during_batch();
     JobsLock lock = take_jobs_lock();
-    requeue_invoice(host_.folder(), selected.front().fpqqlsh, selected.front().pdf_path());
+    const LoggedInvoice& invoice = selected.front();
+    requeue_invoice(host_.folder(), invoice.fpqqlsh, invoice.invoice_number, invoice.pdf_path());
     start_auto_invoice(std::move(lock));
 }
 
