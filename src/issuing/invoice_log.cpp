@@ -103,6 +103,15 @@ std::optional<QString> InvoiceLog::pending_address(const QString& fpqqlsh)
     return row.next() ? std::optional(row.text(0)) : std::nullopt;
 }
 
+QSet<QString> InvoiceLog::uncertain_mails()
+{
+    QSet<QString> serials;
+    const QString sql = fill("SELECT fpqqlsh FROM invoice WHERE {} AND email_send_tip=?", mail_is_pending);
+    for (Statement row = db_.query(sql, mail_uncertain_text); row.next();)
+        serials.insert(row.text(0));
+    return serials;
+}
+
 std::vector<LoggedInvoice> InvoiceLog::pending_invoices()
 {
     const QString sql =

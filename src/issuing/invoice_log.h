@@ -5,6 +5,7 @@
 #include "storage/database.h"
 
 #include <QDate>
+#include <QSet>
 
 #include <span>
 
@@ -51,6 +52,8 @@ public:
     bool is_mailed(const QString& fpqqlsh);
     /// The buyer's address, unless there is none or the invoice has been mailed.
     std::optional<QString> pending_address(const QString& fpqqlsh);
+    /// The serials of the pending invoices whose last mail the server took whole but never confirmed.
+    QSet<QString> uncertain_mails();
     /// The issued invoices that have an address and have not been mailed, oldest first.
     std::vector<LoggedInvoice> pending_invoices();
 

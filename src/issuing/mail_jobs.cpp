@@ -50,10 +50,20 @@ void mail_to_buyer(const MailContext& context, InvoiceLog& log, const LoggedInvo
 
 QString waiting_mails_line(const ProgramFolder& folder)
 {
-    const std::vector<LoggedInvoice> pending = InvoiceLog(folder.database()).pending_invoices();
-    const auto waiting = std::ranges::count_if(
-        pending, [&](const LoggedInvoice& invoice) { return QFileInfo::exists(folder.path(invoice.pdf_path())); });
-    return waiting ? fill("\n{}张已下载的发票尚未发送邮件，请点击“自动发邮件”发送。", waiting) : QString();
+    InvoiceLog log(folder.database());
+    const QSet<QString> uncertain = log.uncertain_mails();
+    qsizetype waiting = 0;
+    qsizetype unknown = 0;
+    for (const LoggedInvoice& invoice : log.pending_invoices()) {
+        if (QFileInfo::exists(folder.path(invoice.pdf_path())))
+            ++(uncertain.contains(invoice.fpqqlsh) ? unknown : waiting);
+    }
+    // A mail that may have arrived is not one to send again unasked.
+    QString lines = waiting ? fill("\n{}张已下载的发票尚未发送邮件，请点击“自动发邮件”发送。", waiting) : QString();
+    if (unknown)
+        lines +=
+            fill("\n{}张发票的邮件发送结果未知，可能已送达：请先向购方核实，再决定是否用“自动发邮件”重发。", unknown);
+    return lines;
 }
 
 WorkerMessage send_invoice_email(const MailContext& context, std::span<const LoggedInvoice> invoice_list,

@@ -66,6 +66,9 @@ TEST_F(MailJobs, RecordsAMailWithoutAVerdictAsUnknownAndStillUnsent)
     EXPECT_THAT(mail_states(), ElementsAre(unknown, unknown));
     EXPECT_EQ(pending().size(), 2);
     EXPECT_EQ(hanging_up.mails().size(), 2);
+    // The closing reports do not send the user to mail them again unasked.
+    EXPECT_EQ(waiting_mails_line(folder),
+              "\n2张发票的邮件发送结果未知，可能已送达：请先向购方核实，再决定是否用“自动发邮件”重发。");
 }
 
 TEST_F(MailJobs, StoresTheResultEvenIfTheLogCannotBeWritten)
