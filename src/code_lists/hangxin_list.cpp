@@ -4,6 +4,7 @@
 #include "base/error.h"
 #include "base/files.h"
 #include "base/gbk.h"
+#include "base/text.h"
 
 namespace teskar {
 namespace {
@@ -45,6 +46,20 @@ std::optional<QStringList> hangxin_fields(const QString& record)
     if (fields.size() < 2)
         return std::nullopt;
     return fields;
+}
+
+QString nothing_stored_text(const QString& kind, qsizetype skipped, int field_count)
+{
+    if (skipped == 0)
+        return fill("导入失败，文件中没有{}记录。", kind);
+    return fill("导入失败，文件中的{1}条记录都少于{2}个字段，没有导入任何{0}。\n"
+                "请确认选择的是航信导出的{0}编码文件，且以ANSI（GBK）编码保存。",
+                kind, skipped, field_count);
+}
+
+QString stored_text(const QString& done, qsizetype stored, qsizetype skipped, int field_count)
+{
+    return fill("{}，共导入{}条，跳过{}条（少于{}个字段）。\n如有重复，则替换。", done, stored, skipped, field_count);
 }
 
 } // namespace teskar

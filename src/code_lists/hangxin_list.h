@@ -23,4 +23,11 @@ HangxinList read_hangxin_list(const QString& path);
 /// The fields of a record, uncleaned, empty ones included; nothing if the line has no "~~".
 std::optional<QStringList> hangxin_fields(const QString& record);
 
+/// Why a list of which no record can be stored is refused. `kind` is what it lists ("商品" or "客户"); `skipped`
+/// records had fewer than `field_count` fields.
+QString nothing_stored_text(const QString& kind, qsizetype skipped, int field_count);
+
+/// What the user is told once the records are stored, after `done` ("导入完成" or "导入成功").
+QString stored_text(const QString& done, qsizetype stored, qsizetype skipped, int field_count);
+
 } // namespace teskar

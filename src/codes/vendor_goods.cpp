@@ -109,15 +109,11 @@ QString read_hx_spbm(const ProgramFolder& folder, const QString& filepath)
             goods.push_back(hangxin_goods(*fields));
     }
     if (goods.empty())
-        throw Refusal(skipped == 0 ? "导入失败，文件中没有商品记录。"
-                                   : fill("导入失败，文件中的{}条记录都少于{}个字段，没有导入任何商品。\n"
-                                          "请确认选择的是航信导出的商品编码文件，且以ANSI（GBK）编码保存。",
-                                          skipped, hangxin_field_count));
+        throw Refusal(nothing_stored_text("商品", skipped, hangxin_field_count));
     const auto stored = std::ssize(goods);
     Database db(folder.database());
     replace_goods_with_short_names(db, std::move(goods));
-    return fill("导入完成，共导入{}条，跳过{}条（少于{}个字段）。\n如有重复，则替换。", stored, skipped,
-                hangxin_field_count);
+    return stored_text("导入完成", stored, skipped, hangxin_field_count);
 }
 
 QString read_bw_spbm(const ProgramFolder& folder, const QString& filepath)

@@ -48,17 +48,13 @@ HangxinCustomers read_hx_khbm(const QString& path)
                                                   fields->at(hx_address), fields->at(hx_bank), fields->at(hx_email)}));
     }
     if (read.customers.empty())
-        throw Refusal(read.skipped == 0 ? "导入失败，文件中没有客户记录。"
-                                        : fill("导入失败，文件中的{}条记录都少于{}个字段，没有导入任何客户。\n"
-                                               "请确认选择的是航信导出的客户编码文件，且以ANSI（GBK）编码保存。",
-                                               read.skipped, hx_field_count));
+        throw Refusal(nothing_stored_text("客户", read.skipped, hx_field_count));
     return read;
 }
 
 QString HangxinCustomers::report() const
 {
-    return fill("导入成功，共导入{}条，跳过{}条（少于{}个字段）。\n如有重复，则替换。", customers.size(), skipped,
-                hx_field_count);
+    return stored_text("导入成功", std::ssize(customers), skipped, hx_field_count);
 }
 
 std::vector<Customer> read_bw_khbm(const QString& path)
