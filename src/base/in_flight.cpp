@@ -15,16 +15,27 @@ constexpr auto taken_back_key = "taken_back";
 constexpr auto absent = "absent";
 constexpr int longest_quote = 60;
 
+/// The record is read without the blanks and the byte order mark that an editor may put around the name.
+bool has_blanks_around(const QString& name)
+{
+    return name != name.trimmed() || name.startsWith(QChar(0xfeff));
+}
+
 /// Whether `InFlight::name` gives the name back as it was written: a plain file name, without a folder in it, without
 /// blanks or a byte order mark around it, and without what UTF-8 cannot carry.
 bool reads_back(const QString& name)
 {
-    if (name.isEmpty() || name == "." || name == ".." || name != name.trimmed() || name.startsWith(QChar(0xfeff)))
+    if (name.isEmpty() || name == "." || name == ".." || has_blanks_around(name))
         return false;
     if (QString::fromUtf8(name.toUtf8()) != name)
         return false;
     return std::ranges::none_of(name,
                                 [](QChar c) { return c == '/' || c == '\\' || c.category() == QChar::Other_Control; });
+}
+
+QString cut_short(const QString& shown)
+{
+    return shown.size() > longest_quote ? shown.left(longest_quote) + "…" : shown;
 }
 
 /// The text with what cannot be seen written as escapes, and cut short.
@@ -37,7 +48,7 @@ QString visible(const QString& text)
         else
             shown += c;
     }
-    return shown.size() > longest_quote ? shown.left(longest_quote) + "…" : shown;
+    return cut_short(shown);
 }
 
 /// The bytes of a record as the user may read them: as text where they are UTF-8, or else byte by byte.
@@ -50,7 +61,7 @@ QString quoted(const QByteArray& bytes)
         const auto code = static_cast<unsigned char>(byte);
         shown += code >= 0x20 && code < 0x7f ? QString(QChar(code)) : QString("\\x%1").arg(code, 2, 16, QChar('0'));
     }
-    return shown.size() > longest_quote ? shown.left(longest_quote) + "…" : shown;
+    return cut_short(shown);
 }
 
 QString form_key(const QString& result_name)
@@ -183,7 +194,7 @@ HandedOver InFlight::hand_over(const QString& name)
 {
     if (!reads_back(name)) {
         // The record would give back another name, or none.
-        if (name != name.trimmed() || name.startsWith(QChar(0xfeff)))
+        if (has_blanks_around(name))
             throw Error(fill("无法导入“{}”：文件名的前后不能有空白，请改名后再导入。", visible(name)));
         throw Error(fill("无法导入“{}”：文件名中有无法记录的字符，请改名后再导入。", visible(name)));
     }
