@@ -104,11 +104,17 @@ std::optional<KpRes> answer_to(const ProgramFolder& folder, const HandedOver& re
     return answer;
 }
 
+/// The answer to the hand-off, if it says the request is issued.
+std::optional<KpRes> issued_answer(const ProgramFolder& folder, const HandedOver& request)
+{
+    auto kp_res = answer_to(folder, request);
+    return kp_res && kp_res->issued() ? kp_res : std::nullopt;
+}
+
 /// A result, old or new, in either form, that says the request is issued.
 std::optional<KpRes> issued_result(const ProgramFolder& folder, const QString& name)
 {
-    const auto kp_res = answer_to(folder, {name, std::nullopt, std::nullopt});
-    return kp_res && kp_res->issued() ? kp_res : std::nullopt;
+    return issued_answer(folder, {name, std::nullopt, std::nullopt});
 }
 
 /// The request has left the import folder: it is issued, or it goes back to the queue with the reason.
@@ -135,7 +141,7 @@ HandOff file_issued(const RequestPaths& request, const KpRes& kp_res, const QStr
 std::optional<HandOff> judge_taken_back(const ProgramFolder& folder, const RequestPaths& request,
                                         const HandedOver& record, MessageSink& sink)
 {
-    if (const auto kp_res = answer_to(folder, record); kp_res && kp_res->issued())
+    if (const auto kp_res = issued_answer(folder, record))
         return file_issued(request, *kp_res, "取回后已由开票软件开具", sink);
     return std::nullopt;
 }
@@ -146,8 +152,8 @@ std::optional<HandOff> judge_taken_back(const ProgramFolder& folder, const Reque
 std::optional<HandOff> file_if_issued(const ProgramFolder& folder, const RequestPaths& request,
                                       const HandedOver& record)
 {
-    const auto kp_res = answer_to(folder, record);
-    if (!kp_res || !kp_res->issued())
+    const auto kp_res = issued_answer(folder, record);
+    if (!kp_res)
         return std::nullopt;
     move_unless_taken(request.waiting, request.taken);
     return HandOff{Outcome::issued, kp_res->text};
