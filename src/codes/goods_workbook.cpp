@@ -24,13 +24,14 @@ bool has_captions(const Sheet& sheet, const QStringList& captions)
 
 Goods library_row(const Sheet& sheet, int row)
 {
-    const auto text = [&](int column) { return replace_special_word(cell_text(sheet.cell(row, column))); };
+    const auto cell = [&](int column) { return imported_cell(sheet, row, column, library_captions[column]); };
+    const auto text = [&](int column) { return replace_special_word(cell_text(cell(column))); };
     return {.spmc = text(0),
             .slv = text(1),
             .ggxh = text(2),
             .jldw = text(3),
             .dj = text(4),
-            .spbm = replace_special_word(cell_digits(sheet.cell(row, 5))),
+            .spbm = replace_special_word(cell_digits(cell(5))),
             .spbmjc = text(6),
             .syyhzcbz = text(7),
             .lslbz = text(8),
@@ -42,9 +43,9 @@ Goods batch_match_row(const Sheet& sheet, int row)
     constexpr int rate_column = 4;
     if (sheet.column_count() <= rate_column)
         throw Error("批量匹配的excel缺少E列（税率）。");
-    return {.spmc = cell_text(sheet.cell(row, 0)),
-            .slv = cell_text(sheet.cell(row, rate_column)),
-            .spbm = cell_digits(sheet.cell(row, 1))};
+    return {.spmc = cell_text(imported_cell(sheet, row, 0, batch_match_captions[0])),
+            .slv = cell_text(imported_cell(sheet, row, rate_column, "税率")),
+            .spbm = cell_digits(imported_cell(sheet, row, 1, batch_match_captions[1]))};
 }
 
 } // namespace

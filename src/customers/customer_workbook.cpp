@@ -34,7 +34,9 @@ std::vector<Customer> read_customer_workbook(const QString& path)
     std::vector<Customer> customers;
     for (int row = 1; row < sheet.row_count(); ++row) {
         // Tax numbers and accounts are often typed as numbers, too long for a cell to keep every digit.
-        const auto text = [&](int column) { return replace_special_word(cell_digits(sheet.cell(row, column))); };
+        const auto text = [&](int column) {
+            return replace_special_word(cell_digits(imported_cell(sheet, row, column, captions[column])));
+        };
         customers.push_back({text(0), text(1), text(2), text(3)});
     }
     return customers;

@@ -39,12 +39,13 @@ QString goods_name_in(const Value& cell)
     return replace_special_word(without_category(cell_text(cell)));
 }
 
-ListRow read_full_row(const Sheet& sheet, int index)
+ListRow read_full_row(const Sheet& sheet, int index, const QStringList& head)
 {
     constexpr auto complaint = "完整/自定义模板的\"{}\"列，数字类型错误：“{}”\n请修改后，重新导入。";
     ListRow row;
     for (int column = 0; const MainField& field : main_fields) {
-        const Value& cell = sheet.cell(index, column++);
+        const Value& cell = imported_cell(sheet, index, column, head[column]);
+        ++column;
         if (field.text == &MainRow::spmc) {
             row.spmc = goods_name_in(cell);
         } else if (field.text == &MainRow::yhzcsm) {
@@ -64,11 +65,11 @@ ListRow read_full_row(const Sheet& sheet, int index)
     return row;
 }
 
-ListRow read_simple_row(const Sheet& sheet, int index, PriceType price_type)
+ListRow read_simple_row(const Sheet& sheet, int index, const QStringList& head, PriceType price_type)
 {
     constexpr auto complaint = "简易模板的\"{}\"列，数字类型错误：“{}”。\n请修改后，重新导入。";
     const bool with_tax = price_type == PriceType::tax_inclusive;
-    const auto cell = [&](int column) { return sheet.cell(index, column); };
+    const auto cell = [&](int column) { return imported_cell(sheet, index, column, head[column]); };
     ListRow row;
     row.djh = "1";
     row.spmc = goods_name_in(cell(0));
@@ -89,7 +90,7 @@ std::vector<ListRow> read_rows(const ListTemplate& list, const ProgramFolder& fo
     std::vector<ListRow> rows;
     rows.reserve(sheet.row_count());
     for (int index = 1; index < sheet.row_count(); ++index)
-        rows.push_back(read_row(sheet, index));
+        rows.push_back(read_row(sheet, index, list.head));
     return rows;
 }
 
@@ -105,7 +106,9 @@ std::vector<MainRow> read_simple_list(const ProgramFolder& folder, const Setting
 {
     const RowRules rules{
         .limits = ByteLimits::of(settings), .warn_of_nameless_rows = false, .special_levies = SpecialLevyCheck::never};
-    const auto read_row = [&](const Sheet& sheet, int index) { return read_simple_row(sheet, index, settings.djlx); };
+    const auto read_row = [&](const Sheet& sheet, int index, const QStringList& head) {
+        return read_simple_row(sheet, index, head, settings.djlx);
+    };
     return check_rows(read_rows(ListTemplate::simple(), folder, read_row), rules, settings, sink);
 }
 

@@ -14,10 +14,20 @@ constexpr size_t max_cells = 24'000'000;
 
 } // namespace
 
-const Value& Sheet::cell(int row, int column) const
+Sheet::ValueId Sheet::id_at(int row, int column) const
 {
     const bool stored = row >= 0 && row < row_count() && column >= 0 && column < rows_[row].length;
-    return values_[static_cast<size_t>(stored ? cells_[rows_[row].start + column] : ValueId::absent)];
+    return stored ? cells_[rows_[row].start + column] : ValueId::absent;
+}
+
+const Value& Sheet::cell(int row, int column) const
+{
+    return values_[static_cast<size_t>(id_at(row, column))];
+}
+
+bool Sheet::lacks_result(int row, int column) const
+{
+    return id_at(row, column) == ValueId::without_result;
 }
 
 SheetRow Sheet::row(int row) const
@@ -91,6 +101,15 @@ void Sheet::lengthen(Stretch& row, int length)
         throw too_large();
     for (; row.length < length; ++row.length)
         cells_.push_back(ValueId::absent);
+}
+
+const Value& imported_cell(const Sheet& sheet, int row, int column, const QString& caption)
+{
+    if (sheet.lacks_result(row, column))
+        throw Refusal(fill("“{}”列第{}行是公式，但文件中没有保存它的计算结果，无法读取。\n"
+                           "请用Excel或WPS打开文件，保存后再导入。",
+                           caption, row + 1));
+    return sheet.cell(row, column);
 }
 
 Error Sheet::too_large() const

@@ -17,7 +17,8 @@ using SheetRow = std::vector<Value>;
 ///
 /// A cell is absent, a text (untrimmed) or a double. A formula gives its cached result, a date its serial number and
 /// an error its text ("#DIV/0!"). Integers are rare: a boolean is 1 or 0, and a whole number that an .xlsx file
-/// spells with more digits than a double holds keeps them all.
+/// spells with more digits than a double holds keeps them all. A formula whose result the file does not keep, as
+/// some programs write them, reads as absent, and `lacks_result` tells it from an empty cell.
 class Sheet {
 public:
     explicit Sheet(QString name = {}) : name_(std::move(name)) {}
@@ -29,6 +30,9 @@ public:
     /// Absent anywhere outside the rectangle.
     const Value& cell(int row, int column) const;
 
+    /// Whether the cell holds a formula whose result the file does not keep.
+    bool lacks_result(int row, int column) const;
+
     /// A copy of the row, `column_count()` cells long. Throws Error if the sheet has no such row.
     SheetRow row(int row) const;
 
@@ -36,7 +40,7 @@ public:
     std::vector<SheetRow> rows() const;
 
     /// A value that this sheet keeps. Many cells may share one.
-    enum class ValueId : quint32 { absent };
+    enum class ValueId : quint32 { absent, without_result };
     ValueId keep(Value value);
 
     /// Grows the rectangle as needed. Throws Error beyond the limits of a workbook, or of what is kept in memory.
@@ -56,17 +60,22 @@ private:
     };
     static constexpr size_t recent_number_count = 4096;
 
+    ValueId id_at(int row, int column) const;
     ValueId append(Value value);
     void lengthen(Stretch& row, int length);
     Error too_large() const;
 
     // A list repeats most of its texts, and filling fresh memory is what reading it costs most.
     QString name_;
-    std::deque<Value> values_{Value()};
+    std::deque<Value> values_{Value(), Value()};
     std::deque<ValueId> cells_;
     std::vector<Stretch> rows_;
     std::vector<RecentNumber> recent_numbers_{recent_number_count};
     int column_count_ = 0;
 };
+
+/// The cell, as an import reads it. Throws a Refusal that names the column by its caption, and the row, if the cell
+/// holds a formula whose result the file does not keep: read as empty, it would lose a discount without a word.
+const Value& imported_cell(const Sheet& sheet, int row, int column, const QString& caption);
 
 } // namespace teskar

@@ -136,10 +136,12 @@ public:
         } else if (name == "c") {
             place_ = place_of(attributes["r"], place_);
             type_ = attributes["t"];
+            has_formula_ = false;
             clear_content();
         } else if (name == "row") {
             place_ = {row_of(attributes["r"], place_.row), -1};
         } else {
+            has_formula_ = has_formula_ || name == "f";
             // An inline text holds over a value beside it.
             if (name == "is")
                 clear_content();
@@ -152,13 +154,23 @@ public:
         ContentHandler::end(name);
         if (name == "sheetData") {
             in_data_ = false;
-        } else if (in_data_ && name == "c" && has_content()) {
-            if (const Sheet::ValueId cell = value(type_); cell != Sheet::ValueId::absent)
+        } else if (in_data_ && name == "c") {
+            const Sheet::ValueId cell = lacks_result()  ? Sheet::ValueId::without_result
+                                        : has_content() ? value(type_)
+                                                        : Sheet::ValueId::absent;
+            if (cell != Sheet::ValueId::absent)
                 sheet_.set_cell(place_.row, place_.column, cell);
         }
     }
 
 private:
+    /// A program that writes formulas without working them out leaves their values out, or empty. Only a text
+    /// result may be empty.
+    bool lacks_result() const
+    {
+        return has_formula_ && (!has_content() || (type_ != "str" && without_blanks(content()).empty()));
+    }
+
     Sheet::ValueId value(std::string_view type)
     {
         if (type == "inlineStr" || type == "str" || type == "e")
@@ -191,6 +203,7 @@ private:
     bool in_data_ = false;
     CellPlace place_;
     std::string type_;
+    bool has_formula_ = false;
 };
 
 class XlsxSource : public SheetSource {

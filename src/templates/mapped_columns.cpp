@@ -55,11 +55,11 @@ Value MappedColumns::cell_value(int row, size_t field) const
 {
     const std::vector<Column>& columns = columns_[field];
     if (columns.size() == 1)
-        return sheet_.cell(row, columns.front().index);
+        return imported_cell(sheet_, row, columns.front().index, columns.front().title);
 
     QString joined;
     for (const Column& column : columns) {
-        const Value& cell = sheet_.cell(row, column.index);
+        const Value& cell = imported_cell(sheet_, row, column.index, column.title);
         // A telephone or account number that the sheet holds as a number must gain neither ".0" nor an exponent.
         joined += (std::holds_alternative<QString>(cell) ? value_text(cell) : cell_text(cell)) + ' ';
     }

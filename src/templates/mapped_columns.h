@@ -17,6 +17,7 @@ public:
     /// The field's title; of a joined title, the last part.
     const QString& col_title(size_t field) const { return columns_[field].back().title; }
     /// The field's cell in this row; for a joined title, the texts of its cells with a blank between each two.
+    /// Throws a Refusal for a formula whose result the file does not keep.
     Value cell_value(int row, size_t field) const;
 
 private:

@@ -62,6 +62,27 @@ TEST_F(GoodsWorkbook, TheBatchMatchSheetSetsOnlyCodesAndRates)
                             Holds("|柴油|13%||||107010199||||")));
 }
 
+TEST_F(GoodsWorkbook, RefusesAFormulaWhoseResultTheFileDoesNotKeep)
+{
+    const Goods stored[] = {{.spmc = "运费", .slv = "0.09"}};
+    replace_goods(db, stored);
+    const QString library_head = "['商品名称', '税率', '规格型号', '计量单位', '单价', '商品编码', '商品编码简称', "
+                                 "'税收优惠政策标志', '零税率标志', '优惠政策说明']";
+    const struct {
+        QString rows;
+        const char* refusal;
+    } cases[] = {
+        {"[" + library_head + ", ['运费', 0.09], ['纸', 0.13, '', '', '', '=1+1']]", "“商品编码”列第3行是公式"},
+        {"[['商品名称', '税收分类编码'], ['运费', '3010101020100000000', '', '', '=1/100']]", "“税率”列第2行是公式"},
+    };
+    for (const auto& [rows, refusal] : cases) {
+        // openpyxl writes formulas without working them out.
+        EXPECT_THAT(error_of<Refusal>([&] { import_goods_workbook(db, typed_workbook(folder, rows, "goods.xlsx")); }),
+                    Holds(refusal));
+    }
+    EXPECT_THAT(library("spmc, slv, spbm"), ElementsAre("运费|0.09|"));
+}
+
 TEST_F(GoodsWorkbook, RefusesOtherSheets)
 {
     for (const char* rows : {"[]", "[['编码', '商品名称', '税率']]", "[['商品名称', '税率', '规格型号']]"})

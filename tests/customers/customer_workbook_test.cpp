@@ -40,6 +40,16 @@ TEST(CustomerWorkbook, RefusesOtherCaptionsAndAnEmptySheet)
     EXPECT_THAT(error_of([&] { read_customer_workbook(typed_workbook(folder, "[]")); }), Holds("是空的"));
 }
 
+TEST(CustomerWorkbook, RefusesAFormulaWhoseResultTheFileDoesNotKeep)
+{
+    const ScratchFolder folder;
+    // openpyxl writes formulas without working them out.
+    const QString path = typed_workbook(folder, R"([['购方名称', '购方税号', '购方地址电话', '购方银行账号', '邮箱'],
+        ['甲', '91x', '', '', '=1+1'], ['乙', '=A2&"1"']])",
+                                        "typed.xlsx");
+    EXPECT_THAT(error_of<Refusal>([&] { read_customer_workbook(path); }), Holds("“购方税号”列第3行是公式"));
+}
+
 TEST(CustomerWorkbook, WritesTheFormatOfItsExtensionWithEveryDigitAsText)
 {
     const ScratchFolder folder;

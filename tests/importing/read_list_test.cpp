@@ -263,5 +263,47 @@ book.save(sys.argv[2])
     EXPECT_EQ(fields(read_full(), names), fields(plain, names));
 }
 
+TEST_F(ReadList, RefusesAFormulaWhoseResultTheFileDoesNotKeep)
+{
+    // openpyxl writes formulas without working them out.
+    const auto with_formulas = [&](const ListTemplate& list, const QString& cells) {
+        run_python(R"(
+import sys, openpyxl, xlrd
+source = xlrd.open_workbook(sys.argv[1]).sheet_by_name(sys.argv[2])
+book = openpyxl.Workbook()
+book.active.title = source.name
+for row in range(source.nrows):
+    book.active.append([cell if cell != '' else None for cell in source.row_values(row)])
+for cell in sys.argv[3].split(','):
+    book.active[cell] = '=1+1'
+book.save(sys.argv[1])
+)",
+                   {list.path(folder), list.sheet_name, cells});
+    };
+    const QString table = "商品名称|数量|含税单价|税率|金额|折扣\n笔|3|1.1|0.13|3.3|\n纸|7|1.2|0.13|8.4|";
+    const struct {
+        const char* cells;
+        const char* column;
+        int row;
+    } cases[] = {{"Y3", "折扣", 3}, {"AB2,Q3", "数量", 3}, {"S2,J3", "税率", 2}, {"A2", "单据号", 2}};
+    for (const auto& [cells, column, row] : cases) {
+        put_full_list(folder, table);
+        with_formulas(ListTemplate::full(), cells);
+        EXPECT_EQ(error_of<Refusal>([&] { read_full(); }),
+                  fill("“{}”列第{}行是公式，但文件中没有保存它的计算结果，无法读取。\n"
+                       "请用Excel或WPS打开文件，保存后再导入。",
+                       column, row))
+            << cells;
+    }
+
+    put_full_list(folder, table);
+    with_formulas(ListTemplate::full(), "AB2,AC3");
+    EXPECT_EQ(fields(read_full(), "spmc,zk"), "笔|;纸|") << "beyond the list's columns";
+
+    put_simple_list(folder, "商品名称|数量|单价|税率|金额\n笔|3|1.1|0.13|3.3");
+    with_formulas(ListTemplate::simple(), "G2");
+    EXPECT_THAT(error_of<Refusal>([&] { read_simple(); }), Holds("“金额”列第2行是公式"));
+}
+
 } // namespace
 } // namespace teskar::test

@@ -39,6 +39,25 @@ TEST_F(SheetReading, TakesPrefixesEscapesAndMissingReferences)
                     {qint64{1090101010000000001}, "12元", qint64{1}}}));
 }
 
+TEST_F(SheetReading, TellsAFormulaWhoseResultIsNotKeptFromAnEmptyCell)
+{
+    const Sheet sheet = Workbook(sample("unworked_formulas.xlsx")).sheet(0);
+    EXPECT_EQ(sheet.rows(), (Rows{SheetRow(6), {2.0, "", "#DIV/0!", {}, {}, 1.0}}));
+    std::vector<bool> lacking;
+    for (const int row : {0, 1})
+        for (int column = 0; column < 7; ++column)
+            lacking.push_back(sheet.lacks_result(row, column));
+    EXPECT_EQ(lacking, (std::vector<bool>{true, true, true, true, false, true, false, //
+                                          false, false, false, false, false, false, false}));
+    EXPECT_EQ(imported_cell(sheet, 1, 0, "金额"), Value(2.0));
+    EXPECT_EQ(error_of<Refusal>([&] { imported_cell(sheet, 0, 1, "折扣"); }),
+              "“折扣”列第1行是公式，但文件中没有保存它的计算结果，无法读取。\n请用Excel或WPS打开文件，保存后再导入。");
+
+    // As a program that works out no formula writes them.
+    const Sheet written = Workbook(sample("openpyxl.xlsx")).sheet("数据");
+    EXPECT_TRUE(written.lacks_result(4, 0) && written.lacks_result(4, 4) && !written.lacks_result(5, 0));
+}
+
 TEST_F(SheetReading, TakesCellsInAnyOrder)
 {
     Sheet sheet;

@@ -178,6 +178,15 @@ def rare_markup_xlsx():
         "<x:si><x:r><x:t>汉</x:t></x:r> <x:r><x:rPr/><x:t>字</x:t></x:r><x:rPh><x:t>han</x:t></x:rPh></x:si>")
 
 
+def unworked_formulas_xlsx():
+    """Formulas whose results are missing or empty in the first row, and kept in the second."""
+    return xlsx(
+        """<x:row><x:c><x:f>1+1</x:f></x:c><x:c><x:f>1+1</x:f><x:v/></x:c><x:c t="b"><x:f>TRUE()</x:f><x:v> </x:v></x:c>
+             <x:c t="str"><x:f>"a"</x:f></x:c><x:c r="F1"><x:f t="shared" si="0" ref="F1:F2">1</x:f></x:c></x:row>
+           <x:row><x:c><x:f>1+1</x:f><x:v>2</x:v></x:c><x:c t="str"><x:f>""</x:f><x:v></x:v></x:c><x:c t="e"><x:f>1/0</x:f>
+             <x:v>#DIV/0!</x:v></x:c><x:c/><x:c><x:v></x:v></x:c><x:c r="F2"><x:f t="shared" si="0"/><x:v>1</x:v></x:c></x:row>""")
+
+
 def patched(content, offset, layout, value):
     content = bytearray(content)
     struct.pack_into(layout, content, offset, value)

@@ -3,6 +3,7 @@
 #include "support/scratch_folder.h"
 #include "support/testing.h"
 #include "support/typed_sheets.h"
+#include "support/typed_workbook.h"
 #include "templates/custom_import.h"
 
 namespace teskar::test {
@@ -20,16 +21,20 @@ protected:
     /// Maps each field whose caption is among the table's titles to that column, and then the entries.
     QString import(const QString& table, const Entries& entries = {})
     {
+        const QString path = folder.path("list.xlsx");
+        write_workbook(path, {typed_sheet(table)});
+        return import_file(path, table.section('\n', choice.sheet_row, choice.sheet_row).split('|'), entries);
+    }
+
+    /// The same for a workbook that is already there, whose title row holds these titles.
+    QString import_file(const QString& path, const QStringList& titles, const Entries& entries = {})
+    {
         Mapping mapping;
-        const QStringList titles = table.section('\n', choice.sheet_row, choice.sheet_row).split('|');
         for (size_t field = 0; field < mapping.size(); ++field)
             if (titles.contains(main_fields[field].caption))
                 mapping[field].title = main_fields[field].caption;
         for (const auto& [name, entry] : entries)
             mapping[field_index(name)] = entry;
-
-        const QString path = folder.path("list.xlsx");
-        write_workbook(path, {typed_sheet(table)});
         return import_custom_list({path, choice, mapping, Settings(config), folder}, imported, sink).text;
     }
 
@@ -227,6 +232,22 @@ TEST_F(CustomImporting, ARefusalSaysWhyAndLeavesTheLinesAsTheyWere)
     folder.open().run("CREATE TRIGGER full BEFORE DELETE ON main BEGIN SELECT RAISE(FAIL, 'disk is full'); END");
     EXPECT_EQ(import("商品名称|税率\n新|0"), "disk is full");
     EXPECT_THAT(folder.rows("SELECT spmc FROM main"), ElementsAre("旧"));
+}
+
+TEST_F(CustomImporting, RefusesAFormulaWhoseResultTheFileDoesNotKeepInAColumnThatItReads)
+{
+    // openpyxl writes formulas without working them out.
+    const QStringList titles{"商品名称", "税率", "含税金额", "折扣额", "其他"};
+    const QString path = typed_workbook(folder,
+                                        fill(R"([{}, ['笔', 0.13, 10, '=1+1', '=1+1'],
+        ['合计', '', '=SUM(C2:C2)', '', ''], ['纸', 0.13, 5, 1, '']])",
+                                             "['" + titles.join("','") + "']"),
+                                        "formulas.xlsx");
+    const QString refusal = "“{}”列第2行是公式，但文件中没有保存它的计算结果，无法读取。\n"
+                            "请用Excel或WPS打开文件，保存后再导入。";
+    EXPECT_EQ(import_file(path, titles, {{"zk", {.title = "折扣额"}}}), fill(refusal, "折扣额"));
+    EXPECT_EQ(import_file(path, titles, {{"bz", {.title = "商品名称&其他"}}}), fill(refusal, "其他"));
+    EXPECT_EQ(import_file(path, titles), succeeded) << "neither a column that is not read nor a total";
 }
 
 TEST(MappingCheck, WantsAGoodsNameARateAndTwoOfPriceQuantityAndAmount)

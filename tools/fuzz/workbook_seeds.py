@@ -10,7 +10,8 @@ sys.path.insert(0, str(Path(__file__).parents[2] / "tests" / "sheets"))
 import samples
 
 folder = Path(sys.argv[1])
-for name in ["xlwt.xls", "rare_records.xls", "excel95.xls", "openpyxl.xlsx", "rare_markup.xlsx"]:
+names = ["xlwt.xls", "rare_records.xls", "excel95.xls", "openpyxl.xlsx", "rare_markup.xlsx", "unworked_formulas.xlsx"]
+for name in names:
     path = folder / name
     samples.write(path)
     if path.suffix == ".xls":
