@@ -165,10 +165,10 @@ private:
 
     void apply_pattern(size_t field)
     {
-        const QRegularExpression pattern = compile_pattern(mapping_[field].pattern, main_fields[field]);
+        const FieldPattern pattern(mapping_[field].pattern, main_fields[field]);
         if (const auto text = main_fields[field].text)
             for (ListRow& row : rows_)
-                (row.*text).remove(pattern);
+                row.*text = pattern.removed_from(row.*text);
     }
 
     const MappedColumns& columns_;

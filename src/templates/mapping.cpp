@@ -54,13 +54,35 @@ std::optional<QString> check_mapping(const Mapping& mapping, const Settings& set
     return std::nullopt;
 }
 
-QRegularExpression compile_pattern(const QString& pattern, const MainField& field)
+FieldPattern::FieldPattern(const QString& pattern, const MainField& field)
+    : pattern_(pattern), field_(field), compiled_(regex(with_qt_escapes(pattern)))
 {
-    QRegularExpression compiled = regex(with_qt_escapes(pattern));
-    if (!compiled.isValid())
-        throw Refusal(fill("“{}”列的正则“{}”不正确，请修改后，重新导入。\n原因：{}", field.caption, pattern,
-                           compiled.errorString()));
-    return compiled;
+    if (!compiled_.isValid())
+        refuse(compiled_.errorString());
+}
+
+QString FieldPattern::removed_from(const QString& text) const
+{
+    QString kept;
+    int done = 0;
+    bool ends_empty = false;
+    auto matches = compiled_.globalMatch(text);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        kept += QStringView(text).mid(done, match.capturedStart() - done);
+        done = match.capturedEnd();
+        ends_empty = match.capturedLength() == 0 && done == text.size();
+    }
+    // The iterator ends at an error as it ends after the last match, and only its validity tells the two apart. After
+    // an empty match at the end, it is invalid too, since it has looked for the next one beyond the end.
+    if (!matches.isValid() && !ends_empty)
+        refuse(fill("在“{}”中查找时，正则引擎出错而中止（例如超出了回溯次数的限制）。", text));
+    return kept += QStringView(text).mid(done);
+}
+
+void FieldPattern::refuse(const QString& reason) const
+{
+    throw Refusal(fill("“{}”列的正则“{}”不正确，请修改后，重新导入。\n原因：{}", field_.caption, pattern_, reason));
 }
 
 } // namespace teskar

@@ -52,7 +52,22 @@ struct PriceFields {
 /// Throws a Refusal unless the mapping gives enough to price a line. Returns a warning for the user, if there is one.
 std::optional<QString> check_mapping(const Mapping& mapping, const Settings& settings);
 
-/// Compiles a pattern as users write them, "\u4e00" included. Throws a Refusal that names the field if it is not valid.
-QRegularExpression compile_pattern(const QString& pattern, const MainField& field);
+/// A pattern of a text field, as users write them ("\u4e00" included), that deletes what it matches.
+class FieldPattern {
+public:
+    /// Throws a Refusal that names the field if the pattern is not valid.
+    FieldPattern(const QString& pattern, const MainField& field);
+
+    /// The text without what the pattern matches. Throws the Refusal of a pattern that is not valid if the engine
+    /// gives up on the text, at its match limit or for any other reason, rather than keep what was to go.
+    QString removed_from(const QString& text) const;
+
+private:
+    [[noreturn]] void refuse(const QString& reason) const;
+
+    QString pattern_;
+    const MainField& field_;
+    QRegularExpression compiled_;
+};
 
 } // namespace teskar

@@ -111,6 +111,16 @@ TEST_F(CustomImporting, DeletesWhatAPatternMatches)
             << pattern;
 }
 
+TEST_F(CustomImporting, RefusesAPatternThatTheEngineGivesUpOn)
+{
+    // Each "a" doubles the ways to split the run, and the engine stops at its match limit before it comes to the "b".
+    const QString name = QString(40, 'a') + "b删";
+    EXPECT_EQ(import("商品名称|税率\n" + name + "|13", {{"spmc", {"商品名称", "", "(a|aa)+$|b"}}}),
+              fill("“商品名称”列的正则“(a|aa)+$|b”不正确，请修改后，重新导入。\n"
+                   "原因：在“{}”中查找时，正则引擎出错而中止（例如超出了回溯次数的限制）。",
+                   name));
+}
+
 TEST_F(CustomImporting, FoldsANegativeAmountIntoTheSameSaleAbove)
 {
     const QString titles = "商品名称|规格型号|税率|数量|含税单价|含税金额\n";
