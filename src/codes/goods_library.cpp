@@ -61,17 +61,19 @@ void repair_rows(Database& db)
 
 } // namespace
 
-void replace_goods(Database& db, std::span<const Goods> goods)
+void replace_goods(Database& db, std::span<const Goods> goods, Repair repair)
 {
     Transaction transaction(db);
     auto insert = db.query("INSERT OR REPLACE INTO spbm (spmc,slv,ggxh,jldw,dj,spbm,spbmjc,syyhzcbz,lslbz,yhzcsm) "
                            "VALUES(?,?,?,?,?,?,?,?,?,?)");
     for (const Goods& g : goods)
         insert.with(g.spmc, g.slv, g.ggxh, g.jldw, g.dj, g.spbm, g.spbmjc, g.syyhzcbz, g.lslbz, g.yhzcsm).run();
+    if (repair == Repair::yes)
+        repair_rows(db);
     transaction.commit();
 }
 
-void set_codes_and_rates(Database& db, std::span<const Goods> goods)
+void set_codes_and_rates(Database& db, std::span<const Goods> goods, Repair repair)
 {
     Transaction transaction(db);
     // A blank cell carries nothing, and a code given short is compared as the repair will fill it in.
@@ -81,6 +83,8 @@ void set_codes_and_rates(Database& db, std::span<const Goods> goods)
                            "spbmjc = CASE WHEN excluded.spbm = '' OR spbm IS ? THEN spbmjc ELSE '' END");
     for (const Goods& g : goods)
         upsert.with(g.spmc, g.spbm, g.slv, full_code(g.spbm)).run();
+    if (repair == Repair::yes)
+        repair_rows(db);
     transaction.commit();
 }
 

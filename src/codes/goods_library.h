@@ -26,14 +26,18 @@ struct Goods {
     QString yhzcsm;           ///< preferential-policy text
 };
 
+/// Whether a store also repairs the library as repair_goods does, in the same transaction, so that a kill between the
+/// two can't leave codes unrepaired.
+enum class Repair { no, yes };
+
 /// Stores the goods. Each takes the place of the whole row of its name, under a new id.
-void replace_goods(Database& db, std::span<const Goods> goods);
+void replace_goods(Database& db, std::span<const Goods> goods, Repair repair = Repair::no);
 /// The same, each with the catalogue's short name of its code; with the empty one for a code that it lacks.
 void replace_goods_with_short_names(Database& db, std::vector<Goods> goods);
 
 /// Gives each stored name the code and rate of its good, where the good has one, and the empty short name if the code
 /// changes; keeps its other columns and its id. Adds the other names with every other column empty.
-void set_codes_and_rates(Database& db, std::span<const Goods> goods);
+void set_codes_and_rates(Database& db, std::span<const Goods> goods, Repair repair = Repair::no);
 
 /// Leaves one row for each name and brings every code to 19 characters. Then, unless the catalogue is empty, takes
 /// every short name from it and sets the codes that it lacks to NULL. False if the library has no row.

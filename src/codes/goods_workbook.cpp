@@ -79,9 +79,9 @@ void import_goods_workbook(Database& db, const QString& path)
     for (int row = 1; row < sheet.row_count(); ++row)
         goods.push_back(is_library ? library_row(sheet, row) : batch_match_row(sheet, row));
     if (is_library)
-        replace_goods(db, goods);
+        replace_goods(db, goods, Repair::yes);
     else
-        set_codes_and_rates(db, goods);
+        set_codes_and_rates(db, goods, Repair::yes);
 }
 
 } // namespace teskar

@@ -190,10 +190,7 @@ void store_as_the_victim(const ProgramFolder& folder)
 /// store, or nothing if it was killed before it had stored.
 std::optional<qint64> store_in_a_victim(const ScratchFolder& folder, std::optional<qint64> kill_after_us)
 {
-    CopyOfThisTest victim({{victim_folder_variable, folder.root()}});
-    const auto took = victim.time_work(storing_mark, stored_mark, kill_after_us);
-    victim.finish();
-    return took;
+    return time_work_of_a_copy({{victim_folder_variable, folder.root()}}, storing_mark, stored_mark, kill_after_us);
 }
 
 TEST(SmartCodesStored, AreRepairedInTheSameTransactionThoughTheProgramIsKilled)

@@ -99,6 +99,15 @@ bool CopyOfThisTest::finish()
     return finished && process_->exitStatus() == QProcess::NormalExit && process_->exitCode() == 0;
 }
 
+std::optional<qint64> time_work_of_a_copy(const QMap<QString, QString>& variables, const char* begun, const char* ended,
+                                          std::optional<qint64> kill_after_us)
+{
+    CopyOfThisTest copy(variables);
+    const auto took = copy.time_work(begun, ended, kill_after_us);
+    copy.finish();
+    return took;
+}
+
 PythonServer::PythonServer(const QString& script, const QStringList& arguments)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -47,6 +47,10 @@ private:
     QByteArray output_;
 };
 
+/// Starts a copy of this test and times its work, as CopyOfThisTest::time_work does, then waits for its end.
+std::optional<qint64> time_work_of_a_copy(const QMap<QString, QString>& variables, const char* begun, const char* ended,
+                                          std::optional<qint64> kill_after_us);
+
 /// A Python script of the project that serves on loopback for as long as this object lives.
 /// The script prints its port as its first line. It can import the modules of this folder.
 class PythonServer {

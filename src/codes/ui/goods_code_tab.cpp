@@ -255,7 +255,7 @@ void GoodsCodeTab::import_spbm_excel()
         return;
     Database db = open_database();
     import_goods_workbook(db, *path);
-    check_spbm(Tip::no);
+    spbm_fetchall();
     host_.msgbox("导入Excel成功，已去除重复项。");
 }
 
