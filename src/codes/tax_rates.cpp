@@ -11,7 +11,8 @@ std::optional<Decimal> read_percentage(QString piece)
     const auto percent = Decimal::parse(ascii_digits(trim(piece.remove('%'))).toStdString());
     if (!percent || !percent->is_finite())
         return std::nullopt;
-    return percent;
+    // "-0%" is the zero rate all the same, and must not come out as "-0.0".
+    return percent->is_zero() ? percent->abs() : *percent;
 }
 
 bool is_legal_rate(const Decimal& slv)

@@ -30,6 +30,10 @@ TEST_F(RateMatching, DecidesByTheOptionsAndThenByTheCatalogue)
         EXPECT_EQ(fill_library_rates(db, options), outcome) << rates;
         EXPECT_EQ(library("slv").join(','), rates);
     }
+
+    db.run("UPDATE spbmall SET zzssl = ' -0% ' WHERE spbm = '3010301010000000000'");
+    EXPECT_EQ(fill_library_rates(db, {.is_overwrite = true, .priority_slv = "9%"}), RateOutcome::done);
+    EXPECT_EQ(library("slv").join(','), "0.09,0.09,0.09,0.0,,,") << "a minus before the zero rate";
 }
 
 TEST_F(RateMatching, StopsAtACatalogueRateThatIsNoWholePercentageBelowAHundred)
