@@ -126,8 +126,11 @@ HttpReply HttpClient::perform(const HttpRequest& request, const QByteArray* body
             throw HttpError(HttpError::Kind::timeout, "连接超时。");
         QString redirect;
         HttpReply reply = transfer(request, address, body, content_type, left, redirect);
-        if (redirect.isEmpty() || redirects == max_redirects || !same_server(origin, QUrl(redirect)))
+        if (redirect.isEmpty() || !same_server(origin, QUrl(redirect)))
             return reply;
+        if (redirects == max_redirects)
+            throw HttpError(HttpError::Kind::connection,
+                            fill("服务转发请求的次数过多（超过{}次），请求没有完成。", max_redirects));
         if (!keeps_the_body(reply.status)) {
             body = nullptr;
             content_type = nullptr;

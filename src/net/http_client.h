@@ -44,7 +44,7 @@ public:
     enum class Kind {
         bad_address, ///< not an http or https address
         timeout,     ///< silent for too long, or past the request's limit
-        connection   ///< unreachable, refused, not trusted or broken off; also a service without an address
+        connection   ///< unreachable, refused, untrusted, broken off or redirected too often; no service address
     };
 
     HttpError(Kind kind, const QString& text, std::source_location where = std::source_location::current())
@@ -60,7 +60,7 @@ private:
 /// A blocking client that keeps the cookies of its own requests and verifies TLS. It speaks only http and https.
 /// It follows a redirect only to the scheme, host and port of the request's address: a redirect elsewhere, which
 /// would carry the request's login, body or cookies to another server, is not followed, and its reply is returned.
-/// Every call throws HttpError when no reply arrives.
+/// Every call throws HttpError when no reply arrives, and when the server goes on redirecting past a limit.
 class HttpClient {
 public:
     HttpClient();

@@ -51,6 +51,26 @@ TEST(HttpClient, FollowsRedirectsWithCookiesAndUnpacks)
                 AllOf(Holds("GET /there"), testing::Not(Holds("{\"a\":1}"))));
 }
 
+TEST(HttpClient, FollowsThirtyRedirectsOnTheSameServerAndSaysWhenThereAreMore)
+{
+    const PythonServer server(echo_service);
+    const auto chain = [&](int redirects) {
+        QString target = "/there";
+        for (int redirect = 0; redirect < redirects; ++redirect)
+            target = "/redirect?" + target;
+        return HttpRequest{server.url() + target};
+    };
+    HttpClient client;
+    EXPECT_THAT(QString(client.get(chain(30)).body), Holds("GET /there"));
+    try {
+        client.get(chain(31));
+        ADD_FAILURE() << "no error";
+    } catch (const HttpError& error) {
+        EXPECT_EQ(error.kind(), Kind::connection);
+        EXPECT_EQ(error.text(), "服务转发请求的次数过多（超过30次），请求没有完成。");
+    }
+}
+
 TEST(HttpClient, FollowsNoRedirectAwayFromTheServerOfTheRequest)
 {
     const PythonServer server(echo_service);
