@@ -55,7 +55,6 @@ void FalmoQt::connect_tabs()
 {
     const auto main_fetchall = slot("main_fetchall error:{}", &WorkingView::main_fetchall, &tabs_->working_view);
     connect(&tabs_->list_import, &ListImport::working_lines_changed, this, main_fetchall);
-    connect(&tabs_->custom_template, &CustomTemplateCommand::working_lines_changed, this, main_fetchall);
     connect(&tabs_->generate, &GenerateCommands::working_lines_changed, this, main_fetchall);
     connect(&tabs_->catalogue, &CatalogueTab::working_lines_changed, this, main_fetchall);
 

@@ -137,6 +137,24 @@ TEST_F(CustomTemplates, MapsImportsAndGeneratesAListAndKeepsTheMapping)
     EXPECT_EQ(dialogs.shown().back().initial, folder.path("lists"));
 }
 
+TEST_F(CustomTemplates, OpeningTheDialogEmptiesTheWorkingListAndTheStatusLine)
+{
+    dialog()->close();
+    put_full_list(
+        folder,
+        fill("单据号|商品名称|商品编码|数量|含税单价|税率\n1|笔|{0}|3|11.3|0.13\n2|笔|{0}|3|11.3|0.13", pen_code));
+    EXPECT_THAT(run(ui().read_data_pushButton), ElementsAre("数据读入成功。"));
+    EXPECT_THAT(ui().statusbar->currentMessage(), Holds("核对正确"));
+
+    open_dialog();
+    dialog()->close();
+    EXPECT_EQ(ui().main_tableView->model()->rowCount(), 0);
+    EXPECT_THAT(folder.rows("SELECT id FROM main UNION ALL SELECT id FROM shadow"), IsEmpty());
+    EXPECT_THAT(ui().statusbar->currentMessage(), Holds("准备就绪。"));
+    run(ui().generate_xml_pushButton);
+    EXPECT_THAT(get_file_list(folder.import_dir(), {".xml"}), IsEmpty());
+}
+
 TEST_F(CustomTemplates, FollowsThePriceTypeOfTheMainWindow)
 {
     map_sales_list();

@@ -104,6 +104,15 @@ void ListImport::start_import(WorkerJob kind, const JobBody& body)
     start(kind, body);
 }
 
+void ListImport::empty_working_list()
+{
+    Database db(host_.folder().database());
+    empty_working_tables(db, WorkingTables::both, Ids::restart);
+    fp_sum_msg_.clear();
+    status_bar_.showMessage(ready_text);
+    emit working_lines_changed();
+}
+
 void ListImport::start_organizing(std::vector<MainRow> lines)
 {
     // Held by pointer, because a job is copied on its way to the worker.

@@ -30,6 +30,10 @@ public:
     /// catalogue if there is none yet. False, with the user told, if the import must not go on.
     bool may_import();
 
+    /// Empties the working tables and the status line, as an import does when it starts, for lines that are to come
+    /// another way: nothing of an earlier list may then be generated. Throws Error if the tables can't be emptied.
+    void empty_working_list();
+
     /// Starts organizing lines that have been read and checked. Throws a Refusal while another job runs.
     void start_organizing(std::vector<MainRow> lines);
 

@@ -21,9 +21,8 @@ void CustomTemplateCommand::zdy_gui()
     host_.get_config_from_interface();
     host_.jobs().require_idle();
 
-    Database db(host_.folder().database());
-    empty_working_tables(db, WorkingTables::shadow, Ids::restart);
-    emit working_lines_changed();
+    // The dialog may close without an import, and 生成 must not then write the list that the view no longer shows.
+    list_import_.empty_working_list();
 
     // An earlier dialog goes: no job is running, and it would show a mapping that this one changes.
     zdy_gui_window_ = std::make_unique<Zdy_ReferenceDataDlg>(host_, zdy_excel_path_);

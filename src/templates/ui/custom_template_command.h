@@ -14,17 +14,14 @@ namespace teskar {
 class ListImport;
 class Zdy_ReferenceDataDlg;
 
-/// The main page's button 自定义模板: opens the mapping dialog, and has the lines that it imports organized.
+/// The main page's button 自定义模板: empties the working list, opens the mapping dialog, and has the lines that it
+/// imports organized.
 class CustomTemplateCommand final : public QObject {
     Q_OBJECT
 
 public:
     CustomTemplateCommand(Ui_MainWindow& ui, Host& host, ListImport& list_import);
     ~CustomTemplateCommand() override;
-
-signals:
-    /// Table `shadow` has changed.
-    void working_lines_changed();
 
 private:
     void zdy_gui();
