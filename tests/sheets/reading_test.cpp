@@ -56,6 +56,11 @@ TEST_F(SheetReading, TellsAFormulaWhoseResultIsNotKeptFromAnEmptyCell)
     // As a program that works out no formula writes them.
     const Sheet written = Workbook(sample("openpyxl.xlsx")).sheet("数据");
     EXPECT_TRUE(written.lacks_result(4, 0) && written.lacks_result(4, 4) && !written.lacks_result(5, 0));
+    // An .xls formula always keeps a result. The empty text that xlwt puts there is also how LibreOffice keeps the
+    // result of ="", so it is read as that.
+    const Sheet legacy = Workbook(sample("xlwt.xls")).sheet("数据");
+    EXPECT_EQ(legacy.cell(4, 0), Value(""));
+    EXPECT_FALSE(legacy.lacks_result(4, 0));
 }
 
 TEST_F(SheetReading, TakesCellsInAnyOrder)
