@@ -3,6 +3,7 @@
 #include "base/text.h"
 #include "batch/queue.h"
 #include "batch/run_batch.h"
+#include "support/encodings.h"
 #include "support/fake_clock.h"
 #include "support/invoicing_software.h"
 #include "support/recording_sink.h"
@@ -158,6 +159,37 @@ TEST_F(Batch, WaitsOutEachOfflineLimit)
                             "离线开票时间超限，等待5秒。", "存在未上传发票，等待5秒。"));
     EXPECT_THAT(software.taken, ElementsAre(first, first, first, second, second, second));
     EXPECT_EQ(clock.paused(), 6 * 1s + 4 * 5s);
+    EXPECT_THAT(places(), ElementsAre("备份文件", "备份文件"));
+}
+
+TEST_F(Batch, ReadsEachAnswerInTheEncodingThatItNames)
+{
+    const struct {
+        InvoicingSoftware::Form form;
+        const char* failure;
+        const char* encoding;
+        const char* declared;
+    } answers[] = {
+        {InvoicingSoftware::Form::text, "", "UTF-8", ""},
+        {InvoicingSoftware::Form::xml, "离线开票时间超限", "UTF-8", "utf-8"},
+        {InvoicingSoftware::Form::xml, "", "UTF-16LE BOM", "UTF-16"},
+    };
+    std::size_t answered = 0;
+    each_second = [&] {
+        const auto& [form, failure, encoding, declared] = answers[answered++];
+        software.form = form;
+        software.failure = failure;
+        const QString name = software.waiting().value(0);
+        ASSERT_EQ(software.issue_waiting(), 1);
+        const QString result = fill("{}/{}_开票结果.{}", folder.result_dir(), QFileInfo(name).completeBaseName(),
+                                    form == InvoicingSoftware::Form::xml ? "xml" : "txt");
+        const QString text = decode_gbk(read_bytes(result)).value();
+        replace_file(result,
+                     encoded(QString(text).replace(R"(encoding="gbk")", fill(R"(encoding="{}")", declared)), encoding));
+    };
+    EXPECT_EQ(run(), all_done);
+    EXPECT_THAT(software.taken, ElementsAre(first, second, second));
+    EXPECT_THAT(sink.texts().filter("等待5秒"), ElementsAre("离线开票时间超限，等待5秒。"));
     EXPECT_THAT(places(), ElementsAre("备份文件", "备份文件"));
 }
 
