@@ -49,11 +49,12 @@ struct EncodingLines {
 };
 EncodingLines encoding_lines(const QByteArray& bytes);
 
-/// The text of bytes in "GBK" or "UTF-8"; nothing if some do not decode.
+/// The text of bytes in that encoding ("GBK" is the invoicing software's, without the euro sign); nothing if some
+/// bytes do not decode.
 std::optional<QString> decode_strictly(const QByteArray& bytes, const QString& encoding);
 
-/// Why the text of a reading without one cannot be read, for the user: the encoding is the problem, and these are
-/// the encodings that are read. Ends with the advice to save the file as GBK.
+/// Why a reading that gave no text is refused, in words for the user: that the encoding is the problem, and which
+/// encodings are read. Ends with the advice to save the file as GBK.
 QString encoding_refusal_text(const TextReading& reading);
 
 /// The advice that ends every refusal for the encoding.
