@@ -184,7 +184,7 @@ void check_gbk_texts(Lines lines, const Settings& settings)
     QString message = fill("生成失败：{}{}“{}”中有GBK编码没有的字符{}。导入文件使用GBK编码，写不进这样的字符，"
                            "发票上会缺字。\n",
                            first.place, first.field, first.text, shown_characters(first.characters));
-    message += first.in_list ? QString("请在清单或客户编码中换成GBK中有的字，重新导入后再生成。"
+    message += first.in_list ? QString("请在清单或客户编码中删去这样的字符或换成GBK中有的字，重新导入后再生成。"
                                        "生僻字无法替换的，这张发票请在开票软件中手工开具。")
                              : fill("请修改{}，再重新生成。", first.field);
     if (found.size() > 1)

@@ -55,7 +55,7 @@ TEST_F(MainChecks, EachOutputRefusesWhatItCannotTake)
 
 TEST_F(MainChecks, ImportFilesTakeNoTextThatGbkCannotWrite)
 {
-    const auto list_advice = "请在清单或客户编码中换成GBK中有的字，重新导入后再生成。"
+    const auto list_advice = "请在清单或客户编码中删去这样的字符或换成GBK中有的字，重新导入后再生成。"
                              "生僻字无法替换的，这张发票请在开票软件中手工开具。";
     const MainRow rare = pens("7", [](MainRow& line) {
         line.gfmc = "北京😀𠀀科技有限公司";
