@@ -129,11 +129,20 @@ const char* caption_of(QString MainRow::*member)
 
 /// A text of an import file that GBK cannot write.
 struct Unwritable {
-    bool in_list;  ///< in the working lines, rather than a setting
-    QString place; ///< where the field is, as the start of a sentence: "单据号1第2行的"
-    QString field;
+    const char* field = nullptr;
     QString text;
     std::vector<char32_t> characters;
+    bool in_list = false; ///< in the working lines, rather than a setting
+    QString djh;          ///< the document whose head or line holds it
+    int line = 0;         ///< the line in the document, from 1; 0 for the head
+
+    /// Where it stands, as the start of a sentence: "单据号1第2行的".
+    QString place() const
+    {
+        if (djh.isEmpty())
+            return {};
+        return line ? fill("单据号{}第{}行的", djh, line) : fill("单据号{}的", djh);
+    }
 };
 
 /// The texts that the import files carry besides numbers and the program's own words, in the order of a reader's eye:
@@ -141,34 +150,36 @@ struct Unwritable {
 std::vector<Unwritable> unwritable_texts(Lines lines, const Settings& settings)
 {
     std::vector<Unwritable> found;
-    const auto look = [&](bool in_list, const QString& place, const QString& field, const QString& text) {
-        if (std::vector characters = characters_without_gbk_code(text); !characters.empty())
-            found.push_back({in_list, place, field, text, std::move(characters)});
+    const auto look = [&](const char* field, const QString& text, Unwritable where = {}) {
+        if (std::vector characters = characters_without_gbk_code(text); !characters.empty()) {
+            where.field = field;
+            where.text = text;
+            where.characters = std::move(characters);
+            found.push_back(std::move(where));
+        }
     };
-    const auto setting = [&](const char* field, const QString& text) { look(false, {}, field, text); };
 
-    setting("商品编码版本号", settings.spbm_bbh);
+    look("商品编码版本号", settings.spbm_bbh);
     if (settings.kplx == InvoiceType::electronic) {
-        setting("销方名称", settings.seller.xfmc);
-        setting("销方税号", settings.seller.xfsh);
-        setting("销方地址电话", settings.seller.xfdzdh);
-        setting("销方银行账号", settings.seller.xfyhzh);
-        setting("开票人", settings.kpr);
+        look("销方名称", settings.seller.xfmc);
+        look("销方税号", settings.seller.xfsh);
+        look("销方地址电话", settings.seller.xfdzdh);
+        look("销方银行账号", settings.seller.xfyhzh);
+        look("开票人", settings.kpr);
     }
-    setting("收款人", settings.skr);
-    setting("复核人", settings.fhr);
+    look("收款人", settings.skr);
+    look("复核人", settings.fhr);
 
     for (const DocumentLines document : documents_of(lines)) {
         const MainRow& head = document.front();
-        look(true, {}, caption_of(&MainRow::djh), head.djh);
+        look(caption_of(&MainRow::djh), head.djh, {.in_list = true});
         for (const auto member : {&MainRow::gfmc, &MainRow::gfsh, &MainRow::gfdzdh, &MainRow::gfyhzh, &MainRow::bz})
-            look(true, fill("单据号{}的", head.djh), caption_of(member), head.*member);
-        int number = 0;
-        for (const MainRow& line : document) {
-            const QString place = fill("单据号{}第{}行的", head.djh, ++number);
+            look(caption_of(member), head.*member, {.in_list = true, .djh = head.djh});
+        for (int number = 1; const MainRow& line : document) {
             for (const auto member : {&MainRow::spmc, &MainRow::ggxh, &MainRow::jldw, &MainRow::spbm,
                                       &MainRow::syyhzcbz, &MainRow::lslbz, &MainRow::yhzcsm})
-                look(true, place, caption_of(member), line.*member);
+                look(caption_of(member), line.*member, {.in_list = true, .djh = head.djh, .line = number});
+            ++number;
         }
     }
     return found;
@@ -183,7 +194,7 @@ void check_gbk_texts(Lines lines, const Settings& settings)
     const Unwritable& first = found.front();
     QString message = fill("生成失败：{}{}“{}”中有GBK编码没有的字符{}。导入文件使用GBK编码，写不进这样的字符，"
                            "发票上会缺字。\n",
-                           first.place, first.field, first.text, shown_characters(first.characters));
+                           first.place(), first.field, first.text, shown_characters(first.characters));
     message += first.in_list ? QString("请在清单或客户编码中删去这样的字符或换成GBK中有的字，重新导入后再生成。"
                                        "生僻字无法替换的，这张发票请在开票软件中手工开具。")
                              : fill("请修改{}，再重新生成。", first.field);
