@@ -148,7 +148,7 @@ void SlowInvoicingSoftware::second()
     if (!issuing_->late_left) {
         if (issuing_->seconds_left-- <= 0)
             finish();
-    } else if ((*issuing_->late_left)-- <= 0) {
+    } else if (--*issuing_->late_left <= 0) {
         write_late();
     }
 }
@@ -185,22 +185,28 @@ void SlowInvoicingSoftware::read_next()
     // A request issued before is refused at once.
     const Plan plan = issued_.contains(name) ? Plan{.failure = "当前单据已开具"} : plan_(name);
     issuing_ = Issuing{name, software_.read(name), plan.seconds, plan, std::nullopt, std::nullopt};
+    say(fill("read {} (reading number {})", name, takes_[name]));
 }
 
 void SlowInvoicingSoftware::write_result(bool whole)
 {
     const Plan& plan = issuing_->plan;
     const InvoicingSoftware::Result& result = *issuing_->result;
-    software_.write(result, whole
-                                ? std::nullopt
-                                : std::optional(qsizetype(plan.first_piece * double(unreadable_bytes(result.bytes)))));
+    const auto size =
+        whole ? std::nullopt : std::optional(qsizetype(plan.first_piece * double(unreadable_bytes(result.bytes))));
+    software_.write(result, size);
+    say(size ? fill("wrote {} of the {} bytes of {}", *size, result.bytes.size(), result.path)
+             : "wrote " + result.path);
     // The twin comes whole with the first bytes of the result.
     if (plan.other_form_failure.isEmpty() || !plan.failure.isEmpty() ||
         (whole && plan.writing == Plan::Writing::in_two_pieces))
         return;
     const auto other =
         plan.form == InvoicingSoftware::Form::xml ? InvoicingSoftware::Form::text : InvoicingSoftware::Form::xml;
-    software_.write(software_.refusal_of(issuing_->name, issuing_->request, other, plan.other_form_failure));
+    const InvoicingSoftware::Result refusal =
+        software_.refusal_of(issuing_->name, issuing_->request, other, plan.other_form_failure);
+    software_.write(refusal);
+    say("wrote the refusal " + refusal.path);
 }
 
 void SlowInvoicingSoftware::finish()
@@ -219,11 +225,14 @@ void SlowInvoicingSoftware::finish()
     if (!issuing_->taken_back) {
         try {
             software_.file_away(issuing_->name);
+            say("filed " + issuing_->name + " in 备份文件");
         } catch (const Error&) {
             // The batch has taken the request back since the last look.
             issuing_->taken_back = now_;
         }
     }
+    if (issuing_->taken_back)
+        say(issuing_->name + " was taken back");
     if (plan.writing == Writing::before_the_move)
         return done();
     issuing_->late_left = plan.late_seconds;
@@ -243,6 +252,12 @@ void SlowInvoicingSoftware::done()
     const auto since = now_ - finished.taken_back.value_or(now_);
     issued_[finished.name] =
         finished.taken_back && since > longest_wait.count() && software_.waiting().contains(finished.name);
+}
+
+void SlowInvoicingSoftware::say(const QString& step) const
+{
+    if (log)
+        log(step);
 }
 
 } // namespace teskar::test

@@ -117,6 +117,8 @@ public:
 
     /// Whether it looks at 导入文件 at all, as when its batch import has been started.
     bool polling = true;
+    /// Told of every step, if set.
+    std::function<void(const QString&)> log;
 
 private:
     struct Issuing {
@@ -137,6 +139,7 @@ private:
     /// Writes the result whole, or its first piece, as the plan says.
     void write_result(bool whole);
     void done();
+    void say(const QString& step) const;
 
     InvoicingSoftware& software_;
     std::function<Plan(const QString&)> plan_;
