@@ -1,6 +1,7 @@
 #include "base/files.h"
 #include "base/in_flight.h"
 #include "base/text.h"
+#include "batch/hand_off.h"
 #include "batch/queue.h"
 #include "batch/run_batch.h"
 #include "support/fake_clock.h"
@@ -135,7 +136,12 @@ private:
                     .form = chance(0.5) ? InvoicingSoftware::Form::xml : InvoicingSoftware::Form::text};
         SlowInvoicingSoftware::Plan plan;
         const int speed = between(0, 99);
-        plan.seconds = speed < 25 ? 0 : speed < 75 ? between(1, 8) : speed < 90 ? between(9, 60) : between(280, 320);
+        // The slowest come near the longest wait of a hand-off, on either side of it.
+        const int longest = int(longest_wait.count());
+        plan.seconds = speed < 25   ? 0
+                       : speed < 75 ? between(1, 8)
+                       : speed < 90 ? between(9, 60)
+                                    : between(longest - 21, longest + 19);
         plan.form = chance(0.5) ? InvoicingSoftware::Form::xml : InvoicingSoftware::Form::text;
         const int answer = between(0, 99);
         if (answer >= 55) {

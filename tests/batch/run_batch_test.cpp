@@ -1,6 +1,7 @@
 #include "base/files.h"
 #include "base/in_flight.h"
 #include "base/text.h"
+#include "batch/hand_off.h"
 #include "batch/queue.h"
 #include "batch/run_batch.h"
 #include "support/fake_clock.h"
@@ -201,14 +202,14 @@ TEST_F(Batch, TimesOutIfNobodyTakesTheRequest)
     each_second = [] {};
     EXPECT_EQ(run(), "开票异常，开具发票超时，请确认是否点击了批量开具，或网络连接是否正常。\n"
                      " 您可等待发票上传完成后，再次执行。");
-    EXPECT_EQ(sink.texts().filter("等待时间").last(), "等待时间：301秒");
+    EXPECT_EQ(sink.texts().filter("等待时间").last(), fill("等待时间：{}秒", longest_wait.count()));
     EXPECT_THAT(places(), ElementsAre("单张发票导入", "单张发票导入"));
 }
 
 TEST_F(Batch, ReadsTheResultOfARequestTakenInTheLastSecond)
 {
     each_second = [&] {
-        if (clock.paused() >= 301s)
+        if (clock.paused() >= longest_wait)
             software.issue_waiting();
     };
     EXPECT_EQ(run(), all_done);
@@ -331,7 +332,7 @@ TEST_F(Batch, ARequestThatTheResultCallsIssuedIsNeverQueuedAgain)
         const char* closing;
     } cases[] = {
         {"a stop", answer_at(1s, [this] { sink.stop = true; }), stopped},
-        {"the time-out", answer_at(301s, [] {}), all_done},
+        {"the time-out", answer_at(longest_wait, [] {}), all_done},
         {"a kill", answer_at(1s, [] { throw Killed{}; }), nullptr},
     };
     for (const auto& [moment, each_second_then, closing] : cases) {
@@ -618,24 +619,24 @@ protected:
     }
 };
 
-TEST_F(TakenBack, TheNextRunWaitsForTheAnswerUntil301SecondsHavePassedSinceTheTakeBack)
+TEST_F(TakenBack, TheNextRunWaitsForTheAnswerUntilTheLongestWaitHasPassedSinceTheTakeBack)
 {
     const struct {
         const char* case_name;
         std::chrono::seconds ago;
         qsizetype seconds;
     } cases[] = {
-        {"just now", 0s, 301},
-        {"100 s ago", 100s, 201},
+        {"just now", 0s, longest_wait.count()},
+        {"100 s ago", 100s, (longest_wait - 100s).count()},
         {"long ago", 1000s, 0},
-        {"in what is now the future, after the clock went back", -1000s, 301},
+        {"in what is now the future, after the clock went back", -1000s, longest_wait.count()},
     };
     for (const auto& [case_name, ago, seconds] : cases) {
         take_back(clock.now().addSecs(-ago.count()));
         EXPECT_EQ(run(), all_done) << case_name;
         EXPECT_EQ(seconds_waited(), seconds) << case_name;
-        EXPECT_THAT(sink.texts(),
-                    Contains(fill("{}取回后301秒内开票软件没有写出开票结果，视为开票软件未接收它。", first)))
+        EXPECT_THAT(sink.texts(), Contains(fill("{}取回后{}秒内开票软件没有写出开票结果，视为开票软件未接收它。", first,
+                                                longest_wait.count())))
             << case_name;
         EXPECT_THAT(software.taken, ElementsAre(first, second)) << case_name;
     }
@@ -674,17 +675,17 @@ TEST_F(TakenBack, TheWaitEndsWithTheAnswerOrAStopAndGoesOnAfterAKill)
         {"issued", at(10s, answer("")), all_done, 10, {first, second}},
         {"refused", at(10s, answer("离线开票时间超限")), all_done, 10, {first, first, second}},
         {"结束", at(10s, [this] { sink.stop = true; }), stopped, 10, {first, second}},
-        {"a kill", at(100s, [] { throw Killed{}; }), nullptr, 201, {first, second}},
+        {"a kill", at(100s, [] { throw Killed{}; }), nullptr, (longest_wait - 100s).count(), {first, second}},
         // The wait counts its own seconds, whatever is done to the clock meanwhile.
         {"the clock set back",
          at(10s, [this] { clock.start = clock.start.addSecs(-3600); }),
          all_done,
-         301,
+         longest_wait.count(),
          {first, second}},
         {"the clock set forward",
          at(10s, [this] { clock.start = clock.start.addSecs(3600); }),
          all_done,
-         301,
+         longest_wait.count(),
          {first, second}},
         // A result that is still being written is no answer yet.
         {"a result still being written",
@@ -807,7 +808,7 @@ TEST_F(SlowBatch, ARequestTakenBackWhileItIsIssuedIsJudgedByItsResultBeforeItCou
          stopped},
         {"the time-out",
          [&, this] {
-             if (clock.paused() - begun >= 299s)
+             if (clock.paused() - begun >= longest_wait - 2s)
                  slow->second();
          },
          "开票异常，开具发票超时，请确认是否点击了批量开具，或网络连接是否正常。\n 您可等待发票上传完成后，再次执行。"},
@@ -885,7 +886,7 @@ TEST_F(SlowBatch, AStartAtOnceWaitsForTheAnswerToARequestTakenBackWhileItIsIssue
     };
     std::chrono::milliseconds begun{};
     const auto time_out_while_issuing = [&, this] {
-        if (clock.paused() - begun >= 299s)
+        if (clock.paused() - begun >= longest_wait - 2s)
             slow->second();
     };
     const struct {
