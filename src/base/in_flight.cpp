@@ -131,7 +131,8 @@ std::optional<HandedOver> parse(const QString& text)
         request.results.emplace();
         for (const ResultForm form : result_forms)
             (*request.results)[form] = *results[int(form)];
-    } else if (kept != 0 || request.taken_back) {
+    } else if (kept != 0) {
+        // A record of the older form may have been taken back since, and then keeps the time of that alone.
         return std::nullopt;
     }
     return request;

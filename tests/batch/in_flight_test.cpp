@@ -83,6 +83,11 @@ TEST(InFlight, KeepsWhatTheResultsHeldAndWhenTheRequestWasTakenBack)
     folder.put(InFlight::file_name, "a.xml\r\n");
     EXPECT_FALSE(in_flight.read()->results);
     EXPECT_FALSE(in_flight.read()->taken_back);
+    // Such a record may be taken back too.
+    HandedOver older = *in_flight.read();
+    in_flight.take_back(older, when);
+    EXPECT_EQ(in_flight.read()->taken_back, when);
+    EXPECT_FALSE(in_flight.read()->results);
 }
 
 TEST(InFlight, TheMessageOfARecordThatCannotBeUsedQuotesIt)
