@@ -154,11 +154,13 @@ Judged judge_in_backup(const ProgramFolder& folder, const RequestPaths& request,
     const Answer answer = answer_to(folder, record);
     if (answer.issued())
         return {{Outcome::issued, answer.kp_res.text}};
-    if (!answer.read())
-        InFlight(folder).take_back(record, clock.now()); // before the move, as in `withdraw`
-    move_new_file(request.taken, request.queued);
-    if (answer.read())
+    if (answer.read()) {
+        move_new_file(request.taken, request.queued);
         return {{Outcome::not_issued, answer.kp_res.text}};
+    }
+    // Before the move, so that a kill in between leaves a record that knows when the wait for an answer began.
+    InFlight(folder).take_back(record, clock.now());
+    move_new_file(request.taken, request.queued);
     say_what_is_kept(request.name, sink);
     return {{Outcome::not_issued, answer.kp_res.text}, false};
 }
