@@ -40,12 +40,13 @@ HandOff import_single_file(const QString& xml_file_path, const ProgramFolder& fo
 
 /// Accounts for the request that an earlier run left in hand, wherever it lies, before anything else is handed over:
 /// if it still waits in the import folder, the wait goes on as in `import_single_file`; if the invoicing software has
-/// taken it, it is judged by its answer. If it was taken back into the queue, the software may still be issuing it:
-/// until the software answers, or until `longest_wait` has passed since the take-back (and at most `longest_wait` from
-/// now), it waits and hands nothing over; a stop then ends the run with the request still in hand. An answer that says
-/// issued files it in the backup folder; otherwise it is handed over as any other. Nothing to judge if no request was
-/// in hand. Throws a Refusal if the record cannot be read, and an Error as `import_single_file` does, or if two of the
-/// folders hold a file of its name; the request then stays in hand.
+/// taken it, it is judged by its answer as there, and without one that can be read it stays in hand. If it was taken
+/// back into the queue, the software may still be issuing it: until the software answers, or until `longest_wait` has
+/// passed since the take-back (and at most `longest_wait` from now), it waits and hands nothing over; a stop then ends
+/// the run with the request still in hand. An answer that says issued files it in the backup folder; otherwise it is
+/// handed over as any other. Nothing to judge if no request was in hand. Throws a Refusal if the record cannot be read,
+/// and an Error as `import_single_file` does, or if two of the folders hold a file of its name; the request then stays
+/// in hand.
 std::optional<HandOff> recover_in_flight(const ProgramFolder& folder, const Clock& clock, MessageSink& sink);
 
 } // namespace teskar
