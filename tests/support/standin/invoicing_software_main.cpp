@@ -41,27 +41,27 @@ std::optional<Plan> plan_of(QStringList arguments)
         if (arguments.isEmpty())
             return std::nullopt;
         const QString value = arguments.takeFirst();
+        if (option == "--refuse") {
+            plan.failure = value;
+            continue;
+        }
+        if (option == "--other-form-refuses") {
+            plan.other_form_failure = value;
+            continue;
+        }
         bool number = false;
         const int seconds = value.toInt(&number);
-        if (option == "--refuse")
-            plan.failure = value;
-        else if (option == "--other-form-refuses")
-            plan.other_form_failure = value;
-        else if (!number || seconds < 0)
+        if (!number || seconds < 0)
             return std::nullopt;
-        else if (option == "--seconds")
+        if (option == "--seconds") {
             plan.seconds = seconds;
-        else if (option == "--result-after-move" || option == "--in-two-pieces")
-            plan = {.seconds = plan.seconds,
-                    .form = plan.form,
-                    .failure = plan.failure,
-                    .writing =
-                        option == "--in-two-pieces" ? Plan::Writing::in_two_pieces : Plan::Writing::after_the_move,
-                    .late_seconds = seconds,
-                    .first_piece = 0.5,
-                    .other_form_failure = plan.other_form_failure};
-        else
+        } else if (option == "--result-after-move" || option == "--in-two-pieces") {
+            plan.writing = option == "--in-two-pieces" ? Plan::Writing::in_two_pieces : Plan::Writing::after_the_move;
+            plan.late_seconds = seconds;
+            plan.first_piece = 0.5;
+        } else {
             return std::nullopt;
+        }
     }
     return plan;
 }
@@ -75,7 +75,7 @@ int main(int argc, char* argv[])
     using namespace teskar::test;
     use_utf8_file_names();
     const QCoreApplication application(argc, argv);
-    QStringList arguments = QCoreApplication::arguments().mid(1);
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
     const auto plan = arguments.isEmpty() ? std::nullopt : plan_of(arguments.mid(1));
     if (!plan) {
         std::cerr << "invoicing_software FOLDER [--seconds N] [--result-after-move N | --in-two-pieces N] [--text] "
