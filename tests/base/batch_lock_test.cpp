@@ -210,7 +210,7 @@ TEST(BatchLock, AReadOnlyLockFileOfAnotherUserIsLockedAsAnyOther)
     EXPECT_TRUE(BatchLock::take(folder));
 }
 
-TEST(BatchLock, ALockFileThatFailsCountsAsHeldAndTakingItSaysWhy)
+TEST(BatchLock, ALockFileThatFailsIsNamedWithTheReasonByTakingAndAskingAlike)
 {
     const ScratchFolder folder;
     folder.put("batch_running.lock/in the way", "");
@@ -222,9 +222,9 @@ TEST(BatchLock, ALockFileThatFailsCountsAsHeldAndTakingItSaysWhy)
     } cases[] = {{folder, "无法打开文件", EISDIR}, {missing, "无法创建文件", ENOENT}};
     for (const auto& [place, action, reason] : cases) {
         const QString path = QDir::toNativeSeparators(place.path("batch_running.lock"));
-        EXPECT_THAT(error_of([&] { BatchLock::take(place); }),
-                    testing::AllOf(Holds(fill("{}“{}”：", action, path)), Holds(std::strerror(reason))));
-        EXPECT_TRUE(BatchLock::held(place)) << path.toStdString();
+        const auto why = testing::AllOf(Holds(fill("{}“{}”：", action, path)), Holds(std::strerror(reason)));
+        EXPECT_THAT(error_of([&] { BatchLock::take(place); }), why);
+        EXPECT_THAT(error_of([&] { BatchLock::held(place); }), why);
     }
 }
 
