@@ -26,13 +26,15 @@ bool check_pdf(const MailContext& context, const LoggedInvoice& invoice, Message
 /// waited for as long as the context allows; then the job stops with a message that tells the user not to mail them
 /// again, since nothing else will.
 void record_taken_mail(const MailContext& context, InvoiceLog& log, std::span<const LoggedInvoice> invoices,
-                       const QString& email, const MailResult& result)
+                       const QString& email, const MailResult& result, MessageSink& sink)
 {
     const auto began = std::chrono::steady_clock::now();
-    while (true) {
+    for (bool told = false;; told = true) {
         try {
             return log.record_mail(invoices, result);
         } catch (const DatabaseLocked& locked) {
+            if (!told)
+                sink.notice("数据库正被其他程序占用，等待记录邮件发送结果……");
             if (std::chrono::steady_clock::now() - began >= context.record_wait) {
                 QStringList numbers;
                 for (const LoggedInvoice& invoice : invoices)
@@ -61,7 +63,7 @@ void send_pdfs(const MailContext& context, InvoiceLog& log, std::span<const Logg
         // Before the goodbye to the server, which may take long and may be cut short by a kill: the stored result is
         // what prevents a second mail, so nothing that can fail comes before it.
         if (result.sent)
-            record_taken_mail(context, log, invoices, email, result);
+            record_taken_mail(context, log, invoices, email, result, sink);
         else
             log.record_mail(invoices, result);
         write_log(context.folder, send_email_log_file, line, context.clock.now());

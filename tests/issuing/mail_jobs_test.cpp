@@ -145,6 +145,7 @@ TEST_F(MailingFolder, TheRecordOfAMailThatTheServerHasTakenWaitsOutALockedDataba
     SCOPED_TRACE(fill("locked for {} ms", hold.count()));
 
     EXPECT_EQ(mail_under_a_lock(context, server, hold, sink), "发送剩余邮件已完成。");
+    EXPECT_THAT(sink.texts(), testing::Contains("数据库正被其他程序占用，等待记录邮件发送结果……"));
     EXPECT_THAT(mail_states(), ElementsAre("1|邮件发送成功", "1|邮件发送成功"));
     EXPECT_THAT(server.recipients(), ElementsAre("a@example.com", "b@example.com"));
 }
