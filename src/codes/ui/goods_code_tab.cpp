@@ -101,7 +101,7 @@ void GoodsCodeTab::show_quota(const QString& quota)
     ui_.label_5->setText(quota);
 }
 
-void GoodsCodeTab::show_account(SmartAccount account)
+void GoodsCodeTab::show_account(const SmartAccount& account)
 {
     ui_.lineEdit->setText(account.username);
     ui_.lineEdit_3->setText(account.password);
