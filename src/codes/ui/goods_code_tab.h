@@ -26,7 +26,7 @@ public:
 
     /// Shows what is left of the smart-coding quota.
     void show_quota(const QString& quota);
-    /// Puts the stored smart-coding account into its fields. A copy, as each field that changes announces the account.
+    /// Puts the stored smart-coding account into its fields.
     void show_account(const SmartAccount& account);
 
 signals:
