@@ -210,6 +210,30 @@ TEST(BatchLock, AReadOnlyLockFileOfAnotherUserIsLockedAsAnyOther)
     EXPECT_TRUE(BatchLock::take(folder));
 }
 
+TEST(BatchLock, ALockFileThatAnotherUserKeepsToHimselfIsNamedWithTheReason)
+{
+    if (is_a_copy()) {
+        // Where this test runs as root, who may open any file, the copy becomes nobody.
+        if (geteuid() == 0) {
+            ASSERT_EQ(setuid(65534), 0);
+        }
+        std::cout << error_of([] { BatchLock::held(shared_folder()); }) << '\n'
+                  << error_of([] { BatchLock::take(shared_folder()); }) << std::endl;
+        return;
+    }
+
+    const ScratchFolder folder;
+    const auto readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    QFile::setPermissions(folder.root(),
+                          readable | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+    // The mode that lock files once had; one of this user's own must lack even that, or the copy could open it.
+    const QString lock = folder.put("batch_running.lock", "");
+    QFile::setPermissions(lock, geteuid() == 0 ? QFile::ReadOwner | QFile::WriteOwner : QFile::Permissions());
+    const QString output = output_of_finished(*start_copy(folder, "stranger"));
+    const QString why = fill("无法打开文件“{}”：{}", QDir::toNativeSeparators(lock), std::strerror(EACCES));
+    EXPECT_EQ(output.count(why), 2) << output.toStdString();
+}
+
 TEST(BatchLock, ALockFileThatFailsIsNamedWithTheReasonByTakingAndAskingAlike)
 {
     const ScratchFolder folder;
