@@ -73,9 +73,14 @@ std::optional<KpRes> read_kp_res(const QString& filename)
     return content.contains("<RETURNCODE>") ? read_xml_form(content) : read_text_form(content);
 }
 
+KpRes unreadable_kp_res(const QString& filename)
+{
+    return {0, fill("获取开票结果文件：{0}的开票结果失败！", filename)};
+}
+
 KpRes get_kp_res(const QString& filename)
 {
-    return read_kp_res(filename).value_or(KpRes{0, fill("获取开票结果文件：{0}的开票结果失败！", filename)});
+    return read_kp_res(filename).value_or(unreadable_kp_res(filename));
 }
 
 } // namespace teskar

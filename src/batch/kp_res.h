@@ -24,4 +24,7 @@ KpRes get_kp_res(const QString& filename);
 /// The same, but nothing for content that makes no sense, such as a result that is still being written.
 std::optional<KpRes> read_kp_res(const QString& filename);
 
+/// What `get_kp_res` gives for content that makes no sense.
+KpRes unreadable_kp_res(const QString& filename);
+
 } // namespace teskar
