@@ -50,7 +50,8 @@ void prepare_database(const ProgramFolder& folder)
 {
     const QString path = folder.database();
     try {
-        if (!QFileInfo::exists(path))
+        // An empty file is what a copy that failed leaves; SQLite would open it as a database without tables.
+        if (const QFileInfo file(path); !file.exists() || (file.isFile() && file.size() == 0))
             database_init(path);
         update_database(path);
     } catch (const Error& error) {

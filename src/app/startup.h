@@ -14,7 +14,7 @@ void prepare_folder(const ProgramFolder& folder, const QString& executable);
 /// failure.
 void dress_application(const ProgramFolder& folder);
 
-/// Creates the database if there is none, and brings an older one up to date.
+/// Creates the database if there is none, or if its file is empty, and brings an older one up to date.
 void prepare_database(const ProgramFolder& folder);
 
 /// Opens the application's default connection, which the table models use. Returns the driver's text if it fails.

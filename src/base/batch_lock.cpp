@@ -1,7 +1,5 @@
 #include "base/batch_lock.h"
 
-#include "base/error.h"
-
 namespace teskar {
 
 BatchLock::BatchLock(const ProgramFolder& folder) : file_(folder.path("batch_running.lock")) {}
@@ -14,13 +12,8 @@ std::unique_ptr<BatchLock> BatchLock::take(const ProgramFolder& folder)
 
 bool BatchLock::held(const ProgramFolder& folder)
 {
-    // Taken for a moment, and given back at once. A lock file that this copy cannot lock may still be locked by
-    // another copy, so its failure tells nothing of a batch.
-    try {
-        return !BatchLock(folder).file_.try_lock();
-    } catch (const Error&) {
-        return true;
-    }
+    // Taken for a moment, and given back at once.
+    return !BatchLock(folder).file_.try_lock();
 }
 
 } // namespace teskar

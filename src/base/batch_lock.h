@@ -12,10 +12,10 @@ namespace teskar {
 /// commands can tell that a batch is at work. A copy that has ended holds it no longer, however it ended.
 class BatchLock {
 public:
-    /// Nothing if somebody holds it. Throws an Error that says why if the lock file cannot be made, opened or locked.
+    /// Nothing if somebody holds it. Throws a Refusal that says why if the lock file cannot be made, opened or locked.
     static std::unique_ptr<BatchLock> take(const ProgramFolder& folder);
-    /// Whether somebody holds it, in this copy or another. True as well if the lock file cannot be made, opened or
-    /// locked: then nobody can tell that no batch is at work, and `take` says why.
+    /// Whether somebody holds it, in this copy or another. Throws as `take` does: then nobody can tell whether a batch
+    /// is at work.
     static bool held(const ProgramFolder& folder);
 
     explicit BatchLock(const ProgramFolder& folder);

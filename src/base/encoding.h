@@ -17,6 +17,54 @@ std::optional<QString> decode_dropping(const QByteArray& bytes, const char* enco
 /// Nothing if they look like an encoding that cannot be decoded here.
 std::optional<QString> decode_unknown(const QByteArray& bytes);
 
+/// How outside text was read: in which encoding, and what named it.
+struct TextReading {
+    enum class Named { by_content, by_mark, by_declaration };
+
+    Named named = Named::by_content;
+    /// "GBK", "UTF-8", "UTF-16LE", "UTF-16BE" or the name that a declaration gives; empty if the bytes are valid
+    /// neither as GBK nor as UTF-8.
+    QString encoding;
+    /// Without the byte-order mark. Nothing if some bytes do not decode in the encoding, none being dropped, or if
+    /// the text is in two encodings.
+    std::optional<QString> text;
+    /// For a text in two encodings: the lines (from 1) where each is seen first.
+    int gbk_line = 0;
+    int utf8_line = 0;
+};
+
+/// Reads bytes in the encoding that their byte-order mark or XML declaration names. Bytes that name none are read as
+/// UTF-8 if they are valid UTF-8 and either are not valid GBK or read as Chinese only in UTF-8, and as GBK otherwise.
+/// Text that is GBK in some place and UTF-8 in another is not read, whether GBK is declared or nothing is.
+TextReading read_text(const QByteArray& bytes);
+
+/// Which of GBK and UTF-8 bytes that name no encoding are in; empty if neither. Bytes of ASCII alone are GBK.
+QString unmarked_encoding(const QByteArray& bytes);
+
+/// The lines (from 1) where bytes that name no encoding first hold characters that can only be GBK, and where they
+/// first hold characters that are UTF-8 by the rule of `read_text`; 0 for none.
+struct EncodingLines {
+    int gbk = 0;
+    int utf8 = 0;
+};
+EncodingLines encoding_lines(const QByteArray& bytes);
+
+/// The text of bytes in that encoding ("GBK" is the invoicing software's, without the euro sign); nothing if some
+/// bytes do not decode.
+std::optional<QString> decode_strictly(const QByteArray& bytes, const QString& encoding);
+
+/// Why a reading that gave no text is refused, in words for the user: that the encoding is the problem, and which
+/// encodings are read. Ends with the advice to save the file as GBK.
+QString encoding_refusal_text(const TextReading& reading);
+
+/// The advice that ends every refusal for the encoding.
+QString encodings_read_text();
+
+/// The text of a file that the invoicing software wrote: as `read_text` reads it; if it cannot, as if nothing named
+/// the encoding; and if the bytes are valid neither as GBK nor as UTF-8, in the one of the two that keeps more of
+/// them, without the rest. A damaged byte must not hide an issued invoice, which would then be issued again.
+QString read_exchange_text(const QByteArray& bytes);
+
 /// The text with every CR LF and lone CR turned into a line feed.
 QString with_line_feeds(QString text);
 

@@ -3,6 +3,9 @@
 #include "base/decoder.h"
 #include "base/error.h"
 
+#include <QStringList>
+
+#include <algorithm>
 #include <vector>
 
 namespace teskar {
@@ -78,6 +81,33 @@ QByteArray encode_gbk(const QString& text)
     }
     bytes.truncate(static_cast<int>(out - bytes.constData()));
     return bytes;
+}
+
+std::vector<char32_t> characters_without_gbk_code(QStringView text)
+{
+    std::vector<char32_t> found;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t character = text[i].unicode();
+        // GBK has no character beyond U+FFFF.
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            character = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        if (!has_gbk_code(character) && std::ranges::find(found, character) == found.end())
+            found.push_back(character);
+    }
+    return found;
+}
+
+QString shown_characters(const std::vector<char32_t>& characters)
+{
+    QStringList shown;
+    for (const char32_t character : characters) {
+        const QString text = QChar::requiresSurrogates(character) ? QString::fromUcs4(&character, 1)
+                                                                  : QString(QChar(static_cast<char16_t>(character)));
+        shown << QString("“%1”（U+%2）").arg(text, QString::number(character, 16).toUpper().rightJustified(4, '0'));
+    }
+    return shown.join("、");
 }
 
 std::optional<QString> decode_gbk(const QByteArray& bytes)

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace teskar {
 
@@ -12,6 +13,13 @@ bool has_gbk_code(char32_t character);
 
 /// The GBK bytes of the text, without the characters that have no code.
 QByteArray encode_gbk(const QString& text);
+
+/// The characters of the text that GBK has no code for, each once, in their order. A lone surrogate is one of them.
+std::vector<char32_t> characters_without_gbk_code(QStringView text);
+
+/// The characters for a message: “😀”（U+1F600）、“𠀀”（U+20000）. The code point tells a character where the user's
+/// type cannot show it.
+QString shown_characters(const std::vector<char32_t>& characters);
 
 /// The text, or nothing if some byte sequence is not GBK.
 std::optional<QString> decode_gbk(const QByteArray& bytes);

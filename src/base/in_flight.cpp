@@ -64,9 +64,10 @@ QString quoted(const QByteArray& bytes)
     return cut_short(shown);
 }
 
-QString form_key(const QString& result_name)
+/// The word that stands for the form in the record.
+QString form_key(ResultForm form)
 {
-    return QFileInfo(result_name).suffix();
+    return form == ResultForm::xml ? "xml" : "txt";
 }
 
 QString state_line(const QString& key, const FileState& state)
@@ -106,8 +107,7 @@ std::optional<HandedOver> parse(const QString& text)
     if (!reads_back(request.name))
         return std::nullopt;
 
-    const QStringList forms = ProgramFolder::result_names(request.name);
-    std::vector<std::optional<FileState>> results(forms.size());
+    std::optional<FileState> results[std::size(result_forms)];
     for (const QString& line : lines) {
         const QStringList fields = line.trimmed().split(' ', Qt::SkipEmptyParts);
         if (fields.isEmpty())
@@ -116,31 +116,26 @@ std::optional<HandedOver> parse(const QString& text)
             request.taken_back = QDateTime::fromMSecsSinceEpoch(*number(fields[1]));
             continue;
         }
-        const auto form = std::ranges::find_if(forms, [&](const QString& name) { return form_key(name) == fields[0]; });
-        if (form == forms.end())
+        const auto form = std::ranges::find(result_forms, fields[0], form_key);
+        if (form == std::end(result_forms))
             return std::nullopt;
-        auto& result = results[form - forms.begin()];
-        if (result || !(result = parse_state(fields)))
+        auto& result = results[form - std::begin(result_forms)];
+        if (result)
+            return std::nullopt;
+        result = parse_state(fields);
+        if (!result)
             return std::nullopt;
     }
     const auto kept = std::ranges::count_if(results, [](const auto& result) { return result.has_value(); });
-    if (kept == qsizetype(results.size())) {
+    if (kept == std::ssize(results)) {
         request.results.emplace();
-        for (const auto& result : results)
-            request.results->push_back(*result);
-    } else if (kept != 0 || request.taken_back) {
+        for (const ResultForm form : result_forms)
+            (*request.results)[form] = *results[int(form)];
+    } else if (kept != 0) {
+        // A record of the older form may have been taken back since, and then keeps the time of that alone.
         return std::nullopt;
     }
     return request;
-}
-
-/// What each result file of the request holds now, in the order of `result_names`.
-std::vector<FileState> result_states(const ProgramFolder& folder, const QString& name)
-{
-    std::vector<FileState> states;
-    for (const QString& result_name : ProgramFolder::result_names(name))
-        states.push_back(FileState::of(folder.result_dir() + '/' + result_name));
-    return states;
 }
 
 } // namespace
@@ -153,6 +148,23 @@ FileState FileState::of(const QString& path)
     const QByteArray bytes = read_bytes(path);
     return {bytes.size(), info.lastModified().toMSecsSinceEpoch(),
             QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()};
+}
+
+QString result_path(const ProgramFolder& folder, const QString& request_name, ResultForm form)
+{
+    return folder.result_dir() + '/' + ProgramFolder::result_names(request_name)[int(form)];
+}
+
+ResultStates ResultStates::of(const ProgramFolder& folder, const QString& request_name)
+{
+    return {FileState::of(result_path(folder, request_name, ResultForm::xml)),
+            FileState::of(result_path(folder, request_name, ResultForm::text))};
+}
+
+bool HandedOver::changed(const ProgramFolder& folder, ResultForm form) const
+{
+    const QString path = result_path(folder, name, form);
+    return QFileInfo(path).isFile() && (!results || FileState::of(path) != (*results)[form]);
 }
 
 std::optional<HandedOver> InFlight::read() const
@@ -200,7 +212,7 @@ HandedOver InFlight::hand_over(const QString& name)
     }
     if (const auto unjudged = this->name())
         throw Error(fill("无法导入“{}”：{}还记着尚未判断结果的“{}”。", name, file_name, *unjudged));
-    HandedOver request{name, result_states(folder_, name), std::nullopt};
+    HandedOver request{name, ResultStates::of(folder_, name), std::nullopt};
     write(request);
     return request;
 }
@@ -215,9 +227,8 @@ void InFlight::write(const HandedOver& request)
 {
     QStringList lines{request.name};
     if (request.results) {
-        const QStringList forms = ProgramFolder::result_names(request.name);
-        for (std::size_t form = 0; form < request.results->size(); ++form)
-            lines << state_line(form_key(forms[int(form)]), (*request.results)[form]);
+        for (const ResultForm form : result_forms)
+            lines << state_line(form_key(form), (*request.results)[form]);
     }
     if (request.taken_back)
         lines << fill("{} {}", taken_back_key, request.taken_back->toMSecsSinceEpoch());

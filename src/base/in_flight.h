@@ -5,7 +5,6 @@
 #include <QDateTime>
 
 #include <optional>
-#include <vector>
 
 namespace teskar {
 
@@ -20,15 +19,38 @@ struct FileState {
     bool operator==(const FileState&) const = default;
 };
 
+/// The two forms of a result file, in the order of `ProgramFolder::result_names`.
+enum class ResultForm { xml, text };
+inline constexpr ResultForm result_forms[] = {ResultForm::xml, ResultForm::text};
+
+/// Where the invoicing software writes the result of the request of that file name, in that form.
+QString result_path(const ProgramFolder& folder, const QString& request_name, ResultForm form);
+
+/// What the result files of one request held at one moment, by form.
+struct ResultStates {
+    FileState xml;
+    FileState text;
+
+    /// What they hold now. Throws an Error if one exists but cannot be read.
+    static ResultStates of(const ProgramFolder& folder, const QString& request_name);
+    const FileState& operator[](ResultForm form) const { return form == ResultForm::xml ? xml : text; }
+    FileState& operator[](ResultForm form) { return form == ResultForm::xml ? xml : text; }
+    bool operator==(const ResultStates&) const = default;
+};
+
 /// The request that a batch has handed over, as its record keeps it.
 struct HandedOver {
     QString name;
-    /// What each result file of the request held when it was handed over, in the order of `result_names`: a result
-    /// file that differs from that is the software's answer to this hand-off. Nothing for a record of the older form,
-    /// which keeps only the name: any result then counts as the answer.
-    std::optional<std::vector<FileState>> results;
+    /// What the result files of the request held when it was handed over. Nothing for a record of the older form,
+    /// which keeps only the name.
+    std::optional<ResultStates> results;
     /// When the batch took it back from the import folder, by the batch's clock, if it has.
     std::optional<QDateTime> taken_back;
+
+    /// Whether the result file of that form exists and differs from what it held at the hand-over: it is then the
+    /// software's answer to this hand-off. With a record of the older form, any result file is. Throws an Error if
+    /// the file exists but cannot be read.
+    bool changed(const ProgramFolder& folder, ResultForm form) const;
 };
 
 /// The record of the request that a batch has handed to the invoicing software and not yet judged, in

@@ -24,16 +24,17 @@
 namespace teskar {
 namespace {
 
-Error cannot_open(const QString& path, unsigned long reason)
+// Refusals, since the text is all that a user needs: which file, and what the system said.
+Refusal cannot_open(const QString& path, unsigned long reason)
 {
     const QFileInfo file(path);
     const char* form = file.exists() || file.isSymLink() ? "无法打开文件“{}”：{}" : "无法创建文件“{}”：{}";
-    return Error(fill(form, QDir::toNativeSeparators(path), system_reason(reason)));
+    return Refusal(fill(form, QDir::toNativeSeparators(path), system_reason(reason)));
 }
 
-Error cannot_lock(const QString& path, unsigned long reason)
+Refusal cannot_lock(const QString& path, unsigned long reason)
 {
-    return Error(fill("无法锁定文件“{}”：{}", QDir::toNativeSeparators(path), system_reason(reason)));
+    return Refusal(fill("无法锁定文件“{}”：{}", QDir::toNativeSeparators(path), system_reason(reason)));
 }
 
 } // namespace

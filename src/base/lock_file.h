@@ -22,7 +22,7 @@ public:
     LockFile(const LockFile&) = delete;
     LockFile& operator=(const LockFile&) = delete;
 
-    /// True if this object now holds the lock, as it does until `unlock`; false if another holds it. Throws an Error
+    /// True if this object now holds the lock, as it does until `unlock`; false if another holds it. Throws a Refusal
     /// that names the file and the system's reason if it cannot be made, opened or locked.
     bool try_lock();
     /// Gives the lock back, if this object holds it. The file stays.

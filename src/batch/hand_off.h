@@ -4,6 +4,7 @@
 #include "base/program_folder.h"
 #include "jobs/worker_message.h"
 
+#include <chrono>
 #include <optional>
 
 namespace teskar {
@@ -20,25 +21,32 @@ struct HandOff {
     QString text;
 };
 
-/// Moves one request from the queue into the import folder, waits about five minutes at most for the invoicing software
-/// to take it, and reads its answer: a result file, in either form, that differs from what the result files held at
-/// the hand-over, which the record keeps; one that says issued wins. A request whose result says issued is never
-/// handed over, and never queued again, even if the wait was given up a moment before the software took it: it is
-/// filed in the backup folder and counts as issued. A request taken back before any answer says so, on a stop or at
-/// the time-out, stays in hand for `recover_in_flight`, with the time of the take-back, since the software may still
-/// be issuing it. Throws an Error if a move or the reading fails, or if a move would replace a file of the same name;
-/// the request then stays where the last move has put it, and stays in hand for `recover_in_flight`.
+/// How long a hand-off waits for the invoicing software to take a request, and how long after a take-back the answer
+/// to the request that was taken back is still waited for.
+inline constexpr std::chrono::seconds longest_wait{301};
+
+/// Moves one request from the queue into the import folder, waits `longest_wait` at most for the invoicing software to
+/// take it, and reads its answer: a result file, in either form, that differs from what the result files held at the
+/// hand-over, which the record keeps; one that says issued wins, and one that makes no sense yet, as one still being
+/// written, is no answer until it does. A request whose result says issued is never handed over, and never queued
+/// again, even if the wait was given up a moment before the software took it: it is filed in the backup folder and
+/// counts as issued. A request taken back before any answer says so stays in hand for `recover_in_flight`, with the
+/// time of the take-back, since the software may still be issuing it: one taken back on a stop or at the time-out,
+/// and one that the software has taken without an answer that can be read, which goes back to the queue as not
+/// issued. Throws an Error if a move or the reading fails, or if a move would replace a file of the same name; the
+/// request then stays where the last move has put it, and stays in hand for `recover_in_flight`.
 HandOff import_single_file(const QString& xml_file_path, const ProgramFolder& folder, const Clock& clock,
                            MessageSink& sink);
 
 /// Accounts for the request that an earlier run left in hand, wherever it lies, before anything else is handed over:
 /// if it still waits in the import folder, the wait goes on as in `import_single_file`; if the invoicing software has
-/// taken it, it is judged by its answer. If it was taken back into the queue, the software may still be issuing it:
-/// until the software answers, or until 301 seconds have passed since the take-back (and at most 301 seconds from
-/// now), it waits and hands nothing over; a stop then ends the run with the request still in hand. An answer that says
-/// issued files it in the backup folder; otherwise it is handed over as any other. Nothing to judge if no request was
-/// in hand. Throws a Refusal if the record cannot be read, and an Error as `import_single_file` does, or if two of the
-/// folders hold a file of its name; the request then stays in hand.
+/// taken it, it is judged by its answer as there, and without one that can be read it stays in hand. If it was taken
+/// back into the queue, the software may still be issuing it: until the software answers, or until `longest_wait` has
+/// passed since the take-back (and at most `longest_wait` from now), it waits and hands nothing over; a stop then ends
+/// the run with the request still in hand. An answer that says issued files it in the backup folder; otherwise it is
+/// handed over as any other. Nothing to judge if no request was in hand. Throws a Refusal if the record cannot be read,
+/// and an Error as `import_single_file` does, or if two of the folders hold a file of its name; the request then stays
+/// in hand.
 std::optional<HandOff> recover_in_flight(const ProgramFolder& folder, const Clock& clock, MessageSink& sink);
 
 } // namespace teskar

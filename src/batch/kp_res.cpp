@@ -2,7 +2,6 @@
 
 #include "base/encoding.h"
 #include "base/files.h"
-#include "base/gbk.h"
 #include "base/text.h"
 
 #include <algorithm>
@@ -69,14 +68,19 @@ std::optional<KpRes> read_text_form(const QString& content)
 
 std::optional<KpRes> read_kp_res(const QString& filename)
 {
-    QString content = with_line_feeds(decode_gbk_dropping(read_bytes(filename)));
+    QString content = with_line_feeds(read_exchange_text(read_bytes(filename)));
     content.replace("开具结果：", "开具结果:").replace("发票，", invoice_marker);
     return content.contains("<RETURNCODE>") ? read_xml_form(content) : read_text_form(content);
 }
 
+KpRes unreadable_kp_res(const QString& filename)
+{
+    return {0, fill("获取开票结果文件：{0}的开票结果失败！", filename)};
+}
+
 KpRes get_kp_res(const QString& filename)
 {
-    return read_kp_res(filename).value_or(KpRes{0, fill("获取开票结果文件：{0}的开票结果失败！", filename)});
+    return read_kp_res(filename).value_or(unreadable_kp_res(filename));
 }
 
 } // namespace teskar

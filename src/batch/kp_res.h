@@ -16,11 +16,15 @@ struct KpRes {
     bool issued() const { return flag == 1; }
 };
 
-/// Reads a result file in the XML or the text form; the content tells which, not the name. Content that makes no sense
-/// gives flag 0 and a text that names the file. Throws an Error only if the file cannot be read.
+/// Reads a result file in the XML or the text form; the content tells which, not the name. The bytes are read in the
+/// encoding that their byte-order mark or declaration names, or else as UTF-8 or GBK (`read_exchange_text`). Content
+/// that makes no sense gives flag 0 and a text that names the file. Throws an Error only if the file cannot be read.
 KpRes get_kp_res(const QString& filename);
 
 /// The same, but nothing for content that makes no sense, such as a result that is still being written.
 std::optional<KpRes> read_kp_res(const QString& filename);
+
+/// What `get_kp_res` gives for content that makes no sense.
+KpRes unreadable_kp_res(const QString& filename);
 
 } // namespace teskar

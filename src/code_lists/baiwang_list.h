@@ -7,8 +7,8 @@
 // A list of customers or goods as the 百望 software exports it: an XML document.
 namespace teskar {
 
-/// Reads the file as UTF-8 if it declares UTF-8 and is valid as such, and else in whatever encoding its bytes show.
-/// Throws Error if it cannot be read or is not well-formed.
+/// Reads the file as `read_text` reads it. Throws a Refusal if its bytes do not decode in that encoding, and Error if
+/// it cannot be read or is not well-formed.
 pugi::xml_document read_baiwang_list(const QString& path);
 
 } // namespace teskar

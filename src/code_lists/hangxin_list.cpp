@@ -3,41 +3,79 @@
 #include "base/encoding.h"
 #include "base/error.h"
 #include "base/files.h"
-#include "base/gbk.h"
 #include "base/text.h"
+
+#include <algorithm>
 
 namespace teskar {
 namespace {
 
-/// The invoicing software writes GBK. A list that was opened and saved again in an editor may come back as UTF-8:
-/// read as GBK, its last byte of a character swallows the next "~", and every record loses its fields.
-QString decode(const QByteArray& bytes)
+constexpr int header_lines = 3;
+// Beyond these, the box names no more lines.
+constexpr std::size_t lines_named = 10;
+
+QList<QByteArray> byte_lines(QByteArray bytes)
 {
-    static const QByteArray byte_order_mark = "\xEF\xBB\xBF";
-    if (bytes.startsWith(byte_order_mark)) {
-        const auto text = decode_utf8(bytes.mid(byte_order_mark.size()));
-        if (!text)
-            throw Refusal("文件开头标明为UTF-8编码，但其中有不是UTF-8的内容，无法读取。\n"
-                          "请用记事本打开文件，另存为ANSI（GBK）编码后再导入。");
-        return *text;
-    }
-    if (auto gbk = decode_gbk(bytes))
-        return *gbk;
-    if (auto utf8 = decode_utf8(bytes))
-        return *utf8;
-    return decode_gbk_dropping(bytes);
+    // Neither GBK nor UTF-8 has a CR or LF inside a character.
+    QList<QByteArray> lines = bytes.replace("\r\n", "\n").replace('\r', '\n').split('\n');
+    // The last line end starts no further line.
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+/// The invoicing software writes GBK. A list that was opened and saved again in an editor may come back as UTF-8:
+/// read as GBK, its last byte of a character swallows the next "~", and every record loses its fields. A list that
+/// was put together from two files may hold both, and no record of it can be trusted.
+QString list_encoding(const QByteArray& bytes)
+{
+    const EncodingLines lines = encoding_lines(bytes);
+    if (lines.gbk > 0 && lines.utf8 > 0)
+        throw Refusal(encoding_refusal_text({.gbk_line = lines.gbk, .utf8_line = lines.utf8}));
+    return lines.utf8 > 0 ? "UTF-8" : "GBK";
+}
+
+QString named_lines(const std::vector<UnreadRecord>& unread)
+{
+    QStringList named;
+    for (std::size_t i = 0; i < std::min(unread.size(), lines_named); ++i)
+        named << fill("第{}行（{}）", unread[i].line, unread[i].reason);
+    return named.join("、") + (unread.size() > lines_named ? "等" : "");
 }
 
 } // namespace
 
 HangxinList read_hangxin_list(const QString& path)
 {
-    constexpr int header_lines = 3;
-    QStringList lines = with_line_feeds(decode(read_bytes(path))).split('\n');
-    // The last line end starts no further line.
-    if (lines.last().isEmpty())
-        lines.removeLast();
-    return {.holds_customers = lines.value(0).mid(1).startsWith("客户编码"), .records = lines.mid(header_lines)};
+    const QByteArray bytes = read_bytes(path);
+    HangxinList list;
+    QStringList lines;
+    if (const TextReading reading = read_text(bytes); reading.named == TextReading::Named::by_mark) {
+        if (!reading.text)
+            throw Refusal(encoding_refusal_text(reading));
+        lines = with_line_feeds(*reading.text).split('\n');
+        if (lines.last().isEmpty())
+            lines.removeLast();
+    } else {
+        const QString encoding = list_encoding(bytes);
+        const QList<QByteArray> raw = byte_lines(bytes);
+        for (int i = 0; i < raw.size(); ++i) {
+            std::optional<QString> line = decode_strictly(raw[i], encoding);
+            // A stray lead byte before a separator makes a character with its first "~", and the record loses a
+            // field for a reason that is not the one it would be skipped for.
+            if (line && line->count("~~") != raw[i].count("~~"))
+                line.reset();
+            if (!line && i == 0)
+                throw Refusal(encoding_refusal_text({.encoding = encoding}));
+            if (!line && i >= header_lines)
+                list.unread.push_back({.line = i + 1, .reason = fill("不是有效的{}编码", encoding)});
+            else
+                lines << line.value_or("");
+        }
+    }
+    list.holds_customers = lines.value(0).mid(1).startsWith("客户编码");
+    list.records = lines.mid(header_lines);
+    return list;
 }
 
 std::optional<QStringList> hangxin_fields(const QString& record)
@@ -48,8 +86,13 @@ std::optional<QStringList> hangxin_fields(const QString& record)
     return fields;
 }
 
-QString nothing_stored_text(const QString& kind, qsizetype skipped, int field_count)
+QString nothing_stored_text(const QString& kind, qsizetype skipped, int field_count,
+                            const std::vector<UnreadRecord>& unread)
 {
+    if (!unread.empty())
+        return fill(
+            "导入失败，没有导入任何{}：{}条记录的编码无法读取，{}条记录少于{}个字段。\n无法读取的记录：{}。\n{}", kind,
+            unread.size(), skipped, field_count, named_lines(unread), encodings_read_text());
     if (skipped == 0)
         return fill("导入失败，文件中没有{}记录。", kind);
     return fill("导入失败，文件中的{1}条记录都少于{2}个字段，没有导入任何{0}。\n"
@@ -57,9 +100,14 @@ QString nothing_stored_text(const QString& kind, qsizetype skipped, int field_co
                 kind, skipped, field_count);
 }
 
-QString stored_text(const QString& done, qsizetype stored, qsizetype skipped, int field_count)
+QString stored_text(const QString& done, qsizetype stored, qsizetype skipped, int field_count,
+                    const std::vector<UnreadRecord>& unread)
 {
-    return fill("{}，共导入{}条，跳过{}条（少于{}个字段）。\n如有重复，则替换。", done, stored, skipped, field_count);
+    const QString unread_text =
+        unread.empty() ? QString()
+                       : fill("\n另有{}条记录的编码无法读取，没有导入：{}。", unread.size(), named_lines(unread));
+    return fill("{}，共导入{}条，跳过{}条（少于{}个字段）。{}\n如有重复，则替换。", done, stored, skipped, field_count,
+                unread_text);
 }
 
 } // namespace teskar

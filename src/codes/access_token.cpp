@@ -19,29 +19,28 @@ constexpr auto cache_name = "my_token.txt";
 /// Keeps the sum with the current time from overflowing.
 constexpr qint64 longest_life = qint64(1) << 60;
 
-/// One line of ASCII, with a blank after every comma and colon. `digits` is the same value as
-/// parse_json_keeping_digits reads it, whose texts give a number too large for `Json` its own digits.
-std::string spaced_json(const Json& value, const Json& digits)
+/// One line of ASCII, with a blank after every comma and colon. A number that parse_json_keeping_digits has kept comes
+/// with its own digits.
+std::string spaced_json(const Json& value)
 {
-    if (value.is_number() && digits.is_string())
-        return digits.get<std::string>();
+    if (const auto digits = long_whole_digits(value))
+        return digits->toStdString();
     if (!value.is_structured())
         return value.dump(-1, ' ', true);
     std::string members;
-    auto kept = digits.begin();
     for (const auto& member : value.items()) {
         if (!members.empty())
             members += ", ";
         if (value.is_object())
             members += Json(member.key()).dump(-1, ' ', true) + ": ";
-        members += spaced_json(member.value(), *kept++);
+        members += spaced_json(member.value());
     }
     return value.is_object() ? '{' + members + '}' : '[' + members + ']';
 }
 
-void write_cache(const QString& path, const Json& reply, const Json& digits)
+void write_cache(const QString& path, const Json& reply)
 {
-    const QByteArray bytes = QByteArray::fromStdString(spaced_json(reply, digits));
+    const QByteArray bytes = QByteArray::fromStdString(spaced_json(reply));
     QSaveFile file(path);
     const bool written = file.open(QIODevice::WriteOnly) && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner) &&
                          file.write(bytes) == bytes.size() && file.commit();
@@ -53,6 +52,9 @@ void write_cache(const QString& path, const Json& reply, const Json& digits)
 /// that the sum neither overflows nor wraps round to the past. Throws if the lifetime is no number.
 Json limit_time(qint64 now, const Json& expires_in)
 {
+    // Beyond 64 bits, and so beyond the longest.
+    if (const auto digits = long_whole_digits(expires_in))
+        return now + (digits->startsWith('-') ? -longest_life : longest_life);
     if (expires_in.is_number_unsigned())
         return now + qint64(std::min(expires_in.get<std::uint64_t>(), std::uint64_t(longest_life)));
     if (expires_in.is_number_integer())
@@ -64,10 +66,9 @@ Json limit_time(qint64 now, const Json& expires_in)
 std::optional<QString> get_local_token(const QString& path, const Clock& clock)
 {
     try {
-        const QByteArray bytes = read_bytes(path);
-        const Json cache = parse_json(bytes);
+        const Json cache = parse_json_keeping_digits(read_bytes(path));
         if (static_cast<double>(clock.now().toSecsSinceEpoch()) <= cache.at("limit_time").get<double>())
-            return json_text(parse_json_keeping_digits(bytes).at("access_token"));
+            return json_text(cache.at("access_token"));
     } catch (const std::exception&) {
     }
     return std::nullopt;
@@ -93,14 +94,12 @@ QString get_web_token(const PlatformCredentials& credentials, const QString& pat
     const HttpFields form = {{"client_id", credentials.app_key},
                              {"client_secret", credentials.app_secret},
                              {"grant_type", "client_credentials"}};
-    const QByteArray body = answer_body(HttpClient().post_form(token_request(installation), form));
-    Json reply = parse_json(body);
-    Json digits = parse_json_keeping_digits(body);
+    Json reply = parse_json_keeping_digits(answer_body(HttpClient().post_form(token_request(installation), form)));
 
     // A reply without a token must not reach the cache, where it would block every call until it expires.
-    QString token = json_text(digits.at("access_token"));
-    digits["limit_time"] = reply["limit_time"] = limit_time(clock.now().toSecsSinceEpoch(), reply.at("expires_in"));
-    write_cache(path, reply, digits);
+    QString token = json_text(reply.at("access_token"));
+    reply["limit_time"] = limit_time(clock.now().toSecsSinceEpoch(), reply.at("expires_in"));
+    write_cache(path, reply);
     return token;
 }
 

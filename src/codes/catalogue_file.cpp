@@ -1,7 +1,7 @@
 #include "codes/catalogue_file.h"
 
+#include "base/encoding.h"
 #include "base/error.h"
-#include "base/gbk.h"
 #include "base/text.h"
 #include "code_lists/xml_nodes.h"
 
@@ -76,9 +76,13 @@ private:
 
 } // namespace
 
-std::vector<CatalogueEntry> read_catalogue_entries(const QByteArray& gbk_xml)
+std::vector<CatalogueEntry> read_catalogue_entries(const QByteArray& xml)
 {
-    pugi::xml_document document = parse_xml(decode_gbk_dropping(gbk_xml));
+    // A value that lost a byte, or was read in another encoding than it was written in, would replace a good one.
+    const TextReading reading = read_text(xml);
+    if (!reading.text)
+        throw Refusal(encoding_refusal_text(reading));
+    pugi::xml_document document = parse_xml(*reading.text);
     EntryCollector collector;
     document.traverse(collector);
     std::vector<CatalogueEntry> entries = collector.entries();

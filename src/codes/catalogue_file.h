@@ -19,8 +19,9 @@ struct CatalogueEntry {
     Value pid;    ///< the code of the parent entry
 };
 
-/// The entries of a catalogue file that are no summary items, in its order.
-/// Throws Error if it is not well-formed, or if some entry lacks one of its elements.
-std::vector<CatalogueEntry> read_catalogue_entries(const QByteArray& gbk_xml);
+/// The entries of a catalogue file that are no summary items, in its order. The file is read in the encoding that its
+/// byte-order mark or declaration names, and else as GBK or UTF-8 (`read_text`). Throws a Refusal if it does not
+/// decode so, and Error if it is not well-formed, or if some entry lacks one of its elements.
+std::vector<CatalogueEntry> read_catalogue_entries(const QByteArray& xml);
 
 } // namespace teskar

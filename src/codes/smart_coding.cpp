@@ -24,23 +24,21 @@ bool is_code(const QString& spbm)
 /// proposes something that is no code.
 SmartCodes read_search_reply(const QByteArray& body, const QStringList& spmc_list)
 {
-    const Json reply = parse_json(body);
+    // Codes and a quota that the service sends as numbers keep their digits.
+    const Json reply = parse_json_keeping_digits(body);
     if (reply.at("code") != success_code)
         throw Error("接口获取数据失败。");
-    // Codes that the service sends as numbers keep their digits.
-    const Json digits = parse_json_keeping_digits(body);
     const QSet<QString> asked(spmc_list.begin(), spmc_list.end());
-    SmartCodes found{json_text(digits.at("smart_spbm_amount"))};
-    const auto& entries = reply.at("data").get_ref<const Json::array_t&>();
-    for (std::size_t index = 0; index < entries.size(); ++index) {
-        if (entries[index].size() != 2)
+    SmartCodes found{json_text(reply.at("smart_spbm_amount"))};
+    for (const Json& entry : reply.at("data").get_ref<const Json::array_t&>()) {
+        if (entry.size() != 2)
             throw Error("接口返回数据错误。");
-        const auto& codes = digits.at("data").at(index).at(1).get_ref<const Json::array_t&>();
+        const auto& codes = entry.at(1).get_ref<const Json::array_t&>();
         const QString spbm = codes.empty() ? QString() : json_text(codes.front());
         if (!is_code(spbm))
             throw Error("接口返回的商品编码不是数字。");
         // An answer about goods that nobody asked about must not reach the library.
-        if (QString spmc = json_string(entries[index].at(0)); asked.contains(spmc))
+        if (QString spmc = json_string(entry.at(0)); asked.contains(spmc))
             found.spbm_spmc_list.push_back({spbm, std::move(spmc)});
     }
     return found;
@@ -51,12 +49,12 @@ QString read_quota_reply(const QByteArray& body)
 {
     if (trim(QString::fromUtf8(body)) == "Unauthorized Access")
         throw Refusal("账号或密码错误。");
-    const Json reply = parse_json(body);
+    const Json reply = parse_json_keeping_digits(body);
     if (reply.is_object() && !reply.contains("code"))
         throw Refusal("接口返回数据错误。");
     if (reply.at("code") != success_code)
         throw Refusal("接口获取数据失败。" + json_string(reply.at("msg")));
-    return json_text(parse_json_keeping_digits(body).at("data").at("smart_spbm_amount"));
+    return json_text(reply.at("data").at("smart_spbm_amount"));
 }
 
 } // namespace

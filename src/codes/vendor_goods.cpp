@@ -109,11 +109,11 @@ QString read_hx_spbm(const ProgramFolder& folder, const QString& filepath)
             goods.push_back(hangxin_goods(*fields));
     }
     if (goods.empty())
-        throw Refusal(nothing_stored_text("商品", skipped, hangxin_field_count));
+        throw Refusal(nothing_stored_text("商品", skipped, hangxin_field_count, list.unread));
     const auto stored = std::ssize(goods);
     Database db(folder.database());
     replace_goods_with_short_names(db, std::move(goods));
-    return stored_text("导入完成", stored, skipped, hangxin_field_count);
+    return stored_text("导入完成", stored, skipped, hangxin_field_count, list.unread);
 }
 
 QString read_bw_spbm(const ProgramFolder& folder, const QString& filepath)

@@ -1,6 +1,7 @@
 #include "customers/paste_parser.h"
 
 #include "base/error.h"
+#include "base/gbk.h"
 #include "base/text.h"
 #include "customers/paste_keywords.h"
 #include "customers/paste_patterns.h"
@@ -16,6 +17,31 @@ void brackets_to_labels(QString& text, QChar open, QChar close)
 {
     if (text.count(close) >= 2)
         text.replace(open, '\n').replace(close, ':');
+}
+
+/// Drops what the other readers drop, save the white space that parts the values: a zero-width space or a NUL inside
+/// a name would end it there.
+QString without_invisible(QString pasted)
+{
+    static const QRegularExpression invisible = regex(R"([\x{0}-\x{8}\x{E}-\x{1B}\x{7F}\x{200B}])");
+    return pasted.remove(invisible);
+}
+
+/// The patterns know only the characters of GBK, and would end a name at any other. The invoicing software could not
+/// take it either.
+void refuse_what_gbk_lacks(const QString& text)
+{
+    static const QRegularExpression white_space = regex(R"(\s)");
+    for (const QString& line : text.split('\n')) {
+        const std::vector missing = characters_without_gbk_code(QString(line).remove(white_space));
+        if (missing.empty())
+            continue;
+        throw Refusal(
+            fill("添加失败：“{}”中有GBK编码没有的字符{}。开票软件使用GBK编码，写不进这样的字符，发票上会缺字。\n"
+                 "请删去这样的字符或换成GBK中有的字，再添加。生僻字无法替换的，这位客户的发票请在开票软件中"
+                 "手工开具。",
+                 trim(line), shown_characters(missing)));
+    }
 }
 
 QString normalised(const QString& pasted)
@@ -51,7 +77,9 @@ Customer parse_pasted_customer(const QString& pasted)
     if (pasted.toUcs4().size() > longest_paste)
         throw Refusal("内容长度过长，请手动添加。");
 
-    const QString text = normalised(pasted);
+    const QString visible = without_invisible(pasted);
+    refuse_what_gbk_lacks(visible);
+    const QString text = normalised(visible);
     const bool labelled = text.count(':') >= 2 || text.count(u'：') >= 2;
     std::optional<Customer> customer = labelled ? match_labelled(text) : match_positional(text);
     if (!customer)

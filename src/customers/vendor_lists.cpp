@@ -32,7 +32,7 @@ HangxinCustomers read_hx_khbm(const QString& path)
     if (!list.holds_customers)
         throw Refusal(wrong_kind_text);
 
-    HangxinCustomers read;
+    HangxinCustomers read{.unread = list.unread};
     for (const QString& record : list.records) {
         const auto fields = hangxin_fields(record);
         if (!fields)
@@ -48,13 +48,13 @@ HangxinCustomers read_hx_khbm(const QString& path)
                                                   fields->at(hx_address), fields->at(hx_bank), fields->at(hx_email)}));
     }
     if (read.customers.empty())
-        throw Refusal(nothing_stored_text("客户", read.skipped, hx_field_count));
+        throw Refusal(nothing_stored_text("客户", read.skipped, hx_field_count, read.unread));
     return read;
 }
 
 QString HangxinCustomers::report() const
 {
-    return stored_text("导入成功", std::ssize(customers), skipped, hx_field_count);
+    return stored_text("导入成功", std::ssize(customers), skipped, hx_field_count, unread);
 }
 
 std::vector<Customer> read_bw_khbm(const QString& path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "code_lists/hangxin_list.h"
 #include "customers/customer.h"
 
 #include <vector>
@@ -9,8 +10,10 @@
 // They throw Refusal for a file of another kind, and Error for one that is broken or cannot be read.
 namespace teskar {
 
-/// The customers of a 航信 text export, and how many records it passed over for having fewer than seven fields.
+/// The customers of a 航信 text export, how many records it passed over for having fewer than seven fields, and those
+/// whose bytes do not decode.
 struct HangxinCustomers {
+    std::vector<UnreadRecord> unread;
     std::vector<Customer> customers;
     qsizetype skipped = 0;
 

@@ -2,10 +2,12 @@
 
 #include "base/text.h"
 #include "issuing/exchange.h"
+#include "storage/database.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
+#include <chrono>
 
 namespace teskar {
 namespace {
@@ -20,6 +22,31 @@ bool check_pdf(const MailContext& context, const LoggedInvoice& invoice, Message
     return false;
 }
 
+/// Stores that the server has taken the mail of the invoices. Another connection that keeps the database locked is
+/// waited for as long as the context allows; then the job stops with a message that tells the user not to mail them
+/// again, since nothing else will.
+void record_taken_mail(const MailContext& context, InvoiceLog& log, std::span<const LoggedInvoice> invoices,
+                       const QString& email, const MailResult& result, MessageSink& sink)
+{
+    const auto began = std::chrono::steady_clock::now();
+    for (bool told = false;; told = true) {
+        try {
+            return log.record_mail(invoices, result);
+        } catch (const DatabaseLocked& locked) {
+            if (!told)
+                sink.notice("数据库正被其他程序占用，等待记录邮件发送结果……");
+            if (std::chrono::steady_clock::now() - began >= context.record_wait) {
+                QStringList numbers;
+                for (const LoggedInvoice& invoice : invoices)
+                    numbers << invoice.invoice_number;
+                throw Refusal(fill("发票{}的邮件已发送至{}，但发送结果未能记入数据库：{}\n请勿再次发送此发票的邮件。",
+                                   numbers.join("、"), email, locked.text()));
+            }
+            context.clock.pause(std::chrono::seconds(1));
+        }
+    }
+}
+
 /// Sends one mail with the PDFs of the invoices. `attached` is how the result line describes them.
 void send_pdfs(const MailContext& context, InvoiceLog& log, std::span<const LoggedInvoice> invoices,
                const QString& email, const QString& attached, MessageSink& sink)
@@ -27,17 +54,23 @@ void send_pdfs(const MailContext& context, InvoiceLog& log, std::span<const Logg
     QStringList paths;
     for (const LoggedInvoice& invoice : invoices)
         paths << invoice.pdf_path();
-    // Before the goodbye to the server, which may take long and may be cut short by a kill: the stored result is what
-    // prevents a second mail, so nothing that can fail comes before it.
-    send_email(context.mail, email, context.folder, paths, [&](const MailResult& result) {
+    const auto settle = [&](const MailResult& result) {
         const QString line = fill("收件人:{},{}。{}。", email, attached,
                                   result.sent        ? "发送成功"
                                   : result.uncertain ? mail_uncertain_text
                                                      : "发送失败");
         sink.notice(line);
-        log.record_mail(invoices, result);
+        // Before the goodbye to the server, which may take long and may be cut short by a kill: the stored result is
+        // what prevents a second mail, so nothing that can fail comes before it.
+        if (result.sent)
+            record_taken_mail(context, log, invoices, email, result, sink);
+        else
+            log.record_mail(invoices, result);
         write_log(context.folder, send_email_log_file, line, context.clock.now());
-    });
+    };
+    send_email(
+        context.mail, email, context.folder, paths,
+        {.before_end = [&](const MailResult& unknown) { log.record_mail(invoices, unknown); }, .settle = settle});
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "issuing/invoice_log.h"
 #include "jobs/worker_message.h"
 
+#include <chrono>
+
 namespace teskar {
 
 /// Followed by the path.
@@ -14,10 +16,15 @@ struct MailContext {
     ProgramFolder folder;
     const Clock& clock;
     MailSettings mail;
+    /// How long the record of a mail that the server has taken may wait for another connection's lock on the
+    /// database: as long as the server may have taken to answer.
+    std::chrono::milliseconds record_wait = std::chrono::minutes(10);
 };
 
-/// Mails the PDF of an invoice to its buyer, and reports, stores and logs the result. A missing PDF is only reported
-/// and logged. Throws Error if the network, the database or the log fails.
+/// Mails the PDF of an invoice to its buyer, and reports, stores and logs the result. Before the end of the mail goes
+/// out, the invoice is stored as mailed with unknown fate, so that a kill while the server weighs the mail leaves
+/// that. A missing PDF is only reported and logged. Throws Error if the network, the database or the log fails, and
+/// a Refusal that names the invoice as mailed if its record still cannot be written after `record_wait`.
 void mail_to_buyer(const MailContext& context, InvoiceLog& log, const LoggedInvoice& invoice, MessageSink& sink);
 
 /// A line break and a line that says how many downloaded invoices still wait for their mail, which 自动发邮件 sends;

@@ -44,7 +44,7 @@ const XmlField& IssuedRequest::head(std::string_view field) const
 
 std::optional<IssuedRequest> parse_invoice_xml_file(const QString& xml_file)
 {
-    const std::optional<XmlElement> root = read_gbk_xml(xml_file);
+    const std::optional<XmlElement> root = read_exchange_xml(xml_file);
     if (!root || root->name != "business" || !has_children(*root, {"REQUEST_COMMON_FPKJ"}))
         return std::nullopt;
     const XmlElement& body = root->children.front();

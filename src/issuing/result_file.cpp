@@ -44,7 +44,7 @@ std::optional<QString> read_open_date(const QString& kprq)
 
 std::optional<ResData> parse_res_file(const QString& res_file)
 {
-    const std::optional<XmlElement> root = read_gbk_xml(res_file);
+    const std::optional<XmlElement> root = read_exchange_xml(res_file);
     const XmlElement* response = root ? find_issued_response(*root) : nullptr;
     if (!response)
         return std::nullopt;
@@ -78,7 +78,7 @@ bool is_being_written(const QString& res_file, const QDateTime& now)
         return false;
     // Either way round, for a clock that is a little ahead of the disk's or behind it.
     const qint64 age = file.lastModified().msecsTo(now);
-    return std::abs(age) < std::chrono::milliseconds(writing_time).count() && !read_gbk_xml(res_file);
+    return std::abs(age) < std::chrono::milliseconds(writing_time).count() && !read_exchange_xml(res_file);
 }
 
 } // namespace teskar

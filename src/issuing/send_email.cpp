@@ -69,19 +69,22 @@ bool looks_like_address(const QString& text)
 }
 
 MailResult send_email(const MailSettings& mail, const QString& to_addr, const ProgramFolder& folder,
-                      const QStringList& attachment_filepath_list, const MailSettle& settle)
+                      const QStringList& attachment_filepath_list, const MailSteps& steps)
 {
     bool settling = false;
     const auto settled = [&](MailResult result) {
         settling = true;
-        if (settle)
-            settle(result);
+        if (steps.settle)
+            steps.settle(result);
         return result;
     };
     const MailResult sent{.sent = true, .tip = mail_sent_text};
+    const MailResult uncertain{.uncertain = true, .tip = mail_uncertain_text};
     try {
         const QString recipient = clean_recipient(to_addr);
-        const SmtpAccount account = smtp_account(mail);
+        SmtpAccount account = smtp_account(mail);
+        if (steps.prompt_verdict)
+            account.data_timeout = account.timeout;
         const SmtpOutcome outcome = smtp_send(
             account, recipient,
             [&] {
@@ -91,7 +94,12 @@ MailResult send_email(const MailSettings& mail, const QString& to_addr, const Pr
                                    .body = mail.message_body,
                                    .attachments = read_attachments(folder, attachment_filepath_list)});
             },
-            [&] { settled(sent); });
+            [&] { settled(sent); },
+            [&] {
+                settling = true;
+                if (steps.before_end)
+                    steps.before_end(uncertain);
+            });
         switch (outcome) {
         case SmtpOutcome::accepted:
             return sent;
@@ -100,7 +108,7 @@ MailResult send_email(const MailSettings& mail, const QString& to_addr, const Pr
         case SmtpOutcome::mail_refused:
             return settled({.tip = "邮件发送失败"});
         case SmtpOutcome::uncertain:
-            return settled({.uncertain = true, .tip = mail_uncertain_text});
+            return settled(uncertain);
         }
         throw Error("未知的发送结果。");
     } catch (const Refusal& refusal) {

@@ -38,15 +38,26 @@ inline constexpr auto mail_uncertain_text = "发送结果未知，邮件可能�
 /// What is done with the result of a mail, as soon as it is known.
 using MailSettle = std::function<void(const MailResult&)>;
 
+/// What a caller does during the sending, and how long it waits. What the two steps throw reaches the caller.
+struct MailSteps {
+    /// Called with the result of a mail of unknown fate just before the end of the mail goes out: from then on the
+    /// server may take it, whatever is heard of it, so that what this stores holds if nothing more is ever heard.
+    MailSettle before_end;
+    /// Gets the result before it is returned, and that of a sent mail before the goodbye to the server, so that what
+    /// it stores holds however the connection ends.
+    MailSettle settle;
+    /// Whether the server may weigh the whole mail no longer than it may take for every other answer, instead of the
+    /// ten minutes of a job: for a caller that blocks the window meanwhile.
+    bool prompt_verdict = false;
+};
+
 /// Whether the text begins like an address. What follows is left to the server.
 bool looks_like_address(const QString& text);
 
 /// Sends one mail to one recipient, with files of the program folder attached, and blocks until it is done.
 /// A bad address or port, a missing attachment, whatever the server refuses and a mail without a verdict are results.
-/// `settle` gets the result before it is returned, and that of a sent mail before the goodbye to the server, so that
-/// what it stores holds however the connection ends. What it throws reaches the caller.
 /// Throws Error if the network or TLS fails, or an attachment cannot be read.
 MailResult send_email(const MailSettings& mail, const QString& to_addr, const ProgramFolder& folder,
-                      const QStringList& attachment_filepath_list, const MailSettle& settle = {});
+                      const QStringList& attachment_filepath_list, const MailSteps& steps = {});
 
 } // namespace teskar

@@ -3,7 +3,6 @@
 #include "base/encoding.h"
 #include "base/error.h"
 #include "base/files.h"
-#include "base/gbk.h"
 
 #include <QXmlStreamReader>
 
@@ -37,7 +36,7 @@ XmlField XmlElement::field(const char* child_name) const
     return child == children.end() ? XmlField() : child->text;
 }
 
-std::optional<XmlElement> read_gbk_xml(const QString& path)
+std::optional<XmlElement> read_exchange_xml(const QString& path)
 {
     QByteArray bytes;
     try {
@@ -47,7 +46,7 @@ std::optional<XmlElement> read_gbk_xml(const QString& path)
     }
 
     // Qt's reader, because pugixml lets a bare "&" or a second root pass, and a damaged file must be refused.
-    QXmlStreamReader xml(with_line_feeds(decode_gbk_dropping(bytes)));
+    QXmlStreamReader xml(with_line_feeds(read_exchange_text(bytes)));
     if (!xml.readNextStartElement())
         return std::nullopt;
     XmlElement root = read_element(xml, 0);

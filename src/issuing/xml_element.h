@@ -20,8 +20,8 @@ struct XmlElement {
     XmlField field(const char* child_name) const;
 };
 
-/// The root of an XML file in GBK, whatever its declaration says. Bytes that are not GBK are dropped.
+/// The root of an XML file of the invoicing software, read as `read_exchange_text` reads it.
 /// Nothing if the file cannot be read or is not well-formed.
-std::optional<XmlElement> read_gbk_xml(const QString& path);
+std::optional<XmlElement> read_exchange_xml(const QString& path);
 
 } // namespace teskar

@@ -3,12 +3,16 @@
 #include "base/decimal.h"
 #include "base/error.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace teskar {
 namespace {
+
+/// Marks the binary values that hold a long whole number's digits. A JSON text yields no binary value of its own.
+constexpr std::uint64_t digits_subtype = 10;
 
 /// Builds the value as the library's own reader does, but keeps the digits of a whole number that is too large for
 /// 64 bits, which the library reads as a double. A repeated member keeps its first place and takes the last value.
@@ -25,7 +29,7 @@ public:
     {
         if (text.find_first_of(".eE") != string_t::npos)
             return add(value);
-        return add(text);
+        return add(Json::binary(Json::binary_t::container_type(text.begin(), text.end()), digits_subtype));
     }
 
     bool string(string_t& value) override { return add(value); }
@@ -111,6 +115,14 @@ Json parse_json_keeping_digits(const QByteArray& bytes)
     return json;
 }
 
+std::optional<QString> long_whole_digits(const Json& value)
+{
+    if (!value.is_binary() || !value.get_binary().has_subtype() || value.get_binary().subtype() != digits_subtype)
+        return std::nullopt;
+    const Json::binary_t& digits = value.get_binary();
+    return QString::fromLatin1(reinterpret_cast<const char*>(digits.data()), qsizetype(digits.size()));
+}
+
 QString json_string(const Json& value)
 {
     return QString::fromStdString(value.get<std::string>());
@@ -118,6 +130,8 @@ QString json_string(const Json& value)
 
 QString json_text(const Json& value)
 {
+    if (auto digits = long_whole_digits(value))
+        return *std::move(digits);
     // The library writes a large or small double with an exponent, as 1e+20.
     if (value.is_number_float())
         return Decimal::from_double(value.get<double>()).plain_text();

@@ -17,9 +17,13 @@ using Json = nlohmann::ordered_json;
 Json parse_json(const QByteArray& bytes);
 
 /// As parse_json, except that a whole number too large for 64 bits, which `Json` holds only as a double near it, comes
-/// as the text of its digits. For showing a number as the sender wrote it; read anything else with parse_json, since
-/// here such a number would pass for a text.
+/// with its digits, as a binary value that `long_whole_digits` reads. It passes neither for a text nor for a number,
+/// so one reading serves for the digits and for everything else.
 Json parse_json_keeping_digits(const QByteArray& bytes);
+
+/// The digits, with a minus sign for a negative one, of a whole number that parse_json_keeping_digits has kept; nothing
+/// for any other value.
+std::optional<QString> long_whole_digits(const Json& value);
 
 /// A text as it stands. Throws for anything else.
 QString json_string(const Json& value);

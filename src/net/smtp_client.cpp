@@ -21,14 +21,17 @@ struct Exchange {
     const SmtpAccount& account;
     const std::function<QByteArray()>& compose;
     const std::function<void()>& on_accepted;
+    const std::function<void()>& before_end;
     SilenceWatch silence;
     int last_reply = 0;
     bool logged_in = false;
     bool login_skipped = false;
+    bool whole_message_sent = false;
     bool awaiting_verdict = false; ///< the whole message has gone, and the server has not answered its end yet
     bool message_accepted = false;
+    bool message_refused = false;
     std::istringstream message{};
-    std::exception_ptr caller_error; ///< of `compose` or `on_accepted`
+    std::exception_ptr caller_error; ///< of `compose`, `before_end` or `on_accepted`
 
     /// From now on the server may stay silent for `limit`.
     void allow_silence(std::chrono::milliseconds limit)
@@ -38,22 +41,30 @@ struct Exchange {
     }
 };
 
-/// The first line of the answer to the end of the message decides its fate.
-bool take_verdict(Exchange& exchange, int reply)
+/// Runs one of the caller's steps. What it throws is kept for the caller, and then the transfer has to stop: false.
+bool caller_step(Exchange& exchange, const std::function<void()>& step)
 {
-    exchange.awaiting_verdict = false;
-    exchange.allow_silence(exchange.account.timeout);
-    if (reply < 200 || reply >= 300)
-        return true;
-    exchange.message_accepted = true;
     try {
-        if (exchange.on_accepted)
-            exchange.on_accepted();
+        if (step)
+            step();
+        return true;
     } catch (...) {
         exchange.caller_error = std::current_exception();
         return false;
     }
-    return true;
+}
+
+/// The first line of the answer to the end of the message decides its fate, whatever the lines after it say.
+bool take_verdict(Exchange& exchange, int reply)
+{
+    exchange.awaiting_verdict = false;
+    exchange.allow_silence(exchange.account.timeout);
+    if (reply < 200 || reply >= 300) {
+        exchange.message_refused = true;
+        return true;
+    }
+    exchange.message_accepted = true;
+    return caller_step(exchange, exchange.on_accepted);
 }
 
 std::size_t note_reply(char* line, std::size_t /*one*/, std::size_t size, void* user)
@@ -77,12 +88,8 @@ int prepare_message(void* user, char* /*ip*/, char* /*local_ip*/, int /*port*/, 
     exchange.login_skipped = !exchange.logged_in;
     if (exchange.login_skipped)
         return CURL_PREREQFUNC_ABORT;
-    try {
-        exchange.message.str(exchange.compose().toStdString());
-    } catch (...) {
-        exchange.caller_error = std::current_exception();
+    if (!caller_step(exchange, [&] { exchange.message.str(exchange.compose().toStdString()); }))
         return CURL_PREREQFUNC_ABORT;
-    }
     exchange.silence.restart();
     return CURL_PREREQFUNC_OK;
 }
@@ -92,7 +99,10 @@ std::size_t read_message(char* buffer, std::size_t size, std::size_t count, void
     auto& exchange = *static_cast<Exchange*>(user);
     const std::streamsize read = exchange.message.readsome(buffer, static_cast<std::streamsize>(size * count));
     // The end of the message follows, and then the long wait for the server's verdict.
-    if (read == 0 && !exchange.awaiting_verdict && !exchange.message_accepted) {
+    if (read == 0 && !exchange.whole_message_sent) {
+        if (!caller_step(exchange, exchange.before_end))
+            return CURL_READFUNC_ABORT;
+        exchange.whole_message_sent = true;
         exchange.awaiting_verdict = true;
         exchange.allow_silence(exchange.account.data_timeout);
     }
@@ -141,10 +151,13 @@ void set_callbacks(CurlHandle& curl, Exchange& exchange)
 } // namespace
 
 SmtpOutcome smtp_send(const SmtpAccount& account, const QString& recipient, const std::function<QByteArray()>& compose,
-                      const std::function<void()>& on_accepted)
+                      const std::function<void()>& on_accepted, const std::function<void()>& before_end)
 {
-    Exchange exchange{
-        .account = account, .compose = compose, .on_accepted = on_accepted, .silence = SilenceWatch(account.timeout)};
+    Exchange exchange{.account = account,
+                      .compose = compose,
+                      .on_accepted = on_accepted,
+                      .before_end = before_end,
+                      .silence = SilenceWatch(account.timeout)};
     CurlList recipients;
     recipients.append(envelope_address(recipient).toLatin1());
 
@@ -171,12 +184,13 @@ SmtpOutcome smtp_send(const SmtpAccount& account, const QString& recipient, cons
     const CURLcode code = curl.perform();
     if (exchange.caller_error)
         std::rethrow_exception(exchange.caller_error);
-    if (code == CURLE_OK || exchange.message_accepted) {
-        if (!exchange.message_accepted && on_accepted)
-            on_accepted();
+    // Only the verdict tells: libcurl judges a reply by its last line, and takes a transfer that ended well for a mail
+    // that was taken.
+    if (exchange.message_accepted)
         return SmtpOutcome::accepted;
-    }
-    if (exchange.awaiting_verdict)
+    if (exchange.message_refused)
+        return SmtpOutcome::mail_refused;
+    if (exchange.whole_message_sent)
         return SmtpOutcome::uncertain;
     if (!exchange.logged_in && login_was_refused(code, exchange))
         return SmtpOutcome::login_refused;

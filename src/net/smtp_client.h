@@ -32,11 +32,14 @@ enum class SmtpOutcome {
 };
 
 /// Sends one message on a connection of its own, having verified the server's certificate and host name.
-/// `compose` gives the message, with CR LF line ends, once the login has succeeded. `on_accepted` is called as soon as
-/// the server has taken the message, before the goodbye, so that what it records holds however the goodbye goes. What
-/// either of them throws reaches the caller.
+/// `compose` gives the message, with CR LF line ends, once the login has succeeded. `before_end` is called just before
+/// the end of the message goes out, after which the server may take it whatever is heard of it, so that what it
+/// records holds however the rest goes; what it throws stops the message before its end. `on_accepted` is called as
+/// soon as the server has taken the message, before the goodbye, so that what it records holds however the goodbye
+/// goes. The first line of the server's answer to the end of the message decides. What the three of them throw
+/// reaches the caller.
 /// Throws Error if the server is unreachable, not trusted or silent, or breaks off before it has the whole message.
 SmtpOutcome smtp_send(const SmtpAccount& account, const QString& recipient, const std::function<QByteArray()>& compose,
-                      const std::function<void()>& on_accepted = {});
+                      const std::function<void()>& on_accepted = {}, const std::function<void()>& before_end = {});
 
 } // namespace teskar

@@ -44,9 +44,12 @@ void write_into(const QString& directory, const ImportFile& file, const ProgramF
 std::vector<ImportFile> write_paper_files(const ProgramFolder& folder, std::span<const MainRow> lines,
                                           const XmlRun& run)
 {
+    // All are made before the first is written, so that one that cannot be made leaves the folder as it is.
     std::vector<ImportFile> files;
     for (const DocumentLines document : documents_of(lines))
-        write_into(folder.import_dir(), files.emplace_back(gen_single_xml(document, run)), folder);
+        files.push_back(gen_single_xml(document, run));
+    for (const ImportFile& file : files)
+        write_into(folder.import_dir(), file, folder);
     return files;
 }
 

@@ -1,5 +1,6 @@
 #include "output/main_checks.h"
 
+#include "base/gbk.h"
 #include "base/text.h"
 #include "codes/catalogue.h"
 #include "codes/classification_code.h"
@@ -121,6 +122,87 @@ void check_document_numbers(Lines lines, OutputKind kind)
     }
 }
 
+const char* caption_of(QString MainRow::*member)
+{
+    return std::ranges::find(main_fields, member, &MainField::text)->caption;
+}
+
+/// A text of an import file that GBK cannot write.
+struct Unwritable {
+    const char* field = nullptr;
+    QString text;
+    std::vector<char32_t> characters;
+    bool in_list = false; ///< in the working lines, rather than a setting
+    QString djh;          ///< the document whose head or line holds it
+    int line = 0;         ///< the line in the document, from 1; 0 for the head
+
+    /// Where it stands, as the start of a sentence: "单据号1第2行的".
+    QString place() const
+    {
+        if (djh.isEmpty())
+            return {};
+        return line ? fill("单据号{}第{}行的", djh, line) : fill("单据号{}的", djh);
+    }
+};
+
+/// The texts that the import files carry besides numbers and the program's own words, in the order of a reader's eye:
+/// the settings, then each document's head and lines.
+std::vector<Unwritable> unwritable_texts(Lines lines, const Settings& settings)
+{
+    std::vector<Unwritable> found;
+    const auto look = [&](const char* field, const QString& text, Unwritable where = {}) {
+        if (std::vector characters = characters_without_gbk_code(text); !characters.empty()) {
+            where.field = field;
+            where.text = text;
+            where.characters = std::move(characters);
+            found.push_back(std::move(where));
+        }
+    };
+
+    look("商品编码版本号", settings.spbm_bbh);
+    if (settings.kplx == InvoiceType::electronic) {
+        look("销方名称", settings.seller.xfmc);
+        look("销方税号", settings.seller.xfsh);
+        look("销方地址电话", settings.seller.xfdzdh);
+        look("销方银行账号", settings.seller.xfyhzh);
+        look("开票人", settings.kpr);
+    }
+    look("收款人", settings.skr);
+    look("复核人", settings.fhr);
+
+    for (const DocumentLines document : documents_of(lines)) {
+        const MainRow& head = document.front();
+        look(caption_of(&MainRow::djh), head.djh, {.in_list = true});
+        for (const auto member : {&MainRow::gfmc, &MainRow::gfsh, &MainRow::gfdzdh, &MainRow::gfyhzh, &MainRow::bz})
+            look(caption_of(member), head.*member, {.in_list = true, .djh = head.djh});
+        for (int number = 1; const MainRow& line : document) {
+            for (const auto member : {&MainRow::spmc, &MainRow::ggxh, &MainRow::jldw, &MainRow::spbm,
+                                      &MainRow::syyhzcbz, &MainRow::lslbz, &MainRow::yhzcsm})
+                look(caption_of(member), line.*member, {.in_list = true, .djh = head.djh, .line = number});
+            ++number;
+        }
+    }
+    return found;
+}
+
+/// The import files are GBK, and the invoicing software would issue the invoice without the character.
+void check_gbk_texts(Lines lines, const Settings& settings)
+{
+    const std::vector<Unwritable> found = unwritable_texts(lines, settings);
+    if (found.empty())
+        return;
+    const Unwritable& first = found.front();
+    QString message = fill("生成失败：{}{}“{}”中有GBK编码没有的字符{}。导入文件使用GBK编码，写不进这样的字符，"
+                           "发票上会缺字。\n",
+                           first.place(), first.field, first.text, shown_characters(first.characters));
+    message += first.in_list ? QString("请在清单或客户编码中删去这样的字符或换成GBK中有的字，重新导入后再生成。"
+                                       "生僻字无法替换的，这张发票请在开票软件中手工开具。")
+                             : fill("请修改{}，再重新生成。", first.field);
+    if (found.size() > 1)
+        message += fill("\n另有{}处也有GBK中没有的字符。", found.size() - 1);
+    throw Refusal(message);
+}
+
 } // namespace
 
 std::vector<MainRow> check_main_table(const ProgramFolder& folder, const Settings& settings, OutputKind kind)
@@ -141,6 +223,8 @@ std::vector<MainRow> check_main_table(const ProgramFolder& folder, const Setting
     check_rates(lines);
     check_limit(lines, settings.fp_up);
     check_document_numbers(lines, kind);
+    if (kind == OutputKind::import_files)
+        check_gbk_texts(lines, settings);
     return lines;
 }
 

@@ -20,7 +20,7 @@ public:
 /// or throws a Refusal for the first fault found.
 ///
 /// For import files it first fills the goods codes to full length and clears those that the catalogue lacks; that
-/// change stays, whatever follows.
+/// change stays, whatever follows. They are GBK, so it refuses any text that they carry and GBK cannot write.
 std::vector<MainRow> check_main_table(const ProgramFolder& folder, const Settings& settings, OutputKind kind);
 
 } // namespace teskar

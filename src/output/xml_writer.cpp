@@ -1,10 +1,24 @@
 #include "output/xml_writer.h"
 
+#include "base/error.h"
 #include "base/gbk.h"
 #include "base/product.h"
 #include "base/text.h"
 
 namespace teskar {
+
+namespace {
+
+/// The text of the element `name`.
+QByteArray encoded(std::string_view name, const QString& text)
+{
+    if (const std::vector missing = characters_without_gbk_code(text); !missing.empty())
+        throw Error(fill("导入文件的{}中有GBK编码没有的字符{}。", QString::fromUtf8(name.data(), int(name.size())),
+                         shown_characters(missing)));
+    return encode_gbk(text);
+}
+
+} // namespace
 
 XmlWriter::XmlWriter(std::string_view encoding_name)
 {
@@ -16,7 +30,7 @@ void XmlWriter::open(std::string_view name, const QString& attributes)
     indent();
     bytes_.append("<").append(name);
     if (!attributes.isEmpty())
-        bytes_.append(" ").append(encode_gbk(attributes).toStdString());
+        bytes_.append(" ").append(encoded(name, attributes).toStdString());
     bytes_.append(">\r\n");
     open_.push_back(name);
 }
@@ -34,7 +48,7 @@ void XmlWriter::add_item(std::string_view name, const QString& value)
     indent();
     bytes_.append("<").append(name).append(">");
     if (!value.isEmpty())
-        append_escaped(value);
+        append_escaped(name, value);
     bytes_.append("</").append(name).append(">\r\n");
 }
 
@@ -43,7 +57,7 @@ QByteArray XmlWriter::finish(const QString& soft_qq)
     while (!open_.empty())
         close();
     const QString trailer = fill("<!--本文件由{0}自动生成，想保持更新，请加QQ{1}。-->", my_soft_name, soft_qq);
-    return QByteArray::fromStdString(bytes_) + encode_gbk(trailer);
+    return QByteArray::fromStdString(bytes_) + encoded("trailer", trailer);
 }
 
 void XmlWriter::indent()
@@ -51,10 +65,10 @@ void XmlWriter::indent()
     bytes_.append(open_.size() + 1, '\t');
 }
 
-void XmlWriter::append_escaped(const QString& text)
+void XmlWriter::append_escaped(std::string_view name, const QString& text)
 {
     // The second byte of a GBK character is at least 0x40, so it is never taken for one of these.
-    for (const char byte : encode_gbk(text)) {
+    for (const char byte : encoded(name, text)) {
         switch (byte) {
         case '&':
             bytes_ += "&amp;";

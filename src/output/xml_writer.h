@@ -9,8 +9,9 @@
 
 namespace teskar {
 
-/// Lays out an import file as the invoicing software knows it: GBK without the characters that it lacks, CR LF, one
-/// element to a line, a tab for each level (the root has one too), and no self-closing tags.
+/// Lays out an import file as the invoicing software knows it: GBK, CR LF, one element to a line, a tab for each level
+/// (the root has one too), and no self-closing tags. A text with a character that GBK lacks throws Error: the checks
+/// before generating refuse such texts, and the invoice must not go out without the character.
 ///
 /// Names and attributes are the program's own texts; they are not escaped, and a name must outlive the writer.
 class XmlWriter {
@@ -30,7 +31,7 @@ public:
 
 private:
     void indent();
-    void append_escaped(const QString& text);
+    void append_escaped(std::string_view name, const QString& text);
 
     std::string bytes_;
     std::vector<std::string_view> open_;

@@ -20,7 +20,10 @@ constexpr std::chrono::milliseconds journal_poll = 100ms;
 
 [[noreturn]] void fail(sqlite3* connection, std::source_location where = std::source_location::current())
 {
-    throw Error(QString::fromUtf8(sqlite3_errmsg(connection)), where);
+    const QString message = QString::fromUtf8(sqlite3_errmsg(connection));
+    if ((sqlite3_errcode(connection) & 0xff) == SQLITE_BUSY)
+        throw DatabaseLocked(message, where);
+    throw Error(message, where);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/error.h"
 #include "base/value.h"
 
 #include <QString>
@@ -58,6 +59,12 @@ private:
 
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement_;
     int bound_ = 0;
+};
+
+/// Thrown when another connection has kept the database locked for the whole wait.
+class DatabaseLocked : public Error {
+public:
+    using Error::Error;
 };
 
 /// One connection, for one operation on one thread. A locked database is waited for up to five seconds.

@@ -210,7 +210,31 @@ TEST(BatchLock, AReadOnlyLockFileOfAnotherUserIsLockedAsAnyOther)
     EXPECT_TRUE(BatchLock::take(folder));
 }
 
-TEST(BatchLock, ALockFileThatFailsCountsAsHeldAndTakingItSaysWhy)
+TEST(BatchLock, ALockFileThatAnotherUserKeepsToHimselfIsNamedWithTheReason)
+{
+    if (is_a_copy()) {
+        // Where this test runs as root, who may open any file, the copy becomes nobody.
+        if (geteuid() == 0) {
+            ASSERT_EQ(setuid(65534), 0);
+        }
+        std::cout << error_of([] { BatchLock::held(shared_folder()); }) << '\n'
+                  << error_of([] { BatchLock::take(shared_folder()); }) << std::endl;
+        return;
+    }
+
+    const ScratchFolder folder;
+    const auto readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    QFile::setPermissions(folder.root(),
+                          readable | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+    // The mode that lock files once had; one of this user's own must lack even that, or the copy could open it.
+    const QString lock = folder.put("batch_running.lock", "");
+    QFile::setPermissions(lock, geteuid() == 0 ? QFile::ReadOwner | QFile::WriteOwner : QFile::Permissions());
+    const QString output = output_of_finished(*start_copy(folder, "stranger"));
+    const QString why = fill("无法打开文件“{}”：{}", QDir::toNativeSeparators(lock), std::strerror(EACCES));
+    EXPECT_EQ(output.count(why), 2) << output.toStdString();
+}
+
+TEST(BatchLock, ALockFileThatFailsIsNamedWithTheReasonByTakingAndAskingAlike)
 {
     const ScratchFolder folder;
     folder.put("batch_running.lock/in the way", "");
@@ -222,9 +246,9 @@ TEST(BatchLock, ALockFileThatFailsCountsAsHeldAndTakingItSaysWhy)
     } cases[] = {{folder, "无法打开文件", EISDIR}, {missing, "无法创建文件", ENOENT}};
     for (const auto& [place, action, reason] : cases) {
         const QString path = QDir::toNativeSeparators(place.path("batch_running.lock"));
-        EXPECT_THAT(error_of([&] { BatchLock::take(place); }),
-                    testing::AllOf(Holds(fill("{}“{}”：", action, path)), Holds(std::strerror(reason))));
-        EXPECT_TRUE(BatchLock::held(place)) << path.toStdString();
+        const auto why = testing::AllOf(Holds(fill("{}“{}”：", action, path)), Holds(std::strerror(reason)));
+        EXPECT_THAT(error_of([&] { BatchLock::take(place); }), why);
+        EXPECT_THAT(error_of([&] { BatchLock::held(place); }), why);
     }
 }
 

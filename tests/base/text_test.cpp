@@ -1,5 +1,6 @@
 #include "base/capitals.h"
 #include "base/cell.h"
+#include "base/encoding.h"
 #include "base/gbk.h"
 #include "base/tax_number_checker.h"
 #include "base/text.h"
@@ -7,6 +8,7 @@
 #include "support/testing.h"
 
 #include <limits>
+#include <random>
 
 namespace teskar::test {
 namespace {
@@ -61,6 +63,51 @@ TEST(Gbk, RefusesOrDropsBadBytes)
     for (const char* bytes : {"\xb1\xb1\x80", "\xb1\xb1\xb1", "\xff\xb1\xb1"})
         EXPECT_EQ(decode_gbk(bytes), std::nullopt);
     EXPECT_EQ(decode_gbk_dropping("\xff\xb1\xb1\x80z\xb1"), "北z");
+}
+
+TEST(Encoding, TellsUtf8FromGbkAsDecodingBothWouldAndInEveryStretchOfAText)
+{
+    // Overlong, surrogate, beyond U+10FFFF, cut short; then whole characters of both.
+    const QByteArray pieces[] = {"\xC0\xAF",
+                                 "\xE0\x80\xAF",
+                                 "\xED\xA0\x80",
+                                 "\xF4\x90\x80\x80",
+                                 "\xE4\xB8",
+                                 "\xF0\x9F\x98\x80",
+                                 "\xE4\xB8\x80",
+                                 "\xC3\xA9",
+                                 "\xB1\xB1",
+                                 "\x81\x7E",
+                                 "\xFF",
+                                 "a",
+                                 "~",
+                                 "<"};
+    std::mt19937 random(7);
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray bytes;
+        for (auto count = random() % 6; count > 0; --count)
+            bytes += pieces[random() % std::size(pieces)];
+        const auto utf8 = decode_utf8(bytes);
+        const bool gbk = decode_gbk(bytes).has_value();
+        const bool hanzi = utf8 && utf8->contains(QRegularExpression("[\\x{4e00}-\\x{9fff}]"));
+        const QString expected = utf8 && (!gbk || hanzi) ? "UTF-8" : gbk ? "GBK" : "";
+        ASSERT_EQ(unmarked_encoding(bytes), expected) << bytes.toHex().constData();
+    }
+
+    const struct {
+        QByteArray bytes;
+        int gbk, utf8;
+    } texts[] = {
+        {encode_gbk("北京\n\n") + QString("上海").toUtf8(), 1, 3},
+        {QString("<a>上海</a>\r").toUtf8() + encode_gbk("<b>北京</b>"), 2, 1},
+        {encode_gbk("北京 ") + QString("é").toUtf8(), 1, 0},
+        {"abc\r\n" + QString("é").toUtf8(), 0, 0},
+        {encode_gbk("北") + "\xFF" + QString("\n上海").toUtf8(), 0, 2},
+    };
+    for (const auto& [bytes, gbk, utf8] : texts) {
+        const EncodingLines lines = encoding_lines(bytes);
+        EXPECT_EQ(fill("{} {}", lines.gbk, lines.utf8), fill("{} {}", gbk, utf8)) << bytes.toHex().constData();
+    }
 }
 
 TEST(Cell, ConvertsToTheWantedType)

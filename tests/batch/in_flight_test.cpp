@@ -6,7 +6,6 @@
 namespace teskar::test {
 namespace {
 
-using testing::ElementsAre;
 using testing::Not;
 
 TEST(InFlight, HandsOverOnlyANameThatItGivesBack)
@@ -59,8 +58,8 @@ TEST(InFlight, KeepsWhatTheResultsHeldAndWhenTheRequestWasTakenBack)
     InFlight in_flight(folder);
     HandedOver handed = in_flight.hand_over("a.xml");
     ASSERT_TRUE(handed.results);
-    EXPECT_THAT(*handed.results, ElementsAre(FileState{}, FileState::of(folder.path("回写文件/a_开票结果.txt"))));
-    EXPECT_EQ(handed.results->back().size, 14);
+    EXPECT_EQ(handed.results, (ResultStates{{}, FileState::of(folder.path("回写文件/a_开票结果.txt"))}));
+    EXPECT_EQ(handed.results->text.size, 14);
 
     const QDateTime when = QDateTime::fromMSecsSinceEpoch(1704135845123);
     in_flight.take_back(handed, when);
@@ -77,13 +76,18 @@ TEST(InFlight, KeepsWhatTheResultsHeldAndWhenTheRequestWasTakenBack)
     ASSERT_TRUE(
         result.setFileTime(QDateTime(QDate(1969, 6, 1), QTime(0, 0), Qt::UTC), QFileDevice::FileModificationTime));
     handed = in_flight.hand_over("a.xml");
-    EXPECT_LT(handed.results->back().modified_ms, 0);
+    EXPECT_LT(handed.results->text.modified_ms, 0);
     EXPECT_EQ(in_flight.read()->results, handed.results);
 
     // As an older copy of the program writes it: any result then counts as the answer.
     folder.put(InFlight::file_name, "a.xml\r\n");
     EXPECT_FALSE(in_flight.read()->results);
     EXPECT_FALSE(in_flight.read()->taken_back);
+    // Such a record may be taken back too.
+    HandedOver older = *in_flight.read();
+    in_flight.take_back(older, when);
+    EXPECT_EQ(in_flight.read()->taken_back, when);
+    EXPECT_FALSE(in_flight.read()->results);
 }
 
 TEST(InFlight, TheMessageOfARecordThatCannotBeUsedQuotesIt)

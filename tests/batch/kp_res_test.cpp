@@ -1,6 +1,7 @@
 #include "base/gbk.h"
 #include "base/text.h"
 #include "batch/kp_res.h"
+#include "support/encodings.h"
 #include "support/scratch_folder.h"
 #include "support/testing.h"
 
@@ -65,6 +66,53 @@ TEST(KpRes, ReadsTheTextForm)
         {"1111111111", 0, unreadable},
         {"", 0, unreadable},
     });
+}
+
+TEST(KpRes, ReadsTheEncodingThatTheResultNames)
+{
+    const struct {
+        const char* name;
+        QString form; ///< "{}" for the encoding that an XML declaration names
+        int flag;
+        const char* text;
+    } forms[] = {
+        {"issued", "单据1,开具结果：1，发票，12345678,0001\r\n", 1, "12345678,0001"},
+        {"not issued", "单据1,开具结果:0,开具失败原因:离线开票时间超限\r\n", 0, "离线开票时间超限"},
+        {"issued XML",
+         R"(<?xml version="1.0" encoding="{}"?><business><RESPONSE_COMMON_FPKJ><RETURNCODE>0000</RETURNCODE>)"
+         "<RETURNMSG>开具成功</RETURNMSG></RESPONSE_COMMON_FPKJ></business>",
+         1, "开具成功"},
+        {"XML not issued",
+         R"(<?xml version="1.0" encoding="{}"?><business><RESPONSE_COMMON_FPKJ><RETURNCODE>9999</RETURNCODE>)"
+         "<RETURNMSG>开票异常，离线开票时间超限</RETURNMSG></RESPONSE_COMMON_FPKJ></business>",
+         0, "开票异常，离线开票时间超限"},
+    };
+    const struct {
+        const char* encoding;
+        const char* declared;
+        const char* damage; ///< put before the first 离 or 成, if any
+    } writings[] = {
+        {"GBK", "gbk", ""},
+        {"UTF-8", "utf-8", ""},
+        {"UTF-8 BOM", "utf-8", ""},
+        {"UTF-16LE BOM", "UTF-16", ""},
+        {"UTF-16BE BOM", "utf-16", ""},
+        {"GBK", "utf-8", ""},
+        {"UTF-8", "gbk", ""},
+        {"UTF-8", "utf-8", "\xFF"},
+        {"GBK", "gbk", "\xFF"},
+    };
+    const ScratchFolder folder;
+    for (const auto& [name, form, flag, text] : forms) {
+        for (const auto& [encoding, declared, damage] : writings) {
+            QByteArray bytes = encoded(fill(form, declared), encoding);
+            const QByteArray first = encoded(form.contains("离") ? "离" : "成", encoding).right(3);
+            bytes.insert(bytes.indexOf(first), damage);
+            const KpRes result = get_kp_res(folder.put("a_开票结果.xml", bytes));
+            EXPECT_EQ(fill("{} {}", result.flag, result.text), fill("{} {}", flag, text))
+                << name << " in " << encoding << " declared " << declared << " " << damage;
+        }
+    }
 }
 
 TEST(KpRes, SkipsBytesThatAreNotGbk)

@@ -1,6 +1,7 @@
 #include "base/files.h"
 #include "base/in_flight.h"
 #include "base/text.h"
+#include "batch/hand_off.h"
 #include "batch/queue.h"
 #include "batch/run_batch.h"
 #include "support/fake_clock.h"
@@ -38,6 +39,8 @@ public:
         remove_file(folder_.path(InFlight::file_name));
         for (int request = between(1, 4); request > 0; --request)
             queue(fill("r{}.xml", request));
+        if (chance(0.3))
+            issue_before(requests_.first());
         clock_.on_pause = [this](std::chrono::milliseconds duration) {
             for (auto second = 0s; second < duration; ++second)
                 pass_second();
@@ -87,6 +90,20 @@ private:
         note("queued " + name);
     }
 
+    /// A request that the software has issued, put back into the queue by hand: its result already says issued.
+    void issue_before(const QString& name)
+    {
+        const QString queued = folder_.path("单张发票导入/" + name);
+        make_folder(folder_.import_dir());
+        move_file(queued, folder_.import_dir() + '/' + name);
+        issuing_before_ = true;
+        while (QFile::exists(folder_.import_dir() + '/' + name) || software_beside_.busy())
+            software_beside_.second();
+        issuing_before_ = false;
+        move_file(folder_.backup_dir() + '/' + name, queued);
+        note("issued before: " + name);
+    }
+
     /// An older request, put back into the queue by hand: it comes first.
     void drop_older()
     {
@@ -113,18 +130,36 @@ private:
 
     SlowInvoicingSoftware::Plan plan(const QString& /*name*/)
     {
-        if (calm_)
-            return {.seconds = between(0, 2)};
+        using Writing = SlowInvoicingSoftware::Plan::Writing;
+        if (calm_ || issuing_before_)
+            return {.seconds = between(0, 2),
+                    .form = chance(0.5) ? InvoicingSoftware::Form::xml : InvoicingSoftware::Form::text};
         SlowInvoicingSoftware::Plan plan;
         const int speed = between(0, 99);
-        plan.seconds = speed < 25 ? 0 : speed < 75 ? between(1, 8) : speed < 90 ? between(9, 60) : between(280, 320);
+        // The slowest come near the longest wait of a hand-off, on either side of it.
+        const int longest = int(longest_wait.count());
+        plan.seconds = speed < 25   ? 0
+                       : speed < 75 ? between(1, 8)
+                       : speed < 90 ? between(9, 60)
+                                    : between(longest - 21, longest + 19);
         plan.form = chance(0.5) ? InvoicingSoftware::Form::xml : InvoicingSoftware::Form::text;
         const int answer = between(0, 99);
         if (answer >= 55) {
             const char* limits[] = {"离线开票时间超限", "离线发票累计金额超限", "存在未上传发票"};
             plan.failure = answer < 85 ? limits[between(0, 2)] : "购方税号有误";
             plan.failure_digit = answer < 95 ? 0 : between(2, 3);
+        } else if (chance(0.25)) {
+            // The other form says the opposite, as a stale or mistaken answer would.
+            plan.other_form_failure = chance(0.5) ? "离线开票时间超限" : "购方税号有误";
         }
+        // Whether the result is written before the request is filed away, as it should be, after it, or in two pieces
+        // around it.
+        const int writing = between(0, 99);
+        plan.writing = writing < 55   ? Writing::before_the_move
+                       : writing < 80 ? Writing::in_two_pieces
+                                      : Writing::after_the_move;
+        plan.late_seconds = chance(0.8) ? between(1, 5) : between(6, 60);
+        plan.first_piece = std::uniform_real_distribution(0.0, 1.0)(random_);
         return plan;
     }
 
@@ -209,6 +244,7 @@ private:
     SlowInvoicingSoftware software_beside_{software_, [this](const QString& name) { return plan(name); }};
     Sink* sink_ = nullptr;
     bool calm_ = false;
+    bool issuing_before_ = false;
     QStringList requests_;
     QString in_hand_;
     QStringList problems_;

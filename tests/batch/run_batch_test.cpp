@@ -1,8 +1,10 @@
 #include "base/files.h"
 #include "base/in_flight.h"
 #include "base/text.h"
+#include "batch/hand_off.h"
 #include "batch/queue.h"
 #include "batch/run_batch.h"
+#include "support/encodings.h"
 #include "support/fake_clock.h"
 #include "support/invoicing_software.h"
 #include "support/recording_sink.h"
@@ -161,6 +163,37 @@ TEST_F(Batch, WaitsOutEachOfflineLimit)
     EXPECT_THAT(places(), ElementsAre("备份文件", "备份文件"));
 }
 
+TEST_F(Batch, ReadsEachAnswerInTheEncodingThatItNames)
+{
+    const struct {
+        InvoicingSoftware::Form form;
+        const char* failure;
+        const char* encoding;
+        const char* declared;
+    } answers[] = {
+        {InvoicingSoftware::Form::text, "", "UTF-8", ""},
+        {InvoicingSoftware::Form::xml, "离线开票时间超限", "UTF-8", "utf-8"},
+        {InvoicingSoftware::Form::xml, "", "UTF-16LE BOM", "UTF-16"},
+    };
+    std::size_t answered = 0;
+    each_second = [&] {
+        const auto& [form, failure, encoding, declared] = answers[answered++];
+        software.form = form;
+        software.failure = failure;
+        const QString name = software.waiting().value(0);
+        ASSERT_EQ(software.issue_waiting(), 1);
+        const QString result = fill("{}/{}_开票结果.{}", folder.result_dir(), QFileInfo(name).completeBaseName(),
+                                    form == InvoicingSoftware::Form::xml ? "xml" : "txt");
+        const QString text = decode_gbk(read_bytes(result)).value();
+        replace_file(result,
+                     encoded(QString(text).replace(R"(encoding="gbk")", fill(R"(encoding="{}")", declared)), encoding));
+    };
+    EXPECT_EQ(run(), all_done);
+    EXPECT_THAT(software.taken, ElementsAre(first, second, second));
+    EXPECT_THAT(sink.texts().filter("等待5秒"), ElementsAre("离线开票时间超限，等待5秒。"));
+    EXPECT_THAT(places(), ElementsAre("备份文件", "备份文件"));
+}
+
 TEST_F(Batch, GivesUpAfterAHundredWaitsOverAllRequests)
 {
     each_second = [&] {
@@ -201,14 +234,14 @@ TEST_F(Batch, TimesOutIfNobodyTakesTheRequest)
     each_second = [] {};
     EXPECT_EQ(run(), "开票异常，开具发票超时，请确认是否点击了批量开具，或网络连接是否正常。\n"
                      " 您可等待发票上传完成后，再次执行。");
-    EXPECT_EQ(sink.texts().filter("等待时间").last(), "等待时间：301秒");
+    EXPECT_EQ(sink.texts().filter("等待时间").last(), fill("等待时间：{}秒", longest_wait.count()));
     EXPECT_THAT(places(), ElementsAre("单张发票导入", "单张发票导入"));
 }
 
 TEST_F(Batch, ReadsTheResultOfARequestTakenInTheLastSecond)
 {
     each_second = [&] {
-        if (clock.paused() >= 301s)
+        if (clock.paused() >= longest_wait)
             software.issue_waiting();
     };
     EXPECT_EQ(run(), all_done);
@@ -331,7 +364,7 @@ TEST_F(Batch, ARequestThatTheResultCallsIssuedIsNeverQueuedAgain)
         const char* closing;
     } cases[] = {
         {"a stop", answer_at(1s, [this] { sink.stop = true; }), stopped},
-        {"the time-out", answer_at(301s, [] {}), all_done},
+        {"the time-out", answer_at(longest_wait, [] {}), all_done},
         {"a kill", answer_at(1s, [] { throw Killed{}; }), nullptr},
     };
     for (const auto& [moment, each_second_then, closing] : cases) {
@@ -370,18 +403,31 @@ TEST_F(Batch, NoMoveReplacesAFileOfTheSameName)
         make_folder(folder.import_dir());
         move_file(folder.path(QString("单张发票导入/") + first), folder.import_dir() + '/' + first);
     };
+    const auto taken_earlier = [this] {
+        make_folder(folder.backup_dir());
+        move_file(folder.path(QString("单张发票导入/") + first), folder.backup_dir() + '/' + first);
+    };
+    // Which copy to keep, if the result says.
+    const QString keep_the_taken = fill("请保留“备份文件”中的{0}，删除“单张发票导入”中的{0}", first);
+    const QString keep_the_queued = fill("请把“备份文件”中的{0}移到别处，保留“单张发票导入”中的{0}", first);
     const struct {
         const char* case_name;
         std::function<void()> before;
         bool in_hand;
         const char* other;
+        QStringList advice;
     } cases[] = {
-        {"in hand, waiting", waiting_earlier, true, "导入文件"},
-        {"in hand, refused", refused_earlier, true, "备份文件"},
-        {"in hand, issued", issued_earlier, true, "备份文件"},
-        {"issued by an earlier batch", issued_earlier, false, "备份文件"},
+        {"in hand, waiting", waiting_earlier, true, "导入文件", {}},
+        {"in hand, refused", refused_earlier, true, "备份文件", {"开票结果为未开具（税号有误）：" + keep_the_queued}},
+        {"in hand, issued", issued_earlier, true, "备份文件", {"开票结果为开具成功：" + keep_the_taken}},
+        {"issued by an earlier batch", issued_earlier, false, "备份文件", {"开票结果为开具成功：" + keep_the_taken}},
+        {"taken by an earlier batch, without a result",
+         taken_earlier,
+         false,
+         "备份文件",
+         {"没有可读的开票结果：请在开票软件中查看", "已开具的，" + keep_the_taken, "未开具的，" + keep_the_queued}},
     };
-    for (const auto& [case_name, before, in_hand, other] : cases) {
+    for (const auto& [case_name, before, in_hand, other, advice] : cases) {
         empty_folders();
         remove_file(folder.path(InFlight::file_name));
         queue_both();
@@ -392,9 +438,15 @@ TEST_F(Batch, NoMoveReplacesAFileOfTheSameName)
         software.taken.clear();
 
         const QString other_path = folder.path(fill("{}/{}", other, first));
-        EXPECT_THAT(run(), AllOf(Holds("开票异常，无法移动文件"), Holds(QDir::toNativeSeparators(queued)),
-                                 Holds(QDir::toNativeSeparators(other_path))))
+        const QString closing = run();
+        EXPECT_THAT(closing, AllOf(Holds("开票异常，无法移动文件"), Holds(QDir::toNativeSeparators(queued)),
+                                   Holds(QDir::toNativeSeparators(other_path))))
             << case_name;
+        for (const QString& step : advice)
+            EXPECT_THAT(closing, Holds(step)) << case_name;
+        if (advice.isEmpty()) {
+            EXPECT_THAT(closing, Not(Holds("请保留"))) << case_name;
+        }
         EXPECT_EQ(read_bytes(queued), "queued again") << case_name;
         EXPECT_EQ(read_bytes(other_path), bytes_of(first)) << case_name;
         EXPECT_THAT(software.taken, IsEmpty()) << case_name;
@@ -568,7 +620,9 @@ TEST_F(Batch, AnAnswerIsAResultThatTheHandOffHasNotFound)
         each_second = each_second_then;
         EXPECT_EQ(run(), closing) << case_name;
         EXPECT_THAT(places(), ElementsAre(first_place, closing == all_done ? "备份文件" : "单张发票导入")) << case_name;
-        EXPECT_FALSE(QFile::exists(folder.path(InFlight::file_name))) << case_name;
+        // Without an answer, the request stays in hand, since the answer may yet come.
+        EXPECT_EQ(QFile::exists(folder.path(InFlight::file_name)), closing != all_done) << case_name;
+        remove_file(folder.path(InFlight::file_name));
     }
 }
 
@@ -597,24 +651,24 @@ protected:
     }
 };
 
-TEST_F(TakenBack, TheNextRunWaitsForTheAnswerUntil301SecondsHavePassedSinceTheTakeBack)
+TEST_F(TakenBack, TheNextRunWaitsForTheAnswerUntilTheLongestWaitHasPassedSinceTheTakeBack)
 {
     const struct {
         const char* case_name;
         std::chrono::seconds ago;
         qsizetype seconds;
     } cases[] = {
-        {"just now", 0s, 301},
-        {"100 s ago", 100s, 201},
+        {"just now", 0s, longest_wait.count()},
+        {"100 s ago", 100s, (longest_wait - 100s).count()},
         {"long ago", 1000s, 0},
-        {"in what is now the future, after the clock went back", -1000s, 301},
+        {"in what is now the future, after the clock went back", -1000s, longest_wait.count()},
     };
     for (const auto& [case_name, ago, seconds] : cases) {
         take_back(clock.now().addSecs(-ago.count()));
         EXPECT_EQ(run(), all_done) << case_name;
         EXPECT_EQ(seconds_waited(), seconds) << case_name;
-        EXPECT_THAT(sink.texts(),
-                    Contains(fill("{}取回后301秒内开票软件没有写出开票结果，视为开票软件未接收它。", first)))
+        EXPECT_THAT(sink.texts(), Contains(fill("{}取回后{}秒内开票软件没有写出开票结果，视为开票软件未接收它。", first,
+                                                longest_wait.count())))
             << case_name;
         EXPECT_THAT(software.taken, ElementsAre(first, second)) << case_name;
     }
@@ -653,17 +707,17 @@ TEST_F(TakenBack, TheWaitEndsWithTheAnswerOrAStopAndGoesOnAfterAKill)
         {"issued", at(10s, answer("")), all_done, 10, {first, second}},
         {"refused", at(10s, answer("离线开票时间超限")), all_done, 10, {first, first, second}},
         {"结束", at(10s, [this] { sink.stop = true; }), stopped, 10, {first, second}},
-        {"a kill", at(100s, [] { throw Killed{}; }), nullptr, 201, {first, second}},
+        {"a kill", at(100s, [] { throw Killed{}; }), nullptr, (longest_wait - 100s).count(), {first, second}},
         // The wait counts its own seconds, whatever is done to the clock meanwhile.
         {"the clock set back",
          at(10s, [this] { clock.start = clock.start.addSecs(-3600); }),
          all_done,
-         301,
+         longest_wait.count(),
          {first, second}},
         {"the clock set forward",
          at(10s, [this] { clock.start = clock.start.addSecs(3600); }),
          all_done,
-         301,
+         longest_wait.count(),
          {first, second}},
         // A result that is still being written is no answer yet.
         {"a result still being written",
@@ -733,6 +787,26 @@ protected:
         slow.emplace(software, 3, 3);
         sink.stop = false;
         each_second = [this] { slow->second(); };
+        // It notices a take-back at once, not only at its next second.
+        each_line = [this](const QString&) { slow->look(); };
+    }
+
+    /// The first request is dealt with as `plan` says, the second in three seconds.
+    void reset(const SlowInvoicingSoftware::Plan& plan)
+    {
+        reset();
+        slow.emplace(software, [plan](const QString& name) {
+            return name == first ? plan : SlowInvoicingSoftware::Plan{.seconds = 3};
+        });
+    }
+
+    /// Runs until all is done, and returns the closing lines.
+    QStringList run_until_done()
+    {
+        QStringList closing;
+        for (int start = 0; start < 4 && !closing.contains(all_done); ++start)
+            closing << run();
+        return closing;
     }
 
     /// The next run issues what has not been, and nothing twice.
@@ -766,7 +840,7 @@ TEST_F(SlowBatch, ARequestTakenBackWhileItIsIssuedIsJudgedByItsResultBeforeItCou
          stopped},
         {"the time-out",
          [&, this] {
-             if (clock.paused() - begun >= 299s)
+             if (clock.paused() - begun >= longest_wait - 2s)
                  slow->second();
          },
          "开票异常，开具发票超时，请确认是否点击了批量开具，或网络连接是否正常。\n 您可等待发票上传完成后，再次执行。"},
@@ -844,7 +918,7 @@ TEST_F(SlowBatch, AStartAtOnceWaitsForTheAnswerToARequestTakenBackWhileItIsIssue
     };
     std::chrono::milliseconds begun{};
     const auto time_out_while_issuing = [&, this] {
-        if (clock.paused() - begun >= 299s)
+        if (clock.paused() - begun >= longest_wait - 2s)
             slow->second();
     };
     const struct {
@@ -887,6 +961,100 @@ TEST_F(SlowBatch, AStartAtOnceWaitsForTheAnswerToARequestTakenBackWhileItIsIssue
         EXPECT_EQ(slow->takes(first), 1) << case_name;
         EXPECT_THAT(slow->repeats, IsEmpty()) << case_name;
         EXPECT_EQ(QFile::exists(folder.path(QString("备份文件/") + older)), older_queued) << case_name;
+    }
+}
+
+TEST_F(SlowBatch, ARequestTakenWithoutAReadableAnswerIsWaitedForByTheNextStart)
+{
+    using enum SlowInvoicingSoftware::Plan::Writing;
+    using enum InvoicingSoftware::Form;
+    const QString xml_result = QDir::toNativeSeparators(folder.path("回写文件/1-甲.公司_开票结果.xml"));
+    const struct {
+        const char* case_name;
+        SlowInvoicingSoftware::Plan plan;
+        QString reason;
+    } cases[] = {
+        {"no result until 4 s after the move",
+         {.seconds = 1, .writing = after_the_move, .late_seconds = 4},
+         "错误：未找到开票结果文件。"},
+        {"no result until 2 s after the move, in the text form",
+         {.seconds = 1, .form = text, .writing = after_the_move, .late_seconds = 2},
+         "错误：未找到开票结果文件。"},
+        {"an empty result, written in full 3 s after the move",
+         {.seconds = 1, .writing = in_two_pieces, .late_seconds = 3},
+         fill("获取开票结果文件：{}的开票结果失败！", xml_result)},
+        {"half a result, and the rest 2 s after the move",
+         {.seconds = 2, .writing = in_two_pieces, .late_seconds = 2, .first_piece = 0.9},
+         fill("获取开票结果文件：{}的开票结果失败！", xml_result)},
+        {"half a result in the text form, and beside it a refusal in the other form",
+         {.seconds = 2,
+          .form = text,
+          .writing = in_two_pieces,
+          .late_seconds = 3,
+          .first_piece = 0.7,
+          .other_form_failure = "离线开票时间超限"},
+         QDir::toNativeSeparators(folder.path("回写文件/1-甲.公司_开票结果.txt"))},
+    };
+    for (const auto& [case_name, plan, reason] : cases) {
+        reset(plan);
+        EXPECT_THAT(run(), AllOf(Holds("开票异常，"), Holds(reason))) << case_name;
+        EXPECT_THAT(
+            sink.texts(),
+            Contains(fill(
+                "{}交给开票软件后尚无开票结果，开票软件可能正在开具它：下次点击“开始”时，先等待它的开票结果。", first)))
+            << case_name;
+        EXPECT_THAT(places(), ElementsAre("单张发票导入", "单张发票导入")) << case_name;
+
+        // 开始 at once.
+        EXPECT_EQ(run(), all_done) << case_name;
+        EXPECT_THAT(lines_between("检查上次未完成的xml：" + QString(first), "清空导入文件"),
+                    AllOf(Contains(fill("{}取回时开票软件可能正在开具它，等待它的开票结果。", first)),
+                          Contains(fill("{}取回后已由开票软件开具，已移至“备份文件”，不再导入。", first))))
+            << case_name;
+        EXPECT_EQ(slow->takes(first), 1) << case_name;
+        EXPECT_THAT(slow->repeats, IsEmpty()) << case_name;
+        EXPECT_THAT(places(), ElementsAre("备份文件", "备份文件")) << case_name;
+    }
+}
+
+TEST_F(SlowBatch, ATakeBackKeepsItsTimeBeforeTheRequestMoves)
+{
+    // The record cannot be written when the request is taken back. Had the request moved first, it would lie in the
+    // queue with a record that does not say that the software may still be issuing it.
+    const QString fault = folder.path(QString(InFlight::file_name) + ".part");
+    const struct {
+        const char* case_name;
+        SlowInvoicingSoftware::Plan plan;
+        std::function<void()> each_second;
+    } cases[] = {
+        {"结束 while the software issues it",
+         {.seconds = 3},
+         [&, this] {
+             slow->second();
+             if (slow->busy() && !sink.stop) {
+                 make_folder(fault);
+                 sink.stop = true;
+             }
+         }},
+        {"taken without a result",
+         {.seconds = 1, .writing = SlowInvoicingSoftware::Plan::Writing::after_the_move, .late_seconds = 4},
+         [&, this] {
+             slow->second();
+             if (QFile::exists(folder.path(QString("备份文件/") + first)))
+                 make_folder(fault);
+         }},
+    };
+    for (const auto& [case_name, plan, each_second_then] : cases) {
+        reset(plan);
+        each_second = each_second_then;
+        EXPECT_THAT(run(), AllOf(Holds("开票异常，"), Holds(InFlight::file_name))) << case_name;
+        QDir(fault).removeRecursively();
+        sink.stop = false;
+        each_second = [this] { slow->second(); };
+        EXPECT_THAT(run_until_done(), Contains(all_done)) << case_name;
+        EXPECT_EQ(slow->takes(first), 1) << case_name;
+        EXPECT_THAT(slow->repeats, IsEmpty()) << case_name;
+        EXPECT_THAT(places(), ElementsAre("备份文件", "备份文件")) << case_name;
     }
 }
 

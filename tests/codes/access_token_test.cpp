@@ -1,3 +1,5 @@
+#include "base/files.h"
+#include "base/text.h"
 #include "codes/access_token.h"
 #include "support/code_services.h"
 #include "support/fake_clock.h"
@@ -59,14 +61,18 @@ TEST_F(AccessToken, KeepsNoUselessReply)
 
 TEST_F(AccessToken, KeepsTheDigitsOfItsNumbersAndNoLifetimeWrapsRound)
 {
-    server.always_reply(R"({"access_token": 12345678901234567890123, "expires_in": 18446744073709551615})");
-    EXPECT_EQ(token(), "12345678901234567890123");
-    EXPECT_EQ(read_bytes(cache), R"({"access_token": 12345678901234567890123, "expires_in": 18446744073709551615, )"
-                                 R"("limit_time": 1152921506306846976})");
-    server.take_request();
-    clock.pause(3600s);
-    EXPECT_EQ(token(), "12345678901234567890123");
-    EXPECT_EQ(server.take_request(), "");
+    for (const char* lifetime : {"18446744073709551615", "99999999999999999999"}) {
+        remove_file(cache);
+        const QString reply = fill(R"({"access_token": 12345678901234567890123, "expires_in": {}})", lifetime);
+        server.always_reply(reply.toUtf8());
+        EXPECT_EQ(token(), "12345678901234567890123") << lifetime;
+        const qint64 limit = clock.now().toSecsSinceEpoch() + (qint64(1) << 60);
+        EXPECT_EQ(read_bytes(cache), reply.chopped(1) + fill(R"(, "limit_time": {})", limit) + "}") << lifetime;
+        server.take_request();
+        clock.pause(3600s);
+        EXPECT_EQ(token(), "12345678901234567890123") << lifetime;
+        EXPECT_EQ(server.take_request(), "") << lifetime;
+    }
 }
 
 TEST_F(AccessToken, IsNotAskedOfAnotherServer)

@@ -32,7 +32,7 @@ TEST(Catalogue, IsLoadedOnceInFileOrderWithoutSummaryItems)
     EXPECT_THAT(spbmall_check(folder),
                 Optional(QString("spfwssflbm.xml文件不存在，请把此文件放在当前文件夹下，才能进行更新。")));
 
-    folder.put(catalogue_file_name, file_of(three_entries + entry("3", "大豆", " N")).replace("A&amp;", "A\xff&amp;"));
+    folder.put(catalogue_file_name, file_of(three_entries + entry("3", "大豆", " N")));
     EXPECT_THAT(spbmall_check(folder), Optional(QString("商品编码更新检查完成。")));
     EXPECT_THAT(folder.rows("SELECT id,spbm,spmc,spbmjc,zzssl,gjz,hzx,pid,count FROM spbmall"),
                 ElementsAre("1|2| 小麦\n|简称|9%、13%|NULL|N|1|0", "2|11|A&B|简称|9%、13%|NULL|N|1|0"));

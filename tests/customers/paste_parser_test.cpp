@@ -97,8 +97,29 @@ TEST(PasteParser, RefusesWhatIsTooLongOrHoldsNoCustomer)
         return error_of<Refusal>([&] { parse_pasted_customer(pasted); });
     };
     EXPECT_EQ(refusal(QString("𠮷").repeated(301)), "内容长度过长，请手动添加。");
-    for (const QString& pasted : {QString("𠮷").repeated(300), QString(" \n"), spelt("地址：<A>\n电话：<P>")})
+    for (const QString& pasted : {QString("甲").repeated(300), QString(" \n"), spelt("地址：<A>\n电话：<P>")})
         EXPECT_EQ(refusal(pasted), "未匹配到数据，请手动添加。") << pasted;
+}
+
+TEST(PasteParser, DropsInvisibleCharactersAndRefusesThoseThatGbkLacks)
+{
+    const QString nul(QChar(0));
+    expect_fields({
+        {"上海甲乙\u200b贸易有限公司\n<T>", "上海甲乙贸易有限公司|<T>||"},
+        {"名称：上海甲乙" + nul + "贸易有限公司\n税号：<T>\n地址电话：<A><P>", "上海甲乙贸易有限公司|<T>|<A><P>|"},
+        {"名称：上海\x7f甲乙贸易有限公司\u00a0\n税号：<T>\n开户行：<B>\u00a0<C>", "上海甲乙贸易有限公司|<T>||<B> <C>"},
+    });
+
+    const auto refusal = [](const QString& pasted) {
+        return error_of<Refusal>([&] { parse_pasted_customer(spelt(pasted)); });
+    };
+    EXPECT_EQ(refusal("名称：上海😀𠀀贸易有限公司\n税号：<T>"),
+              "添加失败：“名称：上海😀𠀀贸易有限公司”中有GBK编码没有的字符“😀”（U+1F600）、“𠀀”（U+20000）。"
+              "开票软件使用GBK编码，写不进这样的字符，发票上会缺字。\n请删去这样的字符或换成GBK中有的字，再添加。"
+              "生僻字无法替换的，这位客户的发票请在开票软件中手工开具。");
+    EXPECT_THAT(refusal("<N>\n<T>\n地址：上海市㐀路1号"),
+                Holds("“地址：上海市㐀路1号”中有GBK编码没有的字符“㐀”（U+3400）"));
+    EXPECT_THAT(refusal(QString("𠮷").repeated(300)), Holds("中有GBK编码没有的字符“𠮷”（U+20BB7）。"));
 }
 
 TEST(PasteParser, PassesOverAPatternThatWouldBacktrackWithoutEnd)

@@ -33,9 +33,9 @@ TEST(HangxinCustomers, ReadsWholeRecordsAndPassesOverTheRest)
                                                          "4~~乙") +
                              '\xff' + encode_gbk("公司~~~~~~~~~~\r\n");
     const HangxinCustomers read = read_hx_khbm(folder.put("k.txt", bytes));
-    EXPECT_EQ(read.customers,
-              (Customers{{"甲公司", "91X", "甲路1号", "甲银行 1", "A@b.cn"}, {"乙公司", "", "", "", std::nullopt}}));
-    EXPECT_EQ(read.report(), "导入成功，共导入2条，跳过1条（少于7个字段）。\n如有重复，则替换。");
+    EXPECT_EQ(read.customers, (Customers{{"甲公司", "91X", "甲路1号", "甲银行 1", "A@b.cn"}}));
+    EXPECT_EQ(read.report(), "导入成功，共导入1条，跳过1条（少于7个字段）。\n"
+                             "另有1条记录的编码无法读取，没有导入：第7行（不是有效的GBK编码）。\n如有重复，则替换。");
 }
 
 TEST(VendorCustomers, AnEmptyEmailFieldKeepsTheAddressOnRecord)
@@ -89,8 +89,7 @@ TEST(BaiwangCustomers, TellsTheEncodingEvenOfUtf8ThatPassesForGbk)
 {
     const ScratchFolder folder;
     const QString body = "<KHXX>" + row("苹果") + "</KHXX>";
-    for (const QByteArray& bytes : {baiwang("utf-8", body).toUtf8(), "\xEF\xBB\xBF" + baiwang("GBK", body).toUtf8(),
-                                    encode_gbk(baiwang("UTF-8", body))})
+    for (const QByteArray& bytes : {baiwang("utf-8", body).toUtf8(), "\xEF\xBB\xBF" + baiwang("GBK", body).toUtf8()})
         EXPECT_EQ(read_bw_khbm(folder.put("k.xml", bytes)).at(0).gfmc, "苹果");
 }
 

@@ -4,6 +4,7 @@
 #include "issuing/auto_invoice.h"
 #include "issuing/exchange.h"
 #include "issuing/issuing_job.h"
+#include "support/encodings.h"
 #include "support/invoicing_software.h"
 #include "support/pdf_services.h"
 
@@ -392,6 +393,27 @@ TEST_F(AutoInvoice, LeavesAResultThatIsStillBeingWrittenToTheNextRun)
     EXPECT_THAT(run(), ElementsAre(closing_report));
     EXPECT_EQ(documents(res_dir) + " | " + documents(old_res_dir), " | 1 2 3 4 5");
     EXPECT_THAT(folder.names(invoice_pdf_dir), testing::SizeIs(2));
+}
+
+TEST_F(AutoInvoice, FilesAnIssuedResultInEveryEncodingThatItNames)
+{
+    const struct {
+        const char* djh;
+        const char* encoding;
+        const char* declared;
+    } writings[] = {{"1", "UTF-8", "utf-8"}, {"2", "UTF-8 BOM", "utf-8"}, {"3", "UTF-16LE BOM", "UTF-16"}};
+    for (const auto& [djh, encoding, declared] : writings) {
+        const QString result = "回写文件/" + issue({.djh = djh}).result_name();
+        const QString text = decode_gbk(read_bytes(folder.path(result))).value();
+        folder.put(result,
+                   encoded(QString(text).replace(R"(encoding="gbk")", fill(R"(encoding="{}")", declared)), encoding));
+    }
+
+    EXPECT_THAT(run(), ElementsAre(closing_report));
+    EXPECT_EQ(documents(res_dir) + " | " + documents(old_res_dir), " | 1 2 3");
+    EXPECT_THAT(folder.names(invoice_pdf_dir), testing::SizeIs(3));
+    EXPECT_THAT(folder.rows("SELECT invoice_number FROM invoice ORDER BY invoice_number"),
+                ElementsAre("00000001", "00000002", "00000003"));
 }
 
 TEST_F(AutoInvoice, EndsBetweenTwoInvoicesWhenAskedTo)

@@ -1,6 +1,7 @@
 #include "base/gbk.h"
 #include "base/text.h"
 #include "issuing/request_checks.h"
+#include "support/encodings.h"
 #include "support/invoice_request.h"
 #include "support/testing.h"
 
@@ -40,6 +41,32 @@ TEST_F(ExchangeFiles, ResultKeepsTextsAsTheyStandAndTellsAbsentFromEmpty)
     EXPECT_EQ(result->check_code, std::nullopt);
     EXPECT_EQ(result->comment, "订单1\n代开");
     EXPECT_FALSE(parse_res_file(folder.path("missing.xml")));
+}
+
+TEST_F(ExchangeFiles, ResultIsReadInTheEncodingThatItNames)
+{
+    const struct {
+        const char* encoding;
+        const char* declared;
+        int cut = 0; ///< bytes not yet written
+    } writings[] = {
+        {"UTF-8", "utf-8"},
+        {"UTF-8 BOM", "utf-8"},
+        {"UTF-16LE BOM", "UTF-16"},
+        {"UTF-16BE BOM", "UTF-16"},
+        {"UTF-8", "gbk"},
+        {"GBK", "gbk"},
+        {"GBK", "utf-8"},
+        {"UTF-16LE BOM", "UTF-16", 1},
+        {"UTF-16LE BOM", "UTF-16", 41},
+    };
+    for (const auto& [encoding, declared, cut] : writings) {
+        const QByteArray bytes = encoded(QString(good_result).replace("utf-8", declared), encoding);
+        const auto result = parse_res_file(folder.put("r.xml", bytes.chopped(cut)));
+        EXPECT_EQ(result ? *result->comment + ' ' + result->invoice_number : "refused",
+                  cut ? "refused" : "订单1\n代开 00000001")
+            << encoding << ' ' << declared << ' ' << cut;
+    }
 }
 
 TEST_F(ExchangeFiles, ResultIsReadOrRefused)

@@ -1,9 +1,13 @@
+#include "base/text.h"
 #include "issuing/issuing_job.h"
 #include "issuing/mail_jobs.h"
 #include "support/outside_programs.h"
 
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QThread>
+
+#include <thread>
 
 namespace teskar::test {
 namespace {
@@ -108,15 +112,118 @@ TEST_F(MailJobs, OneMailDecidesTheStateOfEverySelectedInvoice)
     EXPECT_EQ(server.mails().size(), 1);
 }
 
+/// Mails the pending invoices while the server keeps its verdict on the first mail. Once it has that whole mail,
+/// another connection locks the database, the server gives its verdict, and the lock stays for `hold`. Returns the
+/// job's closing text.
+QString mail_under_a_lock(const MailContext& context, const MailServer& holding_first, std::chrono::milliseconds hold,
+                          RecordingSink& sink)
+{
+    const std::vector<LoggedInvoice> pending = InvoiceLog(context.folder.database()).pending_invoices();
+    QString closing;
+    std::thread job([&] { closing = auto_send_invoice_email(context, pending, sink).text; });
+    QElapsedTimer waited;
+    waited.start();
+    while (holding_first.mails().empty() && waited.elapsed() < 60'000)
+        QThread::msleep(2);
+    {
+        Database other(context.folder.database());
+        const Transaction lock(other);
+        holding_first.release();
+        std::this_thread::sleep_for(hold);
+    }
+    job.join();
+    return closing;
+}
+
+TEST_F(MailingFolder, TheRecordOfAMailThatTheServerHasTakenWaitsOutALockedDatabase)
+{
+    const MailServer server("holds-first");
+    add("1", "a@example.com");
+    add("2", "b@example.com");
+    // Past the five seconds that any write waits for a lock.
+    const auto hold = std::chrono::milliseconds(QRandomGenerator::global()->bounded(5'500, 9'000));
+    SCOPED_TRACE(fill("locked for {} ms", hold.count()));
+
+    EXPECT_EQ(mail_under_a_lock(context, server, hold, sink), "发送剩余邮件已完成。");
+    EXPECT_THAT(sink.texts(), testing::Contains("数据库正被其他程序占用，等待记录邮件发送结果……"));
+    EXPECT_THAT(mail_states(), ElementsAre("1|邮件发送成功", "1|邮件发送成功"));
+    EXPECT_THAT(server.recipients(), ElementsAre("a@example.com", "b@example.com"));
+}
+
+TEST_F(MailingFolder, AMailThatCannotBeRecordedStopsTheJobWithAWordNotToSendItAgain)
+{
+    const MailServer server("holds-first");
+    add("1", "a@example.com");
+    add("2", "b@example.com");
+    context.record_wait = std::chrono::seconds(1);
+
+    EXPECT_EQ(mail_under_a_lock(context, server, std::chrono::seconds(7), sink),
+              "发票00000001的邮件已发送至a@example.com，但发送结果未能记入数据库：database is locked\n"
+              "请勿再次发送此发票的邮件。");
+    // Not mailed as far as the log knows, but not to be mailed again unasked either.
+    EXPECT_THAT(mail_states(), ElementsAre("0|发送结果未知，邮件可能已送达", "0|NULL"));
+    EXPECT_THAT(server.recipients(), ElementsAre("a@example.com"));
+}
+
 constexpr auto shared_folder_variable = "TESKAR_MAILING_FOLDER";
+
+/// Whether this is a copy of the running test, which then has mailed the pending invoices of the folder it shares.
+bool mailed_as_a_copy(const MailContext& context, RecordingSink& sink)
+{
+    if (!qEnvironmentVariableIsSet(shared_folder_variable))
+        return false;
+    const ProgramFolder shared(qEnvironmentVariable(shared_folder_variable));
+    auto_send_invoice_email({shared, context.clock, context.mail}, InvoiceLog(shared.database()).pending_invoices(),
+                            sink);
+    return true;
+}
+
+TEST_F(MailingFolder, AKillWhileTheServerWeighsTheMailLeavesItOfUnknownFate)
+{
+    if (mailed_as_a_copy(context, sink))
+        return;
+
+    const MailServer server("weighs");
+    add("1", "a@example.com");
+    add("2", "b@example.com");
+    const QString unknown = "0|发送结果未知，邮件可能已送达";
+    int weighing = 0;
+    for (int round = 0; round < 4; ++round) {
+        folder.open().run("UPDATE invoice SET email_send_result=0,email_send_tip=NULL");
+        const qsizetype logins = server.logins().size();
+        const std::size_t mails = server.mails().size();
+        const auto copy = start_test_copy({{shared_folder_variable, folder.root()}});
+        QElapsedTimer waited;
+        waited.start();
+        while (server.logins().size() == logins && copy->state() != QProcess::NotRunning && waited.elapsed() < 60'000)
+            QThread::msleep(1);
+        ASSERT_EQ(server.logins().size(), logins + 1) << copy->readAll().toStdString();
+        // Mostly while the server weighs the mail, at times before it has the whole of it.
+        const int moment = QRandomGenerator::global()->bounded(2'500);
+        QThread::msleep(moment);
+        copy->kill();
+        ASSERT_TRUE(copy->waitForFinished(60'000));
+
+        SCOPED_TRACE(fill("killed {} ms after the login", moment));
+        if (server.mails().size() > mails) {
+            ++weighing;
+            EXPECT_THAT(mail_states(), ElementsAre(unknown, "0|NULL"));
+        } else {
+            EXPECT_THAT(mail_states(), ElementsAre(testing::AnyOf(unknown, "0|NULL"), "0|NULL"));
+        }
+    }
+    EXPECT_GT(weighing, 0) << "no kill came while the server weighed a mail";
+    if (mail_states().front() == unknown) {
+        EXPECT_EQ(waiting_mails_line(folder),
+                  "\n1张已下载的发票尚未发送邮件，请点击“自动发邮件”发送。"
+                  "\n1张发票的邮件发送结果未知，可能已送达：请先向购方核实，再决定是否用“自动发邮件”重发。");
+    }
+}
 
 TEST_F(MailingFolder, AKillWhileTheServerAnswersQuitLeavesTheMailRecordedAsSent)
 {
-    if (qEnvironmentVariableIsSet(shared_folder_variable)) {
-        const ProgramFolder shared(qEnvironmentVariable(shared_folder_variable));
-        auto_send_invoice_email({shared, clock, context.mail}, InvoiceLog(shared.database()).pending_invoices(), sink);
+    if (mailed_as_a_copy(context, sink))
         return;
-    }
 
     const MailServer server("slow-quit");
     const QString first = add("1", "a@example.com");

@@ -120,16 +120,18 @@ TEST_F(SendEmail, CountsAsSentOnceTheDataAreAcceptedAndAsUnknownWithoutAVerdict)
     for (const auto& [quirk, expected] : {std::pair("drops-at-quit", mail_sent_text),
                                           {"slow-quit", mail_sent_text},
                                           {"refuses-data", "邮件发送失败"},
+                                          {"mixed-verdict", "邮件发送失败"},
                                           {"drops-at-data", mail_uncertain_text}}) {
         const MailServer server(quirk);
         QStringList settled;
-        const MailResult result = send_email(mail, "buyer@example.com", folder, {}, [&](const MailResult& known) {
+        const auto settle = [&](const MailResult& known) {
             settled << known.tip;
             // A mail that has gone out is settled before the goodbye, which may never come.
             if (known.sent) {
                 EXPECT_THAT(server.goodbyes(), IsEmpty());
             }
-        });
+        };
+        const MailResult result = send_email(mail, "buyer@example.com", folder, {}, {.settle = settle});
         EXPECT_EQ(result.tip, expected) << quirk;
         EXPECT_EQ(result.uncertain, expected == mail_uncertain_text) << quirk;
         EXPECT_THAT(settled, ElementsAre(expected)) << quirk;
@@ -155,6 +157,7 @@ TEST(SmtpClient, WaitsLongForTheVerdictOnlyAndSaysGoodbyeAfterIt)
         {"slow-verdict", milliseconds(700), account.data_timeout, SmtpOutcome::accepted},
         {"slow-verdict", account.timeout, milliseconds(300), SmtpOutcome::uncertain},
         {"drops-at-data", account.timeout, account.data_timeout, SmtpOutcome::uncertain},
+        {"mixed-verdict", account.timeout, account.data_timeout, SmtpOutcome::mail_refused},
         {"slow-quit", milliseconds(300), account.data_timeout, SmtpOutcome::accepted},
         {"silent-at-quit", milliseconds(300), account.data_timeout, SmtpOutcome::accepted},
     };
@@ -165,8 +168,18 @@ TEST(SmtpClient, WaitsLongForTheVerdictOnlyAndSaysGoodbyeAfterIt)
         patient.timeout = timeout;
         patient.data_timeout = data_timeout;
         int accepted = 0;
+        int ends = 0;
+        // Before the end of the message, of which the server has no word yet.
+        const auto before_end = [&] {
+            EXPECT_THAT(server.mails(), IsEmpty());
+            EXPECT_EQ(accepted, 0);
+            ++ends;
+        };
         const auto began = std::chrono::steady_clock::now();
-        EXPECT_EQ(smtp_send(patient, "b@example.com", some_message, [&] { ++accepted; }), expected);
+        EXPECT_EQ(smtp_send(
+                      patient, "b@example.com", some_message, [&] { ++accepted; }, before_end),
+                  expected);
+        EXPECT_EQ(ends, 1);
         // Far from the ten minutes of the verdict, which an unanswered QUIT must not be given.
         EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(30));
         EXPECT_EQ(accepted, expected == SmtpOutcome::accepted ? 1 : 0);
@@ -175,6 +188,20 @@ TEST(SmtpClient, WaitsLongForTheVerdictOnlyAndSaysGoodbyeAfterIt)
             EXPECT_EQ(server.goodbyes().size(), 1);
         }
     }
+}
+
+TEST(SmtpClient, AFailureJustBeforeTheEndOfTheMessageKeepsItFromTheServer)
+{
+    const MailServer server;
+    const SmtpAccount account{.host = MailServer::host, .address = "a@example.com", .password = MailServer::password};
+    int accepted = 0;
+    EXPECT_EQ(error_of([&] {
+                  smtp_send(
+                      account, "b@example.com", some_message, [&] { ++accepted; }, [] { throw Error("no mark"); });
+              }),
+              "no mark");
+    EXPECT_EQ(accepted, 0);
+    EXPECT_THAT(server.mails(), IsEmpty());
 }
 
 TEST(SmtpClient, GivesUpOnASilentServer)

@@ -183,6 +183,37 @@ TEST_F(BatchIssuing, AStopWhileTheSoftwareIssuesKeepsTheRequestInHandUntilItsRes
     EXPECT_THAT(folder.names("备份文件"), ElementsAre("a.xml", "b.xml"));
 }
 
+TEST_F(BatchIssuing, AStartAtOnceWaitsForTheResultOfARequestTakenWithoutOne)
+{
+    // The software files a.xml away at once and writes its result only four seconds later.
+    SlowInvoicingSoftware slow(software, [](const QString& name) {
+        return name == "a.xml"
+                   ? SlowInvoicingSoftware::Plan{.writing = SlowInvoicingSoftware::Plan::Writing::after_the_move,
+                                                 .late_seconds = 4}
+                   : SlowInvoicingSoftware::Plan{};
+    });
+    clock.on_pause = [&](auto) { slow.second(); };
+    folder.put("单张发票导入/a.xml", "a");
+    folder.put("单张发票导入/b.xml", "b");
+    PiliangFalmoQt& batch = open_batch_window();
+    click(batch.ui().pushButton);
+    wait_for_line(batch, "开票异常，错误：未找到开票结果文件。");
+    wait_until([&] { return !batch.at_work(); });
+    EXPECT_THAT(messages(), ElementsAre("开票异常，错误：未找到开票结果文件。\n"));
+    EXPECT_THAT(
+        log(batch),
+        Holds("\na.xml交给开票软件后尚无开票结果，开票软件可能正在开具它：下次点击“开始”时，先等待它的开票结果。\n"));
+    expect_both_requests_queued();
+
+    click(batch.ui().pushButton);
+    wait_for_line(batch, all_done);
+    EXPECT_THAT(log(batch), Holds("\na.xml取回时开票软件可能正在开具它，等待它的开票结果。\n等待时间：1秒\n"));
+    EXPECT_THAT(log(batch), Holds("\na.xml取回后已由开票软件开具，已移至“备份文件”，不再导入。\n"));
+    EXPECT_EQ(slow.takes("a.xml"), 1);
+    EXPECT_THAT(slow.repeats, IsEmpty());
+    EXPECT_THAT(folder.names("备份文件"), ElementsAre("a.xml", "b.xml"));
+}
+
 TEST_F(BatchIssuing, FailuresAreShownAndLeaveTheWindowIdle)
 {
     PiliangFalmoQt& batch = start_held_batch(false);

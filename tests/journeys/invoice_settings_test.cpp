@@ -2,6 +2,8 @@
 #include "journeys/journey.h"
 #include "support/mail_server.h"
 
+#include <chrono>
+
 namespace teskar::test {
 namespace {
 
@@ -118,6 +120,24 @@ TEST_F(InvoiceSettingsJourney, SendsATestMailToTheSender)
     EXPECT_THAT(test_with(MailServer::password), ElementsAre("发件箱测试成功。"));
     EXPECT_THAT(server.recipients(), ElementsAre("shop@example.com"));
     EXPECT_EQ(server.mails().at(0).body, "电子发票，详见附件。测试邮件无附件。");
+}
+
+TEST_F(InvoiceSettingsJourney, TheTestMailWaitsForTheVerdictNoLongerThanForAnyOtherAnswer)
+{
+    // It weighs each mail for half a minute, while the window waits.
+    const MailServer server("weighs");
+    type(ui().lineEdit_9, "shop@example.com");
+    type(ui().lineEdit_4, MailServer::host);
+    type(ui().lineEdit_5, "465");
+    type(ui().lineEdit_6, MailServer::password);
+
+    const auto began = std::chrono::steady_clock::now();
+    click(ui().pushButton_38);
+    const auto waited = std::chrono::steady_clock::now() - began;
+    EXPECT_THAT(messages(), ElementsAre("【注意】发件箱自测失败。请检查设置 发件箱配置。"));
+    EXPECT_GE(waited, std::chrono::seconds(10));
+    EXPECT_LT(waited, std::chrono::seconds(20));
+    EXPECT_EQ(server.mails().size(), 1);
 }
 
 } // namespace

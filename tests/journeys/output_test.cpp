@@ -10,6 +10,7 @@ namespace teskar::test {
 namespace {
 
 using testing::AllOf;
+using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -192,6 +193,51 @@ TEST_F(Generating, ARefusedRunLeavesNoStaleFileAndShowsTheLinesAtFault)
     EXPECT_THAT(generate(), ElementsAre(Holds("['签字笔']")));
     EXPECT_THAT(row_texts(ui().main_tableView), ElementsAre(Holds("签字笔")));
     EXPECT_THAT(import_files(), IsEmpty());
+}
+
+TEST_F(Generating, NoImportFileTakesATextThatGbkCannotHoldButThePlatformWorkbookDoes)
+{
+    const QString buyer = "北京😀𠀀科技有限公司";
+    put_full_list(folder, fill("单据号|购方名称|购方地址电话|备注|商品名称|规格型号|商品编码|税率|数量|含税单价\n"
+                               "12|{}|上海市㐀路1号|合同€123|螺丝𠀀钉|M6😀|{}|0.13|3|10.00",
+                               buyer, pen_code));
+    const std::pair<const char*, const char*> kinds[] = {
+        {"航信", "专普"}, {"百望", "专普"}, {"百望", "电子"}, {"航信", "电子"}, {"Ukey", "电子"}};
+    for (const auto& [software, type] : kinds) {
+        SCOPED_TRACE(fill("{} {}", software, type));
+        choose(ui().kprj_comboBox, software);
+        choose(ui().kplx_comboBox, type);
+        import_list();
+        EXPECT_THAT(generate(), Contains(AllOf(Holds("生成失败：单据号1的购方名称“北京😀𠀀科技有限公司”中有GBK编码没有的"
+                                                     "字符“😀”（U+1F600）、“𠀀”（U+20000）。"),
+                                               Holds("另有4处"))));
+        EXPECT_THAT(import_files(), IsEmpty());
+        EXPECT_THAT(folder.names("历史单张发票数据") + folder.names("历史单张电子发票数据"), IsEmpty());
+        EXPECT_THAT(folder.rows("SELECT fpqqlsh FROM invoice"), IsEmpty());
+    }
+
+    choose(ui().kplx_comboBox, "全电普");
+    import_list();
+    EXPECT_THAT(generate(), ElementsAre(Holds("已生成全电excel:\n")));
+    EXPECT_EQ(run_python("import sys, openpyxl\n"
+                         "cells = [cell.value for sheet in openpyxl.load_workbook(sys.argv[1]).worksheets"
+                         " for row in sheet.iter_rows() for cell in row]\n"
+                         "print(sys.argv[2] in cells, 'M6😀' in cells)",
+                         {folder.path(batch_workbook), buyer}),
+              "True True\n");
+}
+
+TEST_F(Generating, ImportFilesCarryTheCharactersOfGbkWhole)
+{
+    const QString buyer = "堃〇ㄅ·—é（有限）公司";
+    put_full_list(folder, fill("单据号|购方名称|商品名称|商品编码|税率|数量|含税单价\n12|{}|笔|{}|0.13|3|10.00", buyer,
+                               pen_code));
+    for (const char* type : {"专普", "电子"}) {
+        choose(ui().kplx_comboBox, type);
+        import_list();
+        EXPECT_THAT(generate().back(), Holds(files_written));
+        EXPECT_EQ(xpath("string(//Gfmc|//GMF_MC)"), buyer);
+    }
 }
 
 TEST_F(Generating, TheHiddenButtonWritesPaperLists)

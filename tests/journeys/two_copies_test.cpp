@@ -68,7 +68,6 @@ TEST_F(TwoCopies, WhileOneWorksOnTheInvoicesTheOtherIsRefusedAndChangesNothing)
     InvoiceRequest{.djh = "4", .email = "d@example.com"}.generate(folder);
     InvoicingSoftware(folder).issue_waiting();
     click(ui().pushButton_4);
-    const QStringList before = state();
 
     const auto other = start_test_copy({{folder_variable, folder.root()}});
     QElapsedTimer waited;
@@ -76,6 +75,9 @@ TEST_F(TwoCopies, WhileOneWorksOnTheInvoicesTheOtherIsRefusedAndChangesNothing)
     while (server.mails().empty() && other->state() != QProcess::NotRunning && waited.elapsed() < 60'000)
         QThread::msleep(5);
     ASSERT_EQ(server.mails().size(), 1) << other->readAll().toStdString();
+    // The other copy has marked its first mail as of unknown fate, until the server's verdict.
+    const QStringList before = state();
+    EXPECT_EQ(before.front(), "2401020304050000001|0|发送结果未知，邮件可能已送达");
 
     const auto command = [&](QPushButton* button) {
         click(button);

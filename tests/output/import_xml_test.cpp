@@ -54,7 +54,7 @@ MainRow awkward_line()
         line.gfyhzh = "购方银行";
         line.email = "a@example.com";
         line.bz = "<\"一\">'\n二";
-        line.spmc = "钢笔😀€";
+        line.spmc = "钢笔";
         line.syyhzcbz = "1";
         line.lslbz = "3";
         line.yhzcsm = "政策";
@@ -209,9 +209,23 @@ TEST(ElectronicXml, IsLaidOutByteForByte)
 
 TEST(ElectronicXml, FingerprintsTheValuesNotTheFile)
 {
-    const RequestRecord record = electronic({pens_with(&MainRow::gfmc, "甲,😀")}).record;
-    const QByteArray joined = "2401020304050000001,甲,😀,,销方公司,91ABC,100.00,13.00,abcdefghijklmno";
+    const RequestRecord record = electronic({pens_with(&MainRow::gfmc, "甲,&")}).record;
+    const QByteArray joined = "2401020304050000001,甲,&,,销方公司,91ABC,100.00,13.00,abcdefghijklmno";
     EXPECT_EQ(record.hash, run_program("md5sum", {}, joined).left(32));
+}
+
+TEST(ImportXml, WriteNoTextWithoutACharacterThatGbkLacks)
+{
+    const Config ukey{.kprj = Software::ukey};
+    for (const auto& [field, text] :
+         {std::pair(&MainRow::gfmc, "北京😀科技"), std::pair(&MainRow::spmc, "螺丝𠀀钉"),
+          std::pair(&MainRow::bz, "合同€123"), std::pair(&MainRow::ggxh, "M6\xEE\x80\x80")}) {
+        const std::vector lines{pens_with(field, QString::fromUtf8(text))};
+        EXPECT_THAT(error_of([&] { paper(lines, ukey); }), Holds("中有GBK编码没有的字符“"));
+        EXPECT_THAT(error_of([&] { electronic(lines, ukey); }), Holds("中有GBK编码没有的字符“"));
+    }
+    EXPECT_EQ(error_of([&] { electronic({pens_with(&MainRow::ggxh, "M6😀")}); }),
+              "导入文件的GGXH中有GBK编码没有的字符“😀”（U+1F600）。");
 }
 
 TEST(ElectronicXml, CarriesAVersionOnlyForUkey)

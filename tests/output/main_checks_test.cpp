@@ -8,10 +8,11 @@ using enum OutputKind;
 constexpr auto passes = "(nothing thrown)";
 
 struct MainChecks : testing::Test {
-    QString verdict(const std::vector<MainRow>& lines, OutputKind kind, const Config& config = {})
+    QString verdict(const std::vector<MainRow>& lines, OutputKind kind, const Config& config = {},
+                    const Seller& seller = {})
     {
         store_lines(folder, lines);
-        return error_of<Refusal>([&] { check_main_table(folder, Settings(config), kind); });
+        return error_of<Refusal>([&] { check_main_table(folder, Settings(config, seller), kind); });
     }
 
     ScratchFolder folder;
@@ -49,6 +50,55 @@ TEST_F(MainChecks, EachOutputRefusesWhatItCannotTake)
         EXPECT_THAT(verdict(c.lines, import_files), Holds(c.files));
         EXPECT_THAT(verdict(c.lines, platform_workbooks), Holds(c.platform));
         EXPECT_THAT(verdict(c.lines, paper_lists), Holds(c.lists));
+    }
+}
+
+TEST_F(MainChecks, ImportFilesTakeNoTextThatGbkCannotWrite)
+{
+    const auto list_advice = "请在清单或客户编码中删去这样的字符或换成GBK中有的字，重新导入后再生成。"
+                             "生僻字无法替换的，这张发票请在开票软件中手工开具。";
+    const MainRow rare = pens("7", [](MainRow& line) {
+        line.gfmc = "北京😀𠀀科技有限公司";
+        line.gfdzdh = "上海市㐀路1号";
+        line.bz = "合同€123";
+    });
+    const MainRow second = pens("7", [](MainRow& line) {
+        line.spmc = "螺丝𠀀钉";
+        line.ggxh = "M6😀";
+    });
+    const Config electronic{.kplx = InvoiceType::electronic};
+    const struct {
+        std::vector<MainRow> lines;
+        Config config;
+        Seller seller;
+        const char* files;
+    } cases[] = {
+        {{rare, second},
+         {},
+         {},
+         "生成失败：单据号7的购方名称“北京😀𠀀科技有限公司”中有GBK编码没有的字符“😀”（U+1F600）、“𠀀”（U+20000）。"
+         "导入文件使用GBK编码，写不进这样的字符，发票上会缺字。\n"},
+        {{rare, second}, {}, {}, "\n另有4处也有GBK中没有的字符。"},
+        {{pens("7"), second}, {}, {}, "单据号7第2行的商品名称“螺丝𠀀钉”中有GBK编码没有的字符“𠀀”（U+20000）"},
+        {{pens("7"), second}, {}, {}, list_advice},
+        {{pens_with(&MainRow::djh, "1\uE000")},
+         {},
+         {},
+         "生成失败：单据号“1\uE000”中有GBK编码没有的字符“\uE000”（U+E000）"},
+        {{pens_with(&MainRow::yhzcsm, "a\u00A0b")},
+         {},
+         {},
+         "优惠政策说明“a\u00A0b”中有GBK编码没有的字符“\u00A0”（U+00A0）"},
+        {{pens_with(&MainRow::gfmc, "堃〇ㄅ·—é（有限）公司")}, {}, {}, passes},
+        {{pens()}, electronic, {.xfmc = "𠀀科技"}, "生成失败：销方名称“𠀀科技”中有"},
+        {{pens()}, electronic, {.xfmc = "𠀀科技"}, "请修改销方名称，再重新生成。"},
+        {{pens()}, {}, {.xfmc = "𠀀科技"}, passes},
+        {{pens()}, {.skr_list = {{"张𠀀"}}}, {}, "生成失败：收款人“张𠀀”中有"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_THAT(verdict(c.lines, import_files, c.config, c.seller), Holds(c.files));
+        for (const OutputKind utf8 : {platform_workbooks, paper_lists})
+            EXPECT_EQ(verdict(c.lines, utf8, c.config, c.seller), passes);
     }
 }
 

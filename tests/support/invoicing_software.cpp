@@ -4,6 +4,7 @@
 #include "base/files.h"
 #include "base/gbk.h"
 #include "base/text.h"
+#include "batch/hand_off.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -21,6 +22,17 @@ QString content_of(const QString& xml, const QString& name)
 {
     const int start = xml.indexOf('<' + name + '>');
     return start < 0 ? QString() : xml.mid(start + name.size() + 2).section("</" + name + '>', 0, 0);
+}
+
+/// Of the bytes of a result, how many come before it can be read: up to the end of the message in the XML form, or to
+/// the outcome digit in the text form.
+qsizetype unreadable_bytes(const QByteArray& result)
+{
+    static const QByteArray message_end = "</RETURNMSG>";
+    static const QByteArray outcome = encode_gbk("开具结果:");
+    if (const qsizetype end = result.indexOf(message_end); end >= 0)
+        return end + message_end.size() - 1;
+    return result.indexOf(outcome) + outcome.size();
 }
 
 } // namespace
@@ -51,25 +63,31 @@ QByteArray InvoicingSoftware::read(const QString& file_name) const
     return read_bytes(folder_.import_dir() + '/' + file_name);
 }
 
-void InvoicingSoftware::answer(const QString& file_name, const QByteArray& request_bytes)
+InvoicingSoftware::Result InvoicingSoftware::result_of(const QString& file_name, const QByteArray& request)
 {
-    const QString request = decode_gbk_dropping(request_bytes);
     const QString number = failure.isEmpty() ? QString::number(++issued_).rightJustified(8, '0') : QString();
-    const QString result = form == Form::xml ? xml_result(request, number) : text_result(file_name, number);
-
-    make_folder(folder_.result_dir());
-    const QString path = fill("{}/{}_开票结果.{}", folder_.result_dir(), QFileInfo(file_name).completeBaseName(),
-                              form == Form::xml ? "xml" : "txt");
-    const QDateTime replaced = QFileInfo(path).lastModified();
-    replace_file(path, encode_gbk(result));
-    // A real software needs seconds for an answer, and this one none: the same answer again must not look unchanged.
-    if (QFile written(path); replaced.isValid() && QFileInfo(path).lastModified() <= replaced &&
-                             !(written.open(QIODevice::ReadWrite) &&
-                               written.setFileTime(replaced.addMSecs(1), QFileDevice::FileModificationTime)))
-        throw Error("cannot set the time of " + path);
     taken << file_name;
     if (failure.isEmpty())
         issued << file_name;
+    return make(file_name, request, form, failure, failure_digit, number);
+}
+
+InvoicingSoftware::Result InvoicingSoftware::refusal_of(const QString& file_name, const QByteArray& request, Form form,
+                                                        const QString& reason) const
+{
+    return make(file_name, request, form, reason, 0, {});
+}
+
+void InvoicingSoftware::write(const Result& result, std::optional<qsizetype> size) const
+{
+    make_folder(folder_.result_dir());
+    const QDateTime replaced = QFileInfo(result.path).lastModified();
+    replace_file(result.path, size ? result.bytes.left(*size) : result.bytes);
+    // A real software needs seconds for an answer, and this one none: the same answer again must not look unchanged.
+    if (QFile written(result.path); replaced.isValid() && QFileInfo(result.path).lastModified() <= replaced &&
+                                    !(written.open(QIODevice::ReadWrite) &&
+                                      written.setFileTime(replaced.addMSecs(1), QFileDevice::FileModificationTime)))
+        throw Error("cannot set the time of " + result.path);
 }
 
 void InvoicingSoftware::file_away(const QString& file_name)
@@ -78,27 +96,32 @@ void InvoicingSoftware::file_away(const QString& file_name)
     move_file(folder_.import_dir() + '/' + file_name, folder_.backup_dir() + '/' + file_name);
 }
 
-QString InvoicingSoftware::xml_result(const QString& request, const QString& number) const
+InvoicingSoftware::Result InvoicingSoftware::make(const QString& file_name, const QByteArray& request_bytes, Form form,
+                                                  const QString& reason, int digit, const QString& number) const
 {
-    QString fields = fill("<FPQQLSH>{}</FPQQLSH>", content_of(request, "FPQQLSH"));
-    if (failure.isEmpty()) {
-        fields += fill("<JQBH>499000000001</JQBH><FP_DM>{}</FP_DM><FP_HM>{}</FP_HM><KPRQ>{}030405</KPRQ>"
-                       "<FP_MW>03&lt;7*+/&gt;</FP_MW><JYM>{}</JYM><BZ>{}</BZ>"
-                       "<RETURNCODE>0000</RETURNCODE><RETURNMSG>成功</RETURNMSG>",
-                       invoice_code, number, open_date, check_code, content_of(request, "BZ"));
+    QString content;
+    if (form == Form::xml) {
+        const QString request = decode_gbk_dropping(request_bytes);
+        QString fields = fill("<FPQQLSH>{}</FPQQLSH>", content_of(request, "FPQQLSH"));
+        if (reason.isEmpty()) {
+            fields += fill("<JQBH>499000000001</JQBH><FP_DM>{}</FP_DM><FP_HM>{}</FP_HM><KPRQ>{}030405</KPRQ>"
+                           "<FP_MW>03&lt;7*+/&gt;</FP_MW><JYM>{}</JYM><BZ>{}</BZ>"
+                           "<RETURNCODE>0000</RETURNCODE><RETURNMSG>成功</RETURNMSG>",
+                           invoice_code, number, open_date, check_code, content_of(request, "BZ"));
+        } else {
+            fields += fill("<RETURNCODE>9999</RETURNCODE><RETURNMSG>{}</RETURNMSG>", reason.toHtmlEscaped());
+        }
+        content = fill("<?xml version=\"1.0\" encoding=\"gbk\"?>\r\n<business id=\"FPKJ\">\r\n"
+                       "<RESPONSE_COMMON_FPKJ>{}</RESPONSE_COMMON_FPKJ>\r\n</business>\r\n",
+                       fields);
+    } else if (reason.isEmpty()) {
+        content = fill("{},开具结果:1,对应发票信息:普通发票,{},{}\r\n", file_name, invoice_code, number);
     } else {
-        fields += fill("<RETURNCODE>9999</RETURNCODE><RETURNMSG>{}</RETURNMSG>", failure.toHtmlEscaped());
+        content = fill("{},开具结果:{},开具失败原因:{}\r\n", file_name, digit, reason);
     }
-    return fill("<?xml version=\"1.0\" encoding=\"gbk\"?>\r\n<business id=\"FPKJ\">\r\n"
-                "<RESPONSE_COMMON_FPKJ>{}</RESPONSE_COMMON_FPKJ>\r\n</business>\r\n",
-                fields);
-}
-
-QString InvoicingSoftware::text_result(const QString& file_name, const QString& number) const
-{
-    if (!failure.isEmpty())
-        return fill("{},开具结果:{},开具失败原因:{}\r\n", file_name, failure_digit, failure);
-    return fill("{},开具结果:1,对应发票信息:普通发票,{},{}\r\n", file_name, invoice_code, number);
+    const QString path = fill("{}/{}_开票结果.{}", folder_.result_dir(), QFileInfo(file_name).completeBaseName(),
+                              form == Form::xml ? "xml" : "txt");
+    return {path, encode_gbk(content)};
 }
 
 SlowInvoicingSoftware::SlowInvoicingSoftware(InvoicingSoftware& software, int fewest_seconds, int most_seconds)
@@ -120,21 +143,34 @@ void SlowInvoicingSoftware::second()
     look();
     if (!issuing_ && polling)
         read_next();
-    if (issuing_ && issuing_->seconds_left-- <= 0)
-        finish();
+    if (!issuing_)
+        return;
+    if (!issuing_->late_left) {
+        if (issuing_->seconds_left-- <= 0)
+            finish();
+    } else if (--*issuing_->late_left <= 0) {
+        write_late();
+    }
 }
 
 void SlowInvoicingSoftware::look()
 {
-    if (issuing_ && !issuing_->taken_back && !software_.waiting().contains(issuing_->name))
+    if (!issuing_ || issuing_->taken_back)
+        return;
+    // Once filed away, a request taken back leaves 备份文件.
+    const bool there = issuing_->late_left ? QFile::exists(software_.folder().backup_dir() + '/' + issuing_->name)
+                                           : software_.waiting().contains(issuing_->name);
+    if (!there)
         issuing_->taken_back = now_;
 }
 
 void SlowInvoicingSoftware::answer_now()
 {
     look();
-    if (issuing_)
+    if (issuing_ && !issuing_->late_left)
         finish();
+    else if (issuing_)
+        write_late();
 }
 
 void SlowInvoicingSoftware::read_next()
@@ -146,35 +182,82 @@ void SlowInvoicingSoftware::read_next()
     ++takes_[name];
     if (issued_.contains(name) && !issued_[name])
         repeats << fill("{} read a {}th time at second {}, though issued before", name, takes_[name], now_);
-    const Plan plan = plan_(name);
-    issuing_ = Issuing{name, software_.read(name), plan.seconds, plan, std::nullopt};
+    // A request issued before is refused at once.
+    const Plan plan = issued_.contains(name) ? Plan{.failure = "当前单据已开具"} : plan_(name);
+    issuing_ = Issuing{name, software_.read(name), plan.seconds, plan, std::nullopt, std::nullopt};
+    say(fill("read {} (reading number {})", name, takes_[name]));
+}
+
+void SlowInvoicingSoftware::write_result(bool whole)
+{
+    const Plan& plan = issuing_->plan;
+    const InvoicingSoftware::Result& result = *issuing_->result;
+    const auto size =
+        whole ? std::nullopt : std::optional(qsizetype(plan.first_piece * double(unreadable_bytes(result.bytes))));
+    software_.write(result, size);
+    say(size ? fill("wrote {} of the {} bytes of {}", *size, result.bytes.size(), result.path)
+             : "wrote " + result.path);
+    // The twin comes whole with the first bytes of the result.
+    if (plan.other_form_failure.isEmpty() || !plan.failure.isEmpty() ||
+        (whole && plan.writing == Plan::Writing::in_two_pieces))
+        return;
+    const auto other =
+        plan.form == InvoicingSoftware::Form::xml ? InvoicingSoftware::Form::text : InvoicingSoftware::Form::xml;
+    const InvoicingSoftware::Result refusal =
+        software_.refusal_of(issuing_->name, issuing_->request, other, plan.other_form_failure);
+    software_.write(refusal);
+    say("wrote the refusal " + refusal.path);
 }
 
 void SlowInvoicingSoftware::finish()
 {
-    const Issuing done = *std::exchange(issuing_, std::nullopt);
-    const bool issued_before = issued_.contains(done.name);
-    const Plan plan = issued_before ? Plan{.failure = "当前单据已开具"} : done.plan;
-
+    using Writing = Plan::Writing;
+    const Plan& plan = issuing_->plan;
     const auto set = std::tuple(software_.form, software_.failure, software_.failure_digit);
     software_.form = plan.form;
     software_.failure = plan.failure;
     software_.failure_digit = plan.failure_digit;
-    software_.answer(done.name, done.request);
+    issuing_->result = software_.result_of(issuing_->name, issuing_->request);
     std::tie(software_.form, software_.failure, software_.failure_digit) = set;
 
-    bool taken_back = done.taken_back.has_value();
-    if (!taken_back) {
+    if (plan.writing != Writing::after_the_move)
+        write_result(plan.writing == Writing::before_the_move);
+    if (!issuing_->taken_back) {
         try {
-            software_.file_away(done.name);
+            software_.file_away(issuing_->name);
+            say("filed " + issuing_->name + " in 备份文件");
         } catch (const Error&) {
             // The batch has taken the request back since the last look.
-            taken_back = true;
+            issuing_->taken_back = now_;
         }
     }
-    if (issued_before || plan.failure.isEmpty())
-        issued_[done.name] =
-            taken_back && now_ - done.taken_back.value_or(now_) > 301 && software_.waiting().contains(done.name);
+    if (issuing_->taken_back)
+        say(issuing_->name + " was taken back");
+    if (plan.writing == Writing::before_the_move)
+        return done();
+    issuing_->late_left = plan.late_seconds;
+}
+
+void SlowInvoicingSoftware::write_late()
+{
+    write_result(true);
+    done();
+}
+
+void SlowInvoicingSoftware::done()
+{
+    const Issuing finished = *std::exchange(issuing_, std::nullopt);
+    if (!finished.plan.failure.isEmpty() && !issued_.contains(finished.name))
+        return;
+    const auto since = now_ - finished.taken_back.value_or(now_);
+    issued_[finished.name] =
+        finished.taken_back && since > longest_wait.count() && software_.waiting().contains(finished.name);
+}
+
+void SlowInvoicingSoftware::say(const QString& step) const
+{
+    if (log)
+        log(step);
 }
 
 } // namespace teskar::test

@@ -27,11 +27,25 @@ public:
     /// The request as it lies in 导入文件.
     QByteArray read(const QString& file_name) const;
     /// Writes the result of a request that was read before.
-    void answer(const QString& file_name, const QByteArray& request);
+    void answer(const QString& file_name, const QByteArray& request) { write(result_of(file_name, request)); }
+
+    /// A result as it is written into 回写文件.
+    struct Result {
+        QString path;
+        QByteArray bytes;
+    };
+    /// The result of a request that was read before, as the software is set now. It counts as answered.
+    Result result_of(const QString& file_name, const QByteArray& request);
+    /// A refusal in that form, which counts for nothing.
+    Result refusal_of(const QString& file_name, const QByteArray& request, Form form, const QString& reason) const;
+    /// Writes the result whole, or only its first bytes, as while it is being written. Each write changes the time of
+    /// the file, as the seconds that a real software takes would.
+    void write(const Result& result, std::optional<qsizetype> size = std::nullopt) const;
     /// Moves the request to 备份文件, the second half.
     void file_away(const QString& file_name);
     /// The names of the requests in 导入文件, in the order in which they are taken.
     QStringList waiting() const;
+    const ProgramFolder& folder() const { return folder_; }
 
     // How the next requests are answered.
     Form form = Form::xml;
@@ -45,26 +59,36 @@ public:
     QStringList issued;
 
 private:
-    QString xml_result(const QString& request, const QString& number) const;
-    QString text_result(const QString& file_name, const QString& number) const;
+    Result make(const QString& file_name, const QByteArray& request, Form form, const QString& reason, int digit,
+                const QString& number) const;
 
     ProgramFolder folder_;
     int issued_ = 0;
 };
 
 /// The invoicing software as it works beside a tax device: it reads a request, takes seconds to issue it, writes its
-/// result and only then files the request away. The request stays in 导入文件 meanwhile. It moves on by the seconds
-/// that the test lets pass, and issues once for each hand-off: a request that the batch takes back while it is being
-/// issued is answered but not filed away, and if the batch hands it over again, that is a new request to read. A
-/// request that it has issued before is answered "当前单据已开具", as a real one does.
+/// result and files the request away. The request stays in 导入文件 meanwhile. As its plan says, it may also write
+/// the result only after it has filed the request away, or begin to write it before and finish after, and an issued
+/// result may come with a refusal in the other form. It moves on by the seconds that the test lets pass, and issues
+/// once for each hand-off: a request that the batch takes back while it is being issued is answered but not filed
+/// away, and if the batch hands it over again, that is a new request to read. A request that it has issued before is
+/// answered "当前单据已开具", as a real one does.
 class SlowInvoicingSoftware {
 public:
     /// How the software deals with the request that it has just read.
     struct Plan {
-        int seconds = 0; ///< from reading the request to writing its result
+        /// Where the result is written: all before the request is filed away, all after, or the first piece before
+        /// and the rest after.
+        enum class Writing { before_the_move, after_the_move, in_two_pieces };
+
+        int seconds = 0; ///< from reading the request to filing it away
         InvoicingSoftware::Form form = InvoicingSoftware::Form::xml;
         QString failure; ///< empty to issue
         int failure_digit = 0;
+        Writing writing = Writing::before_the_move;
+        int late_seconds = 0;       ///< from filing the request away to what is written after
+        double first_piece = 0;     ///< of the bytes of the result before it can be read, the share written first
+        QString other_form_failure; ///< if not empty, an issued result comes with this refusal in the other form
     };
 
     /// Each request takes from `fewest_seconds` to `most_seconds`, at random, and is answered as `software` is set
@@ -75,24 +99,26 @@ public:
 
     /// One second passes. When it is idle and polling, the software reads the next waiting request.
     void second();
-    /// Looks at 导入文件 between two seconds, and so notices at once that the batch has taken back the request that it
-    /// is issuing. The batch calls nothing here: a test lets it look whenever the batch logs a line.
+    /// Looks at 导入文件 and 备份文件 between two seconds, and so notices at once that the batch has taken back the
+    /// request that it is issuing. The batch calls nothing here: a test lets it look whenever the batch logs a line.
     void look();
-    /// Answers the request that it is issuing at once, as if its seconds had passed: a test lets it do so between any
-    /// two steps of a batch.
+    /// Does at once what it would do next for the request that it is issuing, as if its seconds had passed: a test
+    /// lets it do so between any two steps of a batch.
     void answer_now();
-    /// Whether it has read a request and not yet answered it.
+    /// Whether it has read a request and not yet written all of its result.
     bool busy() const { return issuing_.has_value(); }
 
     /// How often it has read the request of that name.
     int takes(const QString& name) const { return takes_.value(name); }
     /// One line for each time that it read a request again which it had issued, though the batch could have known:
-    /// the batch handed it over again after that answer, or within 301 seconds of taking it back. A batch that
-    /// gives up waiting for an answer after 301 seconds cannot know of one that comes later.
+    /// the batch handed it over again after that answer, or within `longest_wait` of taking it back. A batch that
+    /// gives up waiting for an answer after that cannot know of one that comes later.
     QStringList repeats;
 
     /// Whether it looks at 导入文件 at all, as when its batch import has been started.
     bool polling = true;
+    /// Told of every step, if set.
+    std::function<void(const QString&)> log;
 
 private:
     struct Issuing {
@@ -100,11 +126,20 @@ private:
         QByteArray request;
         int seconds_left;
         Plan plan;
+        std::optional<int> late_left;  ///< once the request is filed away, the seconds until the rest is written
         std::optional<int> taken_back; ///< the second at which it noticed the take-back
+        std::optional<InvoicingSoftware::Result> result;
     };
 
     void read_next();
+    /// Files the request away, and writes what comes before.
     void finish();
+    /// Writes what comes after.
+    void write_late();
+    /// Writes the result whole, or its first piece, as the plan says.
+    void write_result(bool whole);
+    void done();
+    void say(const QString& step) const;
 
     InvoicingSoftware& software_;
     std::function<Plan(const QString&)> plan_;

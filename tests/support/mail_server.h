@@ -29,7 +29,8 @@ public:
     static constexpr auto password = "smtp-secret";
 
     /// `quirk` is empty, "untrusted" or one of those in mail_server.py: "drops-at-data" takes the whole mail and then
-    /// hangs up without a verdict, "slow-verdict" gives it after 1.5 s, "slow-quit" answers QUIT after 0.25 s,
+    /// hangs up without a verdict, "mixed-verdict" answers it with a refusal line and then an acceptance,
+    /// "slow-verdict" gives it after 1.5 s, "weighs" after 30 s, "slow-quit" answers QUIT after 0.25 s,
     /// "silent-at-rcpt" and "silent-at-quit" never answer RCPT or QUIT, "holds-first" keeps the verdict on the first
     /// mail until `release`.
     explicit MailServer(const QString& quirk = {});

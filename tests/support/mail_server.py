@@ -60,8 +60,12 @@ class Mailbox:
         if quirk == "drops-at-data":
             server.transport.abort()
             return "250 Never heard"
+        if quirk == "mixed-verdict":
+            return "550-No\r\n250 OK"
         if quirk == "slow-verdict":
             await asyncio.sleep(1.5)
+        if quirk == "weighs":
+            await asyncio.sleep(30)
         if quirk == "holds-first" and not held:
             held.append(session)
             for _ in range(6000):

@@ -1,6 +1,7 @@
-"""Writes results of issued and of refused invoices, in the XML form and the text form."""
+"""Writes results of issued and of refused invoices, in the XML form and the text form, and in files that do not hold
+what they say."""
 
-from seeds import write_seeds
+from seeds import mislabelled, write_byte_seeds, write_seeds
 
 
 def xml(*responses):
@@ -16,11 +17,15 @@ def issued(serial, date):
 
 REFUSED = "<RETURNCODE>9999</RETURNCODE><RETURNMSG>当前单据已开具</RETURNMSG>"
 
+ISSUED = xml(issued("2401020304050000001", "20240102030405"))
+TEXT_ISSUED = "a.xml,开具结果：1,对应发票信息:普通发票，044001900111,00000001\r\n"
+
 write_seeds([
-    xml(issued("2401020304050000001", "20240102030405")),
+    ISSUED,
     xml(REFUSED, issued("", "2024年01月02日")),
     '<!DOCTYPE business [<!ENTITY a "错"><!ENTITY b "&a;&a;">]><business>&b;<a><a><a><a><a/></a></a></a></a></business>',
     xml(REFUSED),
-    "a.xml,开具结果：1,对应发票信息:普通发票，044001900111,00000001\r\n",
+    TEXT_ISSUED,
     "a.xml,开具结果:0,开具失败原因:已成功填开\r\na.xml,开具结果:２,开具失败原因:甲\r\n",
 ])
+write_byte_seeds("mislabelled", mislabelled(ISSUED) + mislabelled(TEXT_ISSUED))

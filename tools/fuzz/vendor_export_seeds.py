@@ -1,6 +1,7 @@
-"""Writes a customer list and a goods list in each vendor's layouts, after the digit that picks their reader."""
+"""Writes a customer list and a goods list in each vendor's layouts, after the digit that picks their reader, also in
+files that do not hold what they say."""
 
-from seeds import write_seeds
+from seeds import mislabelled, write_byte_seeds, write_seeds
 
 HEADER = '[分隔符]"~~"\r\n// 每行格式 :\r\n// 编码~~名称\r\n'
 XML_LISTS = [
@@ -13,9 +14,14 @@ XML_LISTS = [
     "<ZZSTSGL>a<![CDATA[&]]>b</ZZSTSGL><ZDYBZ>1</ZDYBZ></BMXX></body></business>",
 ]
 
-write_seeds([
+TEXT_LISTS = [
     "0{客户编码}" + HEADER + "1~~自动保存~~~~~~~~~~\r\n2~~甲公司~~JGS~~91x~~甲路1号~~甲银行 1~~a@b.cn~~备注\r\n",
     "2{商品编码}" + HEADER + "001~~大米~~~~~~13%~~25kg~~袋~~12.5~~~~~~~~101010101~~是~~~~免税~~1~~50.0\r\n002~~分类~~\r\n",
-    *(text.format("GBK") for text in XML_LISTS),
-])
+]
+
+write_seeds([*TEXT_LISTS, *(text.format("GBK") for text in XML_LISTS)])
 write_seeds([text.format("UTF-8") for text in XML_LISTS], "utf-8")
+write_byte_seeds("mislabelled", [
+    text[0].encode() + seed for text in [*TEXT_LISTS, *(text.format("gbk") for text in XML_LISTS)]
+    for seed in mislabelled(text[1:])
+])

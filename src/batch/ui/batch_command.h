@@ -23,7 +23,7 @@ public:
     ~BatchCommand() override;
 
     /// Whether the batch of some window, open or just closed, or a batch of another copy of the program, is using the
-    /// queue and the import folder.
+    /// queue and the import folder. Throws a Refusal that says why if the batch's lock file fails.
     bool at_work() const;
     /// Whether a batch window is open.
     bool window_open() const;

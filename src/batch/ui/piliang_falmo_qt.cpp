@@ -36,12 +36,10 @@ bool PiliangFalmoQt::batch_runs() const
 
 void PiliangFalmoQt::move_file()
 {
-    if (any_at_work_())
-        return msgbox(busy_text);
     std::optional<QString> kept;
     const auto queue_up = [&] {
         // Until the queue is full, so that no batch of another copy starts on it in between.
-        const auto lock = BatchLock::take(folder_);
+        const auto lock = any_at_work_() ? nullptr : BatchLock::take(folder_);
         if (!lock)
             throw Refusal(busy_text);
         kept = fill_queue(folder_);
@@ -61,15 +59,17 @@ void PiliangFalmoQt::begin_import()
         return msgbox(busy_text);
     // A batch of this window that was told to stop is waited for; that of another window is not.
     worker_.reset();
-    if (any_at_work_())
-        return msgbox(busy_text);
     guarded(
         failure_line("{}"), [this] { start_worker(); }, [this](const QString& line) { update2(line); });
 }
 
 void PiliangFalmoQt::start_worker()
 {
-    auto lock = BatchLock::take(folder_);
+    std::unique_ptr<BatchLock> lock;
+    // Refused with a box alone, as 移动文件 is: nothing has been handed over.
+    const auto take = [&] { lock = any_at_work_() ? nullptr : BatchLock::take(folder_); };
+    if (!guarded("{}", take, [this](const QString& error) { msgbox(error); }))
+        return;
     if (!lock)
         return msgbox(busy_text);
     worker_ = std::make_unique<PiliangRunthread>(folder_, clock_, std::move(lock));

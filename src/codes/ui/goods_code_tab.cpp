@@ -101,10 +101,13 @@ void GoodsCodeTab::show_quota(const QString& quota)
     ui_.label_5->setText(quota);
 }
 
-void GoodsCodeTab::show_account(SmartAccount account)
+void GoodsCodeTab::show_account(const SmartAccount& account)
 {
-    ui_.lineEdit->setText(account.username);
-    ui_.lineEdit_3->setText(account.password);
+    // Both read first: each field that changes announces the account, which may be the one given here.
+    const QString username = account.username;
+    const QString password = account.password;
+    ui_.lineEdit->setText(username);
+    ui_.lineEdit_3->setText(password);
 }
 
 void GoodsCodeTab::spbm_change_item(QSqlRecord& record)

@@ -26,8 +26,8 @@ public:
 
     /// Shows what is left of the smart-coding quota.
     void show_quota(const QString& quota);
-    /// Puts the stored smart-coding account into its fields. A copy, as each field that changes announces the account.
-    void show_account(SmartAccount account);
+    /// Puts the stored smart-coding account into its fields.
+    void show_account(const SmartAccount& account);
 
 signals:
     /// The user wants to choose the code of this row in the catalogue.

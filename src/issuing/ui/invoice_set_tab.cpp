@@ -87,7 +87,8 @@ void InvoiceSetTab::send_test_email()
     test.require_numeric_port();
     test.message_body += "测试邮件无附件。";
 
-    const MailResult result = send_email(test, test.sender, host_.folder(), {});
+    // The window waits meanwhile, so the server has no more time to weigh the mail than for any other answer.
+    const MailResult result = send_email(test, test.sender, host_.folder(), {}, {.prompt_verdict = true});
     host_.msgbox(result.sent ? "发件箱测试成功。" : "【注意】发件箱自测失败。请检查设置 发件箱配置。");
 }
 

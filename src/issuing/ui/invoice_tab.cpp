@@ -20,10 +20,6 @@ constexpr auto nothing_issued_text = "无最近开具的文件。\n"
                                      "回写文件/结果文件：回写文件\n"
                                      "等待批量导入开具完成后，再使用此功能。";
 
-// Beside the batch's lock, but not the same: a batch and these jobs may run side by side. Two copies of the program
-// that mailed the same invoices at once would mail each twice.
-constexpr auto jobs_lock_name = "invoice_jobs_running.lock";
-
 } // namespace
 
 InvoiceTab::InvoiceTab(Ui_MainWindow& ui, Host& host, const InvoiceSetTab& settings_page,
@@ -134,8 +130,8 @@ void InvoiceTab::refuse_during_batch() const
 InvoiceTab::JobsLock InvoiceTab::take_jobs_lock() const
 {
     host_.jobs().require_idle();
-    auto lock = std::make_shared<LockFile>(host_.folder().path(jobs_lock_name));
-    if (!lock->try_lock())
+    JobsLock lock = InvoiceJobsLock::take(host_.folder());
+    if (!lock)
         throw Refusal(busy_text);
     return lock;
 }
@@ -145,7 +141,7 @@ void InvoiceTab::start(WorkerJob kind, JobsLock lock, Job job)
     host_.jobs().start(
         kind,
         [lock = std::move(lock), job = std::move(job)](MessageSink& sink) {
-            const auto release = qScopeGuard([&] { lock->unlock(); });
+            const auto release = qScopeGuard([&] { lock->release(); });
             return job(sink);
         },
         this, [this](const WorkerMessage& msg) { show_invoice_log(msg); });

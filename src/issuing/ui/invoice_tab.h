@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/lock_file.h"
+#include "base/invoice_jobs_lock.h"
 #include "issuing/mail_jobs.h"
 #include "issuing/ui/invoice_list.h"
 #include "issuing/ui/invoice_set_tab.h"
@@ -19,8 +19,8 @@ public:
     InvoiceTab(Ui_MainWindow& ui, Host& host, const InvoiceSetTab& settings_page, std::function<bool()> batch_at_work);
 
 private:
-    /// Held from a command's busy test until its job has ended, by the jobs of this page in every copy of the program.
-    using JobsLock = std::shared_ptr<LockFile>;
+    /// Held from a command's busy test until its job has ended.
+    using JobsLock = std::shared_ptr<InvoiceJobsLock>;
 
     void auto_invoice();
     /// `lock` may have been taken already.
@@ -35,7 +35,8 @@ private:
     std::optional<QString> ask_for_address(const QString& prefill) const;
     /// Throws a Refusal while a batch runs: the results and requests that it waits for must stay where they are.
     void refuse_during_batch() const;
-    /// Throws a Refusal with the busy text while a job of this copy, or one of this page in another copy, runs.
+    /// Throws a Refusal with the busy text while a job of this copy, or one of this page in another copy, runs, and
+    /// one that says why if the lock file fails.
     JobsLock take_jobs_lock() const;
     void start(WorkerJob kind, JobsLock lock, Job job);
     void show_invoice_log(const WorkerMessage& msg);
