@@ -48,8 +48,10 @@ const Mark* mark_of(const QByteArray& bytes)
 /// Any bytes of an even number pass for UTF-16. Text does not hold these, but UTF-8 or GBK read as UTF-16 does.
 bool is_plain_text(const QString& text)
 {
-    return std::none_of(text.begin(), text.end(), [](QChar c) {
-        const QChar::Category category = c.category();
+    // By whole characters: a character beyond U+FFFF, such as 𠀀, comes in two halves.
+    const QVector<uint> characters = text.toUcs4();
+    return std::none_of(characters.begin(), characters.end(), [](uint c) {
+        const QChar::Category category = QChar::category(c);
         return category == QChar::Other_NotAssigned || category == QChar::Other_PrivateUse ||
                category == QChar::Other_Surrogate ||
                (category == QChar::Other_Control && c != '\t' && c != '\n' && c != '\r');
@@ -127,6 +129,27 @@ Utf8Scan scan_utf8(const QByteArray& bytes)
     return scan;
 }
 
+/// Whether bytes that are valid GBK hold a character beyond GB2312, the part of GBK that everyday text keeps to. UTF-8
+/// Chinese read as GBK nearly always does, since its second and third bytes lie below GB2312's 0xA1.
+bool holds_gbk_beyond_gb2312(const QByteArray& bytes)
+{
+    const auto* in = reinterpret_cast<const uchar*>(bytes.constData());
+    for (int i = 0; i < bytes.size(); i += in[i] < 0x80 ? 1 : 2) {
+        if (in[i] >= 0x80 && (in[i] < 0xA1 || in[i] > 0xF7 || i + 1 >= bytes.size() || in[i + 1] < 0xA1))
+            return true;
+    }
+    return false;
+}
+
+/// Whether bytes that name no encoding are UTF-8. Short texts are often valid both ways: UTF-8 北京 as GBK, and GBK
+/// 瀚风 as UTF-8. What is valid both ways is UTF-8 only if it reads as Chinese in UTF-8 and as more than everyday
+/// text in GBK.
+bool reads_as_utf8(const QByteArray& bytes, bool valid_gbk)
+{
+    const Utf8Scan utf8 = scan_utf8(bytes);
+    return utf8.valid && (!valid_gbk || (utf8.hanzi && holds_gbk_beyond_gb2312(bytes)));
+}
+
 /// Only UTF-16 has its own name for the two byte orders.
 QString shown_name(const QString& encoding)
 {
@@ -169,10 +192,8 @@ std::optional<QString> decode_strictly(const QByteArray& bytes, const QString& e
 
 QString unmarked_encoding(const QByteArray& bytes)
 {
-    // Short texts are often valid both ways: UTF-8 北京 as GBK, and GBK 台 as UTF-8. Only true UTF-8 yields Chinese.
-    const Utf8Scan utf8 = scan_utf8(bytes);
     const bool gbk = decode_gbk(bytes).has_value();
-    if (utf8.valid && (!gbk || utf8.hanzi))
+    if (reads_as_utf8(bytes, gbk))
         return "UTF-8";
     return gbk ? "GBK" : QString();
 }
@@ -192,12 +213,13 @@ EncodingLines encoding_lines(const QByteArray& bytes)
         }
         if (wide) {
             const QByteArray stretch = QByteArray::fromRawData(bytes.constData() + start, i - start);
-            const Utf8Scan utf8 = scan_utf8(stretch);
             const bool gbk = decode_gbk(stretch).has_value();
-            if (utf8.valid && (!gbk || utf8.hanzi) && lines.utf8 == 0)
-                lines.utf8 = line;
-            else if (!utf8.valid && gbk && lines.gbk == 0)
+            if (reads_as_utf8(stretch, gbk)) {
+                if (lines.utf8 == 0)
+                    lines.utf8 = line;
+            } else if (gbk && !scan_utf8(stretch).valid && lines.gbk == 0) {
                 lines.gbk = line;
+            }
         }
         if (byte == '\n' || (byte == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')))
             ++line;

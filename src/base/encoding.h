@@ -34,7 +34,8 @@ struct TextReading {
 };
 
 /// Reads bytes in the encoding that their byte-order mark or XML declaration names. Bytes that name none are read as
-/// UTF-8 if they are valid UTF-8 and either are not valid GBK or read as Chinese only in UTF-8, and as GBK otherwise.
+/// UTF-8 if they are valid UTF-8 and either are not valid GBK or read as Chinese in UTF-8 and as characters beyond
+/// GB2312 in GBK, and as GBK otherwise.
 /// Text that is GBK in some place and UTF-8 in another is not read, whether GBK is declared or nothing is.
 TextReading read_text(const QByteArray& bytes);
 

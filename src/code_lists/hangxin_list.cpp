@@ -3,6 +3,7 @@
 #include "base/encoding.h"
 #include "base/error.h"
 #include "base/files.h"
+#include "base/gbk.h"
 #include "base/text.h"
 
 #include <algorithm>
@@ -35,6 +36,23 @@ QString list_encoding(const QByteArray& bytes)
     return lines.utf8 > 0 ? "UTF-8" : "GBK";
 }
 
+/// Whether a GBK record lost a separator to a stray lead byte, which takes the first "~" for the second byte of a
+/// character: that character then stands before an odd number of "~". Characters such as 銅 and 葉 end in the byte
+/// of "~" too, but the separators after them come in pairs.
+bool lost_a_separator(const QString& record)
+{
+    for (int i = 0; i + 1 < record.size(); ++i) {
+        if (record[i].unicode() < 0x80 || record[i + 1] != '~' || !encode_gbk(record.mid(i, 1)).endsWith('~'))
+            continue;
+        int end = i + 1;
+        while (end < record.size() && record[end] == '~')
+            ++end;
+        if ((end - i - 1) % 2 != 0)
+            return true;
+    }
+    return false;
+}
+
 QString named_lines(const std::vector<UnreadRecord>& unread)
 {
     QStringList named;
@@ -61,9 +79,8 @@ HangxinList read_hangxin_list(const QString& path)
         const QList<QByteArray> raw = byte_lines(bytes);
         for (int i = 0; i < raw.size(); ++i) {
             std::optional<QString> line = decode_strictly(raw[i], encoding);
-            // A stray lead byte before a separator makes a character with its first "~", and the record loses a
-            // field for a reason that is not the one it would be skipped for.
-            if (line && line->count("~~") != raw[i].count("~~"))
+            // The record would lose a field, and be skipped for a reason that is not the true one.
+            if (line && encoding == "GBK" && lost_a_separator(*line))
                 line.reset();
             if (!line && i == 0)
                 throw Refusal(encoding_refusal_text({.encoding = encoding}));

@@ -18,12 +18,12 @@ using testing::IsEmpty;
 
 const QStringList names = {"北京甲公司", "上海乙公司"};
 
-/// A list of `names` in one layout, in pieces that may be written in different encodings: the head, one record for
+/// A list of names in one layout, in pieces that may be written in different encodings: the head, one record for
 /// each name, and the tail. A head of XML starts with its declaration, "{}" standing for the encoding it names.
 struct Layout {
     const char* name;
     bool is_text;
-    QStringList (*pieces)(const QString& declaration);
+    QStringList (*pieces)(const QString& declaration, const QStringList& names);
     /// Reads the file and gives the names stored or read, and what it says.
     std::function<QString(const ScratchFolder&, const QString&)> read;
 };
@@ -33,7 +33,7 @@ QString joined(const QStringList& list)
     return list.join(' ');
 }
 
-QStringList with_records(QString head, const QString& record, const QString& tail)
+QStringList with_records(const QStringList& names, QString head, const QString& record, const QString& tail)
 {
     QStringList pieces{std::move(head)};
     for (const QString& name : names)
@@ -48,8 +48,8 @@ QString xml_head(const QString& declaration, const char* root)
 
 const Layout layouts[] = {
     {"航信 goods", true,
-     [](const QString&) {
-         return with_records("{商品编码}[分隔符]\"~~\"\r\n// 每行格式 :\r\n// 编码~~名称\r\n",
+     [](const QString&, const QStringList& names) {
+         return with_records(names, "{商品编码}[分隔符]\"~~\"\r\n// 每行格式 :\r\n// 编码~~名称\r\n",
                              "001~~{}~~~~~~13%~~25kg~~袋~~12.5~~~~~~~~~~否~~~~免税~~1~~50.0\r\n", "");
      },
      [](const ScratchFolder& folder, const QString& path) {
@@ -57,8 +57,8 @@ const Layout layouts[] = {
          return joined(folder.rows("SELECT spmc FROM spbm ORDER BY id")) + " | " + report;
      }},
     {"航信 customers", true,
-     [](const QString&) {
-         return with_records("{客户编码}[分隔符]\"~~\"\r\n// 每行格式 :\r\n// 编码~~名称~~简码~~税号\r\n",
+     [](const QString&, const QStringList& names) {
+         return with_records(names, "{客户编码}[分隔符]\"~~\"\r\n// 每行格式 :\r\n// 编码~~名称~~简码~~税号\r\n",
                              "1~~{}~~~~91~~路~~行~~a@b.cn\r\n", "");
      },
      [](const ScratchFolder&, const QString& path) {
@@ -69,9 +69,9 @@ const Layout layouts[] = {
          return joined(read_names) + " | " + read.report();
      }},
     {"百望 goods", false,
-     [](const QString& declaration) {
+     [](const QString& declaration, const QStringList& names) {
          return with_records(
-             xml_head(declaration, R"(<Data TYPE="SPBIANMA"><SPXX>)"),
+             names, xml_head(declaration, R"(<Data TYPE="SPBIANMA"><SPXX>)"),
              R"(<Row MC="{}" SL="0.09" GGXH="" JLDW="个" DJ="2" SPFLBM="1" SYYHBZ="0" SLLX="" YHZC=""/>)"
              "\r\n",
              "</SPXX></Data>");
@@ -81,8 +81,8 @@ const Layout layouts[] = {
          return joined(folder.rows("SELECT spmc FROM spbm ORDER BY id")) + " | " + report;
      }},
     {"百望 customers", false,
-     [](const QString& declaration) {
-         return with_records(xml_head(declaration, R"(<Data TYPE="KEHUBIANMA"><KHXX>)"),
+     [](const QString& declaration, const QStringList& names) {
+         return with_records(names, xml_head(declaration, R"(<Data TYPE="KEHUBIANMA"><KHXX>)"),
                              R"(<Row MC="{}" NSRSBH="" DZ="" YHZH="" YJDZ=""/>)"
                              "\r\n",
                              "</KHXX></Data>");
@@ -94,8 +94,8 @@ const Layout layouts[] = {
          return joined(read_names) + " | ";
      }},
     {"catalogue", false,
-     [](const QString& declaration) {
-         return with_records(xml_head(declaration, "<Data>"),
+     [](const QString& declaration, const QStringList& names) {
+         return with_records(names, xml_head(declaration, "<Data>"),
                              "<E><SPBM>1</SPBM><SPMC>{}</SPMC><SPBMJC>简称</SPBMJC><ZZSSL>9%</ZZSSL><GJZ/><HZX>N</HZX>"
                              "<PID>1</PID></E>\r\n",
                              "</Data>");
@@ -173,7 +173,7 @@ TEST(ListReading, ReadsEveryListInTheEncodingThatItNamesOrRefusesItWhole)
         for (const Writing& writing : writings) {
             SCOPED_TRACE(fill("{} in {}", layout.name, writing.name));
             const ScratchFolder folder;
-            const QByteArray bytes = writing.bytes(layout.pieces(writing.declaration));
+            const QByteArray bytes = writing.bytes(layout.pieces(writing.declaration, names));
             const QString path = folder.put(layout.is_text ? "list.txt" : "list.xml", bytes);
             QString outcome;
             try {
@@ -189,6 +189,37 @@ TEST(ListReading, ReadsEveryListInTheEncodingThatItNamesOrRefusesItWhole)
             const QString stored = expected.section(" | ", 0, 0);
             EXPECT_EQ(outcome.section(" | ", 0, 0), stored);
             EXPECT_THAT(outcome.section(" | ", 1), Holds(expected.section(" | ", 1)));
+        }
+    }
+}
+
+TEST(ListReading, ReadsNamesWhoseBytesLookLikeAnotherEncodingOrASeparator)
+{
+    // 瀚风宝 in GBK is valid UTF-8 too, and the second byte of 銅 and 葉 in GBK is that of "~". 𠀀 takes two halves
+    // in UTF-16.
+    const struct {
+        QStringList names;
+        const char* declaration;
+        const char* encoding;
+    } cases[] = {
+        {{"瀚风宝", "北京甲公司"}, "gbk", "GBK"},
+        {{"北京甲公司", "璐电宝"}, "", "GBK"},
+        {{"紫銅", "葉子"}, "gbk", "GBK"},
+        {{"北京𠀀公司", "上海乙公司"}, "UTF-16", "UTF-16LE BOM"},
+    };
+    for (const Layout& layout : layouts) {
+        for (const auto& [names, declaration, encoding] : cases) {
+            SCOPED_TRACE(fill("{} in {}: {}", layout.name, encoding, joined(names)));
+            const ScratchFolder folder;
+            const QString path = folder.put(layout.is_text ? "list.txt" : "list.xml",
+                                            encoded(layout.pieces(declaration, names).join(""), encoding));
+            QString read;
+            try {
+                read = layout.read(folder, path).section(" | ", 0, 0);
+            } catch (const Refusal& refusal) {
+                read = refusal.text();
+            }
+            EXPECT_EQ(read, joined(names));
         }
     }
 }
