@@ -39,9 +39,7 @@ void PiliangFalmoQt::move_file()
     std::optional<QString> kept;
     const auto queue_up = [&] {
         // Until the queue is full, so that no batch of another copy starts on it in between.
-        const auto lock = any_at_work_() ? nullptr : BatchLock::take(folder_);
-        if (!lock)
-            throw Refusal(busy_text);
+        const auto lock = take_batch_lock();
         kept = fill_queue(folder_);
     };
     if (!guarded("{}", queue_up, [this](const QString& error) { msgbox(error); }))
@@ -67,14 +65,20 @@ void PiliangFalmoQt::start_worker()
 {
     std::unique_ptr<BatchLock> lock;
     // Refused with a box alone, as 移动文件 is: nothing has been handed over.
-    const auto take = [&] { lock = any_at_work_() ? nullptr : BatchLock::take(folder_); };
-    if (!guarded("{}", take, [this](const QString& error) { msgbox(error); }))
+    if (!guarded(
+            "{}", [&] { lock = take_batch_lock(); }, [this](const QString& error) { msgbox(error); }))
         return;
-    if (!lock)
-        return msgbox(busy_text);
     worker_ = std::make_unique<PiliangRunthread>(folder_, clock_, std::move(lock));
     connect(worker_.get(), &PiliangRunthread::_signal, this, &PiliangFalmoQt::update2);
     worker_->start();
+}
+
+std::unique_ptr<BatchLock> PiliangFalmoQt::take_batch_lock() const
+{
+    auto lock = any_at_work_() ? nullptr : BatchLock::take(folder_);
+    if (!lock)
+        throw Refusal(busy_text);
+    return lock;
 }
 
 void PiliangFalmoQt::end_import()
