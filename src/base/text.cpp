@@ -17,6 +17,11 @@ bool is_dropped(QChar character)
     return character.unicode() < 0x20 || character.unicode() == 0x7F || character.unicode() == 0x200B;
 }
 
+void remove_where(QString& text, bool (*removed)(QChar))
+{
+    text.truncate(static_cast<int>(std::remove_if(text.begin(), text.end(), removed) - text.begin()));
+}
+
 bool is_special_space(QChar character)
 {
     return character.unicode() == 0xA0 || character.unicode() == 0x3000;
@@ -63,9 +68,15 @@ QString replace_special_word(const QString& text)
     QString cleaned = trim(text);
     if (std::none_of(cleaned.cbegin(), cleaned.cend(), [](QChar c) { return is_dropped(c) || is_special_space(c); }))
         return cleaned;
-    cleaned.truncate(static_cast<int>(std::remove_if(cleaned.begin(), cleaned.end(), is_dropped) - cleaned.begin()));
+    remove_where(cleaned, is_dropped);
     std::replace_if(cleaned.begin(), cleaned.end(), is_special_space, QChar(' '));
     return cleaned;
+}
+
+QString without_invisible(QString text)
+{
+    remove_where(text, [](QChar character) { return is_dropped(character) && !is_white_space(character); });
+    return text;
 }
 
 int my_len(const QString& text)

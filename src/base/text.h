@@ -17,6 +17,10 @@ QString trim(const QString& text);
 /// blanks. It does not trim again afterwards.
 QString replace_special_word(const QString& text);
 
+/// The text without the characters that `replace_special_word` drops, save the white space that parts lines and
+/// values. Nothing is trimmed or replaced.
+QString without_invisible(QString text);
+
 /// The length as the invoicing software counts it: GBK bytes. One character without a GBK code makes every
 /// character count two.
 int my_len(const QString& text);

@@ -19,14 +19,6 @@ void brackets_to_labels(QString& text, QChar open, QChar close)
         text.replace(open, '\n').replace(close, ':');
 }
 
-/// Drops what the other readers drop, save the white space that parts the values: a zero-width space or a NUL inside
-/// a name would end it there.
-QString without_invisible(QString pasted)
-{
-    static const QRegularExpression invisible = regex(R"([\x{0}-\x{8}\x{E}-\x{1B}\x{7F}\x{200B}])");
-    return pasted.remove(invisible);
-}
-
 /// The patterns know only the characters of GBK, and would end a name at any other. The invoicing software could not
 /// take it either.
 void refuse_what_gbk_lacks(const QString& text)
@@ -77,6 +69,7 @@ Customer parse_pasted_customer(const QString& pasted)
     if (pasted.toUcs4().size() > longest_paste)
         throw Refusal("内容长度过长，请手动添加。");
 
+    // A zero-width space or a NUL inside a name would end it there.
     const QString visible = without_invisible(pasted);
     refuse_what_gbk_lacks(visible);
     const QString text = normalised(visible);

@@ -4,6 +4,7 @@
 #include "base/error.h"
 #include "base/text.h"
 #include "output/documents.h"
+#include "sheets/sheet.h"
 #include "sheets/workbook.h"
 
 #include <algorithm>
@@ -28,9 +29,15 @@ constexpr struct {
     {12, 20, "50",
      "填写了完整模板中，特定业务信息表的“不动产销售”列，\n但完整模板不是不动产销售的商品编码。\n请检查修改。"}};
 
+/// The template's last heading row names every column by its number.
+QString business_cell(const Sheet& sheet, int row, int column)
+{
+    return cell_text(imported_cell(sheet, row, column, fill("第{}列", column + 1)));
+}
+
 void check_first_row(const Sheet& sheet, const QString& first_spbm)
 {
-    const auto filled = [&](int column) { return !cell_text(sheet.cell(first_row, column - 1)).isEmpty(); };
+    const auto filled = [&](int column) { return !business_cell(sheet, first_row, column - 1).isEmpty(); };
     for (const auto& group : checked_groups)
         for (int column = group.first_column; column <= group.last_column; ++column)
             if (filled(column) && !first_spbm.startsWith(group.code_prefix))
@@ -55,11 +62,11 @@ std::vector<SheetRow> read_special_business(const QString& template_path, const 
     std::vector<SheetRow> rows;
     QString djh;
     for (int index = first_row; index < std::min(sheet.row_count(), first_row + max_rows); ++index) {
-        if (const QString own = cell_text(sheet.cell(index, 0)); !own.isEmpty())
+        if (const QString own = business_cell(sheet, index, 0); !own.isEmpty())
             djh = own;
         SheetRow& row = rows.emplace_back(1, document_serial(djh_prefix, djh));
         for (int column = 1; column < std::min(sheet.column_count(), special_business_columns); ++column)
-            row.emplace_back(cell_text(sheet.cell(index, column)));
+            row.emplace_back(business_cell(sheet, index, column));
     }
     return rows;
 }

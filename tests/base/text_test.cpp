@@ -40,6 +40,13 @@ TEST(Text, CleansWithoutTrimmingTwice)
         EXPECT_EQ(replace_special_word(text), cleaned);
 }
 
+TEST(Text, DropsWhatCleaningDropsButKeepsWhiteSpaceAndTheEnds)
+{
+    const QString nul(QChar(0));
+    EXPECT_EQ(without_invisible(" 甲\t乙\r\n丙" + nul + "\x01\x0e\x1b\x7f\u200b丁\x1c\u00a0\u3000 "),
+              " 甲\t乙\r\n丙丁\x1c\u00a0\u3000 ");
+}
+
 TEST(Text, FillsPlaceholdersOnlyInTheForm)
 {
     EXPECT_EQ(fill("{}|{}|{}|{}", "{}%1", 2.0, 1.50_d, -3), "{}%1|2.0|1.50|-3");

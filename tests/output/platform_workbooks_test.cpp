@@ -27,6 +27,23 @@ struct SpecialBusiness : testing::Test {
         write_workbook(folder.path(full_template_name), {{sheet_name, rows}});
     }
 
+    /// Two documents from row 4 on, as a program that stores formulas without their results writes them.
+    void put_business_with_formulas(const QString& cells)
+    {
+        run_python(R"(import openpyxl, sys
+book = openpyxl.Workbook()
+sheet = book.active
+sheet.title = '特定业务信息'
+for row in range(3):
+    sheet.append(['标题'] * 80)
+sheet.append([1, '列2'])
+sheet.append([2, '列2'])
+for cell in sys.argv[2].split(','):
+    sheet[cell] = '=1+1'
+book.save(sys.argv[1]))",
+                   {folder.path(full_template_name), cells});
+    }
+
     std::vector<SheetRow> read(const QString& first_spbm = pen_code)
     {
         return read_special_business(folder.path(full_template_name), first_spbm, stamp);
@@ -77,6 +94,25 @@ TEST_F(SpecialBusiness, RowsContinueTheDocumentAboveAndEndAtTwoThousand)
     EXPECT_EQ(rows[0].size(), 77u);
     EXPECT_EQ(value_text(rows[1][0]), "2401020304050000001");
     EXPECT_EQ(value_text(rows[1999][0]), "24010203040512345678");
+}
+
+TEST_F(SpecialBusiness, RefusesAFormulaWhoseResultTheFileDoesNotKeep)
+{
+    const struct {
+        const char* cells;
+        int column, row;
+    } cases[] = {{"A4", 1, 4}, {"G4", 7, 4}, {"A5", 1, 5}, {"BY5,BZ4", 77, 5}};
+    for (const auto& [cells, column, row] : cases) {
+        put_business_with_formulas(cells);
+        EXPECT_EQ(error_of<Refusal>([&] { read(); }),
+                  fill("“第{}列”列第{}行是公式，但文件中没有保存它的计算结果，无法读取。\n"
+                       "请用Excel或WPS打开文件，保存后再导入。",
+                       column, row))
+            << cells;
+    }
+
+    put_business_with_formulas("A1,C3,BZ4");
+    EXPECT_EQ(read().size(), 2u) << "headings and columns beyond the platform's";
 }
 
 /// With templates that another program has written, as the platform's are.
@@ -165,6 +201,14 @@ TEST_F(PlatformWorkbooks, EveryStopIsReportedAndLeavesNoStaleWorkbookOnceWriting
 
     folder.put(QString(batch_workbook) + "/cannot be removed", {});
     EXPECT_EQ(refusal({pens()}), fill("请先关闭“{}”文件。再重试。", batch_workbook));
+}
+
+TEST_F(PlatformWorkbooks, AFormulaWithoutItsResultInTheSpecialBusinessSheetStopsBeforeTheBatchIsWritten)
+{
+    generate({pens()});
+    put_business_with_formulas("B5");
+    EXPECT_THAT(error_of<Refusal>([&] { generate({pens("1"), pens("2")}); }), Holds("“第2列”列第5行是公式"));
+    EXPECT_FALSE(exists(item_list_workbook) || exists(batch_workbook));
 }
 
 } // namespace
