@@ -59,14 +59,9 @@ std::optional<QString> decode(const QByteArray& bytes, Decoder::BadBytes bad_byt
     return text;
 }
 
-} // namespace
+enum class Missing { left_out, fails };
 
-bool has_gbk_code(char32_t character)
-{
-    return character < 0x80 || (character < 0x10000 && code_table().code_of[character] != 0);
-}
-
-QByteArray encode_gbk(const QString& text)
+std::optional<QByteArray> encode(const QString& text, Missing missing)
 {
     const CodeTable& table = code_table();
     QByteArray bytes(2 * text.size(), Qt::Uninitialized);
@@ -77,10 +72,29 @@ QByteArray encode_gbk(const QString& text)
         } else if (const char16_t code = table.code_of[character.unicode()]) {
             *out++ = static_cast<char>(code >> 8);
             *out++ = static_cast<char>(code);
+        } else if (missing == Missing::fails) {
+            return std::nullopt;
         }
     }
     bytes.truncate(static_cast<int>(out - bytes.constData()));
     return bytes;
+}
+
+} // namespace
+
+bool has_gbk_code(char32_t character)
+{
+    return character < 0x80 || (character < 0x10000 && code_table().code_of[character] != 0);
+}
+
+QByteArray encode_gbk(const QString& text)
+{
+    return *encode(text, Missing::left_out);
+}
+
+std::optional<QByteArray> encode_gbk_whole(const QString& text)
+{
+    return encode(text, Missing::fails);
 }
 
 std::vector<char32_t> characters_without_gbk_code(QStringView text)

@@ -14,6 +14,9 @@ bool has_gbk_code(char32_t character);
 /// The GBK bytes of the text, without the characters that have no code.
 QByteArray encode_gbk(const QString& text);
 
+/// The GBK bytes of the text; nothing if a character has no code.
+std::optional<QByteArray> encode_gbk_whole(const QString& text);
+
 /// The characters of the text that GBK has no code for, each once, in their order. A lone surrogate is one of them.
 std::vector<char32_t> characters_without_gbk_code(QStringView text);
 

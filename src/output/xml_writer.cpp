@@ -12,10 +12,10 @@ namespace {
 /// The text of the element `name`.
 QByteArray encoded(std::string_view name, const QString& text)
 {
-    if (const std::vector missing = characters_without_gbk_code(text); !missing.empty())
-        throw Error(fill("导入文件的{}中有GBK编码没有的字符{}。", QString::fromUtf8(name.data(), int(name.size())),
-                         shown_characters(missing)));
-    return encode_gbk(text);
+    if (std::optional<QByteArray> bytes = encode_gbk_whole(text))
+        return *std::move(bytes);
+    throw Error(fill("导入文件的{}中有GBK编码没有的字符{}。", QString::fromUtf8(name.data(), int(name.size())),
+                     shown_characters(characters_without_gbk_code(text))));
 }
 
 } // namespace
