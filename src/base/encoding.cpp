@@ -1,6 +1,7 @@
 #include "base/encoding.h"
 
 #include "base/decoder.h"
+#include "base/error.h"
 #include "base/gbk.h"
 #include "base/text.h"
 
@@ -290,6 +291,19 @@ QString encoding_refusal_text(const TextReading& reading)
         break;
     }
     return problem + "\n" + encodings_read_text();
+}
+
+bool has_byte_order_mark(const QByteArray& bytes)
+{
+    return mark_of(bytes) != nullptr;
+}
+
+QString readable_text(const QByteArray& bytes)
+{
+    TextReading reading = read_text(bytes);
+    if (!reading.text)
+        throw Refusal(encoding_refusal_text(reading));
+    return *std::move(reading.text);
 }
 
 QString read_exchange_text(const QByteArray& bytes)

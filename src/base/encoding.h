@@ -33,6 +33,9 @@ struct TextReading {
     int utf8_line = 0;
 };
 
+/// Whether the bytes start with the byte-order mark of UTF-8 or UTF-16.
+bool has_byte_order_mark(const QByteArray& bytes);
+
 /// Reads bytes in the encoding that their byte-order mark or XML declaration names. Bytes that name none are read as
 /// UTF-8 if they are valid UTF-8 and either are not valid GBK or read as Chinese in UTF-8 and as characters beyond
 /// GB2312 in GBK, and as GBK otherwise.
@@ -57,6 +60,9 @@ std::optional<QString> decode_strictly(const QByteArray& bytes, const QString& e
 /// Why a reading that gave no text is refused, in words for the user: that the encoding is the problem, and which
 /// encodings are read. Ends with the advice to save the file as GBK.
 QString encoding_refusal_text(const TextReading& reading);
+
+/// The text as `read_text` reads it. Throws a Refusal that says why (`encoding_refusal_text`) if it gives none.
+QString readable_text(const QByteArray& bytes);
 
 /// The advice that ends every refusal for the encoding.
 QString encodings_read_text();

@@ -68,10 +68,8 @@ HangxinList read_hangxin_list(const QString& path)
     const QByteArray bytes = read_bytes(path);
     HangxinList list;
     QStringList lines;
-    if (const TextReading reading = read_text(bytes); reading.named == TextReading::Named::by_mark) {
-        if (!reading.text)
-            throw Refusal(encoding_refusal_text(reading));
-        lines = with_line_feeds(*reading.text).split('\n');
+    if (has_byte_order_mark(bytes)) {
+        lines = with_line_feeds(readable_text(bytes)).split('\n');
         if (lines.last().isEmpty())
             lines.removeLast();
     } else {

@@ -79,10 +79,7 @@ private:
 std::vector<CatalogueEntry> read_catalogue_entries(const QByteArray& xml)
 {
     // A value that lost a byte, or was read in another encoding than it was written in, would replace a good one.
-    const TextReading reading = read_text(xml);
-    if (!reading.text)
-        throw Refusal(encoding_refusal_text(reading));
-    pugi::xml_document document = parse_xml(*reading.text);
+    pugi::xml_document document = parse_xml(readable_text(xml));
     EntryCollector collector;
     document.traverse(collector);
     std::vector<CatalogueEntry> entries = collector.entries();
