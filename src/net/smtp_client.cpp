@@ -54,11 +54,23 @@ bool caller_step(Exchange& exchange, const std::function<void()>& step)
     }
 }
 
-/// The first line of the answer to the end of the message decides its fate, whatever the lines after it say.
-bool take_verdict(Exchange& exchange, int reply)
+/// Whether the line begins with a reply code: three digits, the first of them 2 to 5, and then the end of the code.
+bool holds_reply_code(const QByteArray& line)
+{
+    const auto digit = [&](int at, char last) { return line.size() > at && line[at] >= '0' && line[at] <= last; };
+    const bool code = line.size() >= 3 && line[0] >= '2' && digit(0, '5') && digit(1, '9') && digit(2, '9');
+    return code && (line.size() == 3 || QByteArray(" -\r\n").contains(line[3]));
+}
+
+/// The first line of the answer to the end of the message decides its fate, whatever the lines after it say. A line
+/// without a reply code decides nothing: the server may have taken the message, so it stays of unknown fate, and the
+/// transfer has to stop (false).
+bool take_verdict(Exchange& exchange, const QByteArray& line, int reply)
 {
     exchange.awaiting_verdict = false;
     exchange.allow_silence(exchange.account.timeout);
+    if (!holds_reply_code(line))
+        return false;
     if (reply < 200 || reply >= 300) {
         exchange.message_refused = true;
         return true;
@@ -70,12 +82,13 @@ bool take_verdict(Exchange& exchange, int reply)
 std::size_t note_reply(char* line, std::size_t /*one*/, std::size_t size, void* user)
 {
     auto& exchange = *static_cast<Exchange*>(user);
-    const int reply = QByteArray(line, static_cast<int>(size)).left(3).toInt();
+    const QByteArray text(line, static_cast<int>(size));
+    const int reply = text.left(3).toInt();
     exchange.silence.restart();
     // The answer to QUIT must not hide the refusal that led to it.
     if (reply != goodbye)
         exchange.last_reply = reply;
-    if (exchange.awaiting_verdict && !take_verdict(exchange, reply))
+    if (exchange.awaiting_verdict && !take_verdict(exchange, text, reply))
         return 0;
     return size;
 }

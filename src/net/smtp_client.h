@@ -28,7 +28,7 @@ enum class SmtpOutcome {
     accepted,      ///< the server has taken the message, whatever became of the connection afterwards
     login_refused, ///< it gave no greeting, or lacks or refused STARTTLS or the login
     mail_refused,  ///< it refused the sender, the recipient or the message
-    uncertain      ///< it had the whole message, but broke off or stayed silent before it answered the end of it
+    uncertain ///< it had the whole message, but broke off, stayed silent or answered without a reply code at its end
 };
 
 /// Sends one message on a connection of its own, having verified the server's certificate and host name.

@@ -121,7 +121,8 @@ TEST_F(SendEmail, CountsAsSentOnceTheDataAreAcceptedAndAsUnknownWithoutAVerdict)
                                           {"slow-quit", mail_sent_text},
                                           {"refuses-data", "邮件发送失败"},
                                           {"mixed-verdict", "邮件发送失败"},
-                                          {"drops-at-data", mail_uncertain_text}}) {
+                                          {"drops-at-data", mail_uncertain_text},
+                                          {"garbled-verdict", mail_uncertain_text}}) {
         const MailServer server(quirk);
         QStringList settled;
         const auto settle = [&](const MailResult& known) {
@@ -158,6 +159,7 @@ TEST(SmtpClient, WaitsLongForTheVerdictOnlyAndSaysGoodbyeAfterIt)
         {"slow-verdict", account.timeout, milliseconds(300), SmtpOutcome::uncertain},
         {"drops-at-data", account.timeout, account.data_timeout, SmtpOutcome::uncertain},
         {"mixed-verdict", account.timeout, account.data_timeout, SmtpOutcome::mail_refused},
+        {"garbled-verdict", account.timeout, account.data_timeout, SmtpOutcome::uncertain},
         {"slow-quit", milliseconds(300), account.data_timeout, SmtpOutcome::accepted},
         {"silent-at-quit", milliseconds(300), account.data_timeout, SmtpOutcome::accepted},
     };

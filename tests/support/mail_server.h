@@ -32,7 +32,8 @@ public:
     /// hangs up without a verdict, "mixed-verdict" answers it with a refusal line and then an acceptance,
     /// "slow-verdict" gives it after 1.5 s, "weighs" after 30 s, "slow-quit" answers QUIT after 0.25 s,
     /// "silent-at-rcpt" and "silent-at-quit" never answer RCPT or QUIT, "holds-first" keeps the verdict on the first
-    /// mail until `release`.
+    /// mail until `release`, "holds-first-refuses" does so and then refuses every mail, "garbled-verdict" answers
+    /// the mail with a line that holds no reply code.
     explicit MailServer(const QString& quirk = {});
     ~MailServer();
 

@@ -62,16 +62,20 @@ class Mailbox:
             return "250 Never heard"
         if quirk == "mixed-verdict":
             return "550-No\r\n250 OK"
+        if quirk == "garbled-verdict":
+            return "Thank you"
         if quirk == "slow-verdict":
             await asyncio.sleep(1.5)
         if quirk == "weighs":
             await asyncio.sleep(30)
-        if quirk == "holds-first" and not held:
+        if quirk.startswith("holds-first") and not held:
             held.append(session)
             for _ in range(6000):
                 if os.path.exists(record_file + ".release"):
                     break
                 await asyncio.sleep(0.01)
+        if quirk == "holds-first-refuses":
+            return "554 Spam"
         return "250 OK"
 
     async def handle_QUIT(self, server, session, envelope):
