@@ -47,7 +47,7 @@ struct MailSteps {
     /// it stores holds however the connection ends.
     MailSettle settle;
     /// Whether the server may weigh the whole mail no longer than it may take for every other answer, instead of the
-    /// ten minutes of a job: for a caller that blocks the window meanwhile.
+    /// ten minutes of a job: for a caller whose user waits for the answer.
     bool prompt_verdict = false;
 };
 

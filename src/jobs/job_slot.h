@@ -17,7 +17,8 @@ enum class WorkerJob {
     auto_invoice,
     send_invoice_email,
     auto_send_invoice_email,
-    custom_template
+    custom_template,
+    test_email
 };
 
 inline constexpr auto busy_text = "正在执行后台操作，请稍后再试。";

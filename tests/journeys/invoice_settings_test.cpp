@@ -109,6 +109,7 @@ TEST_F(InvoiceSettingsJourney, SendsATestMailToTheSender)
     const auto test_with = [this](const QString& password) {
         type(ui().lineEdit_6, password);
         click(ui().pushButton_38);
+        wait_for_job();
         return messages();
     };
     type(ui().lineEdit_9, "shop@example.com");
@@ -133,8 +134,14 @@ TEST_F(InvoiceSettingsJourney, TheTestMailWaitsForTheVerdictNoLongerThanForAnyOt
 
     const auto began = std::chrono::steady_clock::now();
     click(ui().pushButton_38);
+    // The window goes on meanwhile.
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(2));
+    EXPECT_THAT(messages(), IsEmpty());
+    wait_for_job();
     const auto waited = std::chrono::steady_clock::now() - began;
-    EXPECT_THAT(messages(), ElementsAre("【注意】发件箱自测失败。请检查设置 发件箱配置。"));
+    // The mail may well have arrived: the server was slow, not the settings wrong.
+    EXPECT_THAT(messages(), ElementsAre("测试邮件已交给邮件服务器，但服务器没有及时答复，无法确认发送结果。\n"
+                                        "请查看发件箱是否收到了测试邮件：收到了，说明发件箱设置正确。"));
     EXPECT_GE(waited, std::chrono::seconds(10));
     EXPECT_LT(waited, std::chrono::seconds(20));
     EXPECT_EQ(server.mails().size(), 1);

@@ -4,6 +4,12 @@
 #include "ui_main_window.h"
 
 namespace teskar {
+namespace {
+
+constexpr auto test_mail_unanswered_text = "测试邮件已交给邮件服务器，但服务器没有及时答复，无法确认发送结果。\n"
+                                           "请查看发件箱是否收到了测试邮件：收到了，说明发件箱设置正确。";
+
+} // namespace
 
 InvoiceSetTab::InvoiceSetTab(Ui_MainWindow& ui, Host& host) : ui_(ui), host_(host)
 {
@@ -87,9 +93,19 @@ void InvoiceSetTab::send_test_email()
     test.require_numeric_port();
     test.message_body += "测试邮件无附件。";
 
-    // The window waits meanwhile, so the server has no more time to weigh the mail than for any other answer.
-    const MailResult result = send_email(test, test.sender, host_.folder(), {}, {.prompt_verdict = true});
-    host_.msgbox(result.sent ? "发件箱测试成功。" : "【注意】发件箱自测失败。请检查设置 发件箱配置。");
+    // The user waits for the answer, so the server has no more time to weigh the mail than for any other answer.
+    const auto job = [test, folder = host_.folder()](MessageSink& /*sink*/) {
+        return guarded_job("{trace}", [&] {
+            const MailResult result = send_email(test, test.sender, folder, {}, {.prompt_verdict = true});
+            return WorkerMessage{.text = result.sent        ? "发件箱测试成功。"
+                                         : result.uncertain ? test_mail_unanswered_text
+                                                            : "【注意】发件箱自测失败。请检查设置 发件箱配置。"};
+        });
+    };
+    host_.jobs().start(WorkerJob::test_email, job, this, [this](const WorkerMessage& msg) {
+        if (msg.is_final())
+            host_.msgbox(msg.text);
+    });
 }
 
 } // namespace teskar
