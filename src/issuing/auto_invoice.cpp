@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <iostream>
 
 namespace teskar {
@@ -189,6 +190,26 @@ WorkerMessage auto_invoice(const MailContext& context, const Installation& insta
         }
         return WorkerMessage{.text = "下载最近pdf和发送邮件已完成。" + waiting_mails_line(context.folder)};
     });
+}
+
+std::vector<LoggedInvoice> uncertain_mails_of_results(const ProgramFolder& folder)
+{
+    InvoiceLog log(folder.database());
+    std::vector<LoggedInvoice> invoices;
+    // Mostly there is none, and then no result is read.
+    if (log.uncertain_mails().isEmpty())
+        return invoices;
+    for (const QString& res_file_path : list_results(folder, res_dir)) {
+        const std::optional<ResData> res_data = parse_res_file(folder.path(res_file_path));
+        const bool listed = res_data && std::ranges::any_of(invoices, [&](const LoggedInvoice& invoice) {
+                                return invoice.fpqqlsh == res_data->fpqqlsh;
+                            });
+        if (res_data && !listed) {
+            if (const std::optional<LoggedInvoice> logged = log.find(res_data->fpqqlsh))
+                invoices.push_back(*logged);
+        }
+    }
+    return uncertain_mails_among(folder, invoices);
 }
 
 } // namespace teskar

@@ -14,4 +14,7 @@ namespace teskar {
 WorkerMessage auto_invoice(const MailContext& context, const Installation& installation, const PdfLogin& login,
                            MessageSink& sink);
 
+/// The invoices of the results that the job would read, whose last mail the server took whole but never confirmed.
+std::vector<LoggedInvoice> uncertain_mails_of_results(const ProgramFolder& folder);
+
 } // namespace teskar

@@ -69,6 +69,11 @@ QString LoggedInvoice::pdf_path() const
     return exchange_path(invoice_pdf_dir, pdf_name());
 }
 
+void InvoiceLog::set_lock_wait(std::chrono::milliseconds wait)
+{
+    db_.run(fill("PRAGMA busy_timeout={}", wait.count()));
+}
+
 void InvoiceLog::record_issue(const ResData& res_data)
 {
     db_.run("UPDATE invoice SET invoice_code=?,invoice_number=?,open_date=? WHERE fpqqlsh=?", res_data.invoice_code,
@@ -110,6 +115,12 @@ QSet<QString> InvoiceLog::uncertain_mails()
     for (Statement row = db_.query(sql, mail_uncertain_text); row.next();)
         serials.insert(row.text(0));
     return serials;
+}
+
+bool InvoiceLog::mail_is_uncertain(const QString& fpqqlsh)
+{
+    const QString sql = fill("SELECT 1 FROM invoice WHERE fpqqlsh=? AND {} AND email_send_tip=?", mail_is_pending);
+    return db_.query(sql, fpqqlsh, mail_uncertain_text).next();
 }
 
 std::vector<LoggedInvoice> InvoiceLog::pending_invoices()

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QSet>
 
+#include <chrono>
 #include <span>
 
 namespace teskar {
@@ -43,6 +44,10 @@ class InvoiceLog {
 public:
     explicit InvoiceLog(const QString& database_path) : db_(database_path) {}
 
+    /// How long each change waits for another connection's lock before it throws DatabaseLocked, in place of the
+    /// usual five seconds.
+    void set_lock_wait(std::chrono::milliseconds wait);
+
     /// Stores the code, number and date of an issued invoice. A serial number that is not in the log is no error.
     void record_issue(const ResData& res_data);
     void record_mail(std::span<const LoggedInvoice> invoices, const MailResult& result);
@@ -54,6 +59,8 @@ public:
     std::optional<QString> pending_address(const QString& fpqqlsh);
     /// The serials of the pending invoices whose last mail the server took whole but never confirmed.
     QSet<QString> uncertain_mails();
+    /// Whether the invoice is one of those.
+    bool mail_is_uncertain(const QString& fpqqlsh);
     /// The issued invoices that have an address and have not been mailed, oldest first.
     std::vector<LoggedInvoice> pending_invoices();
 

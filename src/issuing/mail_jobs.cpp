@@ -22,27 +22,45 @@ bool check_pdf(const MailContext& context, const LoggedInvoice& invoice, Message
     return false;
 }
 
-/// Stores that the server has taken the mail of the invoices. Another connection that keeps the database locked is
-/// waited for as long as the context allows; then the job stops with a message that tells the user not to mail them
-/// again, since nothing else will.
-void record_taken_mail(const MailContext& context, InvoiceLog& log, std::span<const LoggedInvoice> invoices,
-                       const QString& email, const MailResult& result, MessageSink& sink)
+// Short, so that a stop is heard at once; a write that waits for no lock costs next to nothing.
+constexpr std::chrono::milliseconds record_retry{200};
+
+QString invoice_numbers(std::span<const LoggedInvoice> invoices)
 {
-    const auto began = std::chrono::steady_clock::now();
+    QStringList numbers;
+    for (const LoggedInvoice& invoice : invoices)
+        numbers << invoice.invoice_number;
+    return numbers.join("、");
+}
+
+/// Stores the result of a mail that the server may have taken. Another connection that keeps the database locked is
+/// waited for as long as the context allows, by the job's clock, or until the job is asked to stop; then the job
+/// stops with a message that says what became of the mail, since the stored state still says that it may have
+/// arrived.
+void record_handed_over_mail(const MailContext& context, std::span<const LoggedInvoice> invoices, const QString& email,
+                             const MailResult& result, MessageSink& sink)
+{
+    InvoiceLog recorder(context.folder.database());
+    // Every attempt fails at once under a lock, so that the clock alone measures the wait.
+    recorder.set_lock_wait(std::chrono::milliseconds(0));
+    const QDateTime began = context.clock.now();
     for (bool told = false;; told = true) {
         try {
-            return log.record_mail(invoices, result);
+            return recorder.record_mail(invoices, result);
         } catch (const DatabaseLocked& locked) {
             if (!told)
                 sink.notice("数据库正被其他程序占用，等待记录邮件发送结果……");
-            if (std::chrono::steady_clock::now() - began >= context.record_wait) {
-                QStringList numbers;
-                for (const LoggedInvoice& invoice : invoices)
-                    numbers << invoice.invoice_number;
-                throw Refusal(fill("发票{}的邮件已发送至{}，但发送结果未能记入数据库：{}\n请勿再次发送此发票的邮件。",
-                                   numbers.join("、"), email, locked.text()));
+            if (sink.stop_requested() || began.msecsTo(context.clock.now()) >= context.record_wait.count()) {
+                const QString numbers = invoice_numbers(invoices);
+                if (result.sent) {
+                    throw Refusal(
+                        fill("发票{}的邮件已发送至{}，但发送结果未能记入数据库：{}\n请勿再次发送此发票的邮件。",
+                             numbers, email, locked.text()));
+                }
+                throw Refusal(fill("发票{}发送至{}的邮件：{}，但这一结果未能记入数据库：{}\n它仍记为“{}”。", numbers,
+                                   email, result.tip, locked.text(), mail_uncertain_text));
             }
-            context.clock.pause(std::chrono::seconds(1));
+            context.clock.pause(record_retry);
         }
     }
 }
@@ -54,31 +72,72 @@ void send_pdfs(const MailContext& context, InvoiceLog& log, std::span<const Logg
     QStringList paths;
     for (const LoggedInvoice& invoice : invoices)
         paths << invoice.pdf_path();
+    bool handed_over = false;
     const auto settle = [&](const MailResult& result) {
         const QString line = fill("收件人:{},{}。{}。", email, attached,
                                   result.sent        ? "发送成功"
                                   : result.uncertain ? mail_uncertain_text
                                                      : "发送失败");
         sink.notice(line);
+        const auto log_line = [&] { write_log(context.folder, send_email_log_file, line, context.clock.now()); };
         // Before the goodbye to the server, which may take long and may be cut short by a kill: the stored result is
         // what prevents a second mail, so nothing that can fail comes before it.
-        if (result.sent)
-            record_taken_mail(context, log, invoices, email, result, sink);
-        else
-            log.record_mail(invoices, result);
-        write_log(context.folder, send_email_log_file, line, context.clock.now());
+        try {
+            if (handed_over)
+                record_handed_over_mail(context, invoices, email, result, sink);
+            else
+                log.record_mail(invoices, result);
+        } catch (const Error&) {
+            // The mail log still tells what became of the mail; the record's failure is what the user must hear.
+            try {
+                log_line();
+            } catch (const Error&) {
+            }
+            throw;
+        }
+        log_line();
     };
-    send_email(
-        context.mail, email, context.folder, paths,
-        {.before_end = [&](const MailResult& unknown) { log.record_mail(invoices, unknown); }, .settle = settle});
+    const auto before_end = [&](const MailResult& unknown) {
+        log.record_mail(invoices, unknown);
+        handed_over = true;
+    };
+    send_email(context.mail, email, context.folder, paths, {.before_end = before_end, .settle = settle});
 }
 
 } // namespace
 
 void mail_to_buyer(const MailContext& context, InvoiceLog& log, const LoggedInvoice& invoice, MessageSink& sink)
 {
+    const QString attached = "附件:" + invoice.pdf_name();
+    // What may have reached the buyer goes again only on the user's word.
+    if (log.mail_is_uncertain(invoice.fpqqlsh) && !context.resend_uncertain.contains(invoice.fpqqlsh))
+        return sink.notice(fill("收件人:{},{}。{}，未再次发送。", invoice.email, attached, mail_uncertain_text));
     if (check_pdf(context, invoice, sink))
-        send_pdfs(context, log, {&invoice, 1}, invoice.email, "附件:" + invoice.pdf_name(), sink);
+        send_pdfs(context, log, {&invoice, 1}, invoice.email, attached, sink);
+}
+
+std::vector<LoggedInvoice> uncertain_mails_among(const ProgramFolder& folder, std::span<const LoggedInvoice> invoices)
+{
+    const QSet<QString> uncertain = InvoiceLog(folder.database()).uncertain_mails();
+    std::vector<LoggedInvoice> found;
+    std::ranges::copy_if(invoices, std::back_inserter(found),
+                         [&](const LoggedInvoice& invoice) { return uncertain.contains(invoice.fpqqlsh); });
+    return found;
+}
+
+QString resend_question(std::span<const LoggedInvoice> uncertain)
+{
+    constexpr std::size_t named = 5;
+    QString question = fill("{}张发票的邮件发送结果未知，可能已送达购方", uncertain.size());
+    if (uncertain.size() <= named) {
+        question += "：";
+        for (const LoggedInvoice& invoice : uncertain)
+            question += fill("\n发票{} {} {}", invoice.invoice_number, invoice.buyer_name, invoice.email);
+    } else {
+        question += "。";
+    }
+    return question + "\n\n是否再次发送这些发票的邮件？请先向购方核实。\n"
+                      "是：再次发送。\n否：不发送这些发票的邮件，只发送其他发票的邮件。";
 }
 
 QString waiting_mails_line(const ProgramFolder& folder)

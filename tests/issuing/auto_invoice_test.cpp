@@ -312,6 +312,32 @@ TEST_F(AutoInvoice, NamesThePdfAsTheLogNamesTheBuyer)
     EXPECT_EQ(clock.paused().count(), 0);
 }
 
+TEST_F(AutoInvoice, MailsAnInvoiceOfUnknownFateAgainOnlyWhenTheUserHasSaidSo)
+{
+    const MailServer server;
+    const InvoiceRequest request = issue({.email = "a@example.com"});
+    issue({.djh = "2", .email = "b@example.com"});
+    // Its mail went out before, and the server never gave a verdict.
+    folder.open().run("UPDATE invoice SET email_send_tip=? WHERE fpqqlsh=?", mail_uncertain_text, request.serial());
+    const std::vector<LoggedInvoice> uncertain = uncertain_mails_of_results(folder);
+    ASSERT_EQ(uncertain.size(), 1);
+    EXPECT_EQ(uncertain.front().fpqqlsh, request.serial());
+
+    EXPECT_THAT(run(), ElementsAre(Holds("\n1张发票的邮件发送结果未知，可能已送达")));
+    EXPECT_THAT(server.recipients(), ElementsAre("b@example.com"));
+    EXPECT_THAT(sink.texts(), Contains(Holds("。发送结果未知，邮件可能已送达，未再次发送。")));
+    EXPECT_THAT(uncertain_mails_of_results(folder), IsEmpty());
+
+    // Downloaded again, it goes to its buyer once the user has said so.
+    const LoggedInvoice logged = *InvoiceLog(folder.database()).find(request.serial());
+    remove_file(folder.path(logged.pdf_path()));
+    requeue_invoice(folder, logged.fpqqlsh, logged.invoice_number, logged.pdf_path());
+    ASSERT_EQ(uncertain_mails_of_results(folder).size(), 1);
+    context.resend_uncertain = {request.serial()};
+    run();
+    EXPECT_THAT(server.recipients(), ElementsAre("b@example.com", "a@example.com"));
+}
+
 TEST_F(AutoInvoice, KeepsTheFiledInvoiceWhenItsRequestIsIssuedAgain)
 {
     const InvoiceRequest request = issue({});

@@ -19,7 +19,7 @@ protected:
     QStringList log_lines(const QString& name) const
     {
         QStringList lines = read_file(folder.path("日志/" + name)).value_or("").split('\n', Qt::SkipEmptyParts);
-        return lines.replaceInStrings(QRegularExpression(R"(^2024-01-02 03:04:\d\d )"), "");
+        return lines.replaceInStrings(QRegularExpression(R"(^2024-01-02 \d\d:\d\d:\d\d )"), "");
     }
 
     QStringList mail_states() const { return folder.rows("SELECT email_send_result,email_send_tip FROM invoice"); }

@@ -7,6 +7,8 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <future>
+#include <mutex>
 #include <thread>
 
 namespace teskar::test {
@@ -75,6 +77,24 @@ TEST_F(MailJobs, RecordsAMailWithoutAVerdictAsUnknownAndStillUnsent)
               "\n2张发票的邮件发送结果未知，可能已送达：请先向购方核实，再决定是否用“自动发邮件”重发。");
 }
 
+TEST_F(MailJobs, AMailOfUnknownFateGoesAgainOnlyWhenTheUserHasSaidSo)
+{
+    const QString kept = add("1", "a@example.com");
+    add("2", "b@example.com");
+    add("3", "c@example.com");
+    folder.open().run("UPDATE invoice SET email_send_tip=? WHERE email!='c@example.com'", mail_uncertain_text);
+    std::vector<LoggedInvoice> uncertain = uncertain_mails_among(folder, pending());
+    ASSERT_EQ(uncertain.size(), 2);
+    EXPECT_EQ(uncertain.at(0).email, "a@example.com");
+    EXPECT_EQ(uncertain.at(1).email, "b@example.com");
+    context.resend_uncertain = {uncertain.at(1).fpqqlsh};
+
+    auto_send_invoice_email(context, pending(), sink);
+    EXPECT_THAT(server.recipients(), ElementsAre("b@example.com", "c@example.com"));
+    EXPECT_EQ(sink.texts().at(1), "收件人:a@example.com,附件:" + kept + "。发送结果未知，邮件可能已送达，未再次发送。");
+    EXPECT_THAT(mail_states(), ElementsAre("0|发送结果未知，邮件可能已送达", "1|邮件发送成功", "1|邮件发送成功"));
+}
+
 TEST_F(MailJobs, StoresTheResultEvenIfTheLogCannotBeWritten)
 {
     add("1", "a@example.com");
@@ -113,56 +133,109 @@ TEST_F(MailJobs, OneMailDecidesTheStateOfEverySelectedInvoice)
 }
 
 /// Mails the pending invoices while the server keeps its verdict on the first mail. Once it has that whole mail,
-/// another connection locks the database, the server gives its verdict, and the lock stays for `hold`. Returns the
-/// job's closing text.
-QString mail_under_a_lock(const MailContext& context, const MailServer& holding_first, std::chrono::milliseconds hold,
-                          RecordingSink& sink)
+/// another connection locks the database, and the server gives its verdict. The lock goes once the job has paused for
+/// `hold` by its clock, or 20 s after the verdict; `each_pause` runs at each of those pauses. Returns the job's closing
+/// text and how long the job took after the verdict.
+std::pair<QString, std::chrono::milliseconds> mail_under_a_lock(const MailContext& context, FakeClock& clock,
+                                                                const MailServer& holding_first,
+                                                                std::chrono::milliseconds hold, RecordingSink& sink,
+                                                                const std::function<void()>& each_pause = {})
 {
     const std::vector<LoggedInvoice> pending = InvoiceLog(context.folder.database()).pending_invoices();
-    QString closing;
-    std::thread job([&] { closing = auto_send_invoice_email(context, pending, sink).text; });
+    std::mutex guard;
+    std::optional<Database> other;
+    std::optional<Transaction> lock;
+    const auto unlock = [&] {
+        const std::lock_guard held(guard);
+        lock.reset();
+    };
+    const std::chrono::milliseconds paused_before = clock.paused();
+    clock.on_pause = [&](std::chrono::milliseconds) {
+        if (each_pause)
+            each_pause();
+        if (clock.paused() - paused_before >= hold)
+            unlock();
+    };
+    std::promise<QString> closing;
+    std::future<QString> ended = closing.get_future();
+    std::thread job([&] { closing.set_value(auto_send_invoice_email(context, pending, sink).text); });
     QElapsedTimer waited;
     waited.start();
     while (holding_first.mails().empty() && waited.elapsed() < 60'000)
         QThread::msleep(2);
     {
-        Database other(context.folder.database());
-        const Transaction lock(other);
-        holding_first.release();
-        std::this_thread::sleep_for(hold);
+        const std::lock_guard held(guard);
+        other.emplace(context.folder.database());
+        lock.emplace(*other);
     }
+    holding_first.release();
+    const auto released = std::chrono::steady_clock::now();
+    ended.wait_for(std::chrono::seconds(20));
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - released);
+    unlock();
     job.join();
-    return closing;
+    clock.on_pause = nullptr;
+    return {ended.get(), took};
 }
 
-TEST_F(MailingFolder, TheRecordOfAMailThatTheServerHasTakenWaitsOutALockedDatabase)
-{
-    const MailServer server("holds-first");
-    add("1", "a@example.com");
-    add("2", "b@example.com");
-    // Past the five seconds that any write waits for a lock.
-    const auto hold = std::chrono::milliseconds(QRandomGenerator::global()->bounded(5'500, 9'000));
-    SCOPED_TRACE(fill("locked for {} ms", hold.count()));
+// Far below the five seconds that any other write waits for a lock.
+constexpr std::chrono::seconds prompt{3};
 
-    EXPECT_EQ(mail_under_a_lock(context, server, hold, sink), "发送剩余邮件已完成。");
-    EXPECT_THAT(sink.texts(), testing::Contains("数据库正被其他程序占用，等待记录邮件发送结果……"));
-    EXPECT_THAT(mail_states(), ElementsAre("1|邮件发送成功", "1|邮件发送成功"));
-    EXPECT_THAT(server.recipients(), ElementsAre("a@example.com", "b@example.com"));
+TEST_F(MailingFolder, TheRecordOfAMailThatTheServerMayHaveTakenWaitsOutALockedDatabaseByTheJobsClock)
+{
+    const struct {
+        const char* quirk;
+        const char* state;
+    } cases[] = {{"holds-first", "1|邮件发送成功"}, {"holds-first-refuses", "0|邮件发送失败"}};
+    for (const auto& [quirk, state] : cases) {
+        SCOPED_TRACE(quirk);
+        folder.open().run("DELETE FROM invoice");
+        sink.messages.clear();
+        const MailServer server(quirk);
+        const std::chrono::milliseconds paused_before = clock.paused();
+        add("1", "a@example.com");
+        add("2", "b@example.com");
+        const auto hold = std::chrono::seconds(QRandomGenerator::global()->bounded(60, 540));
+        SCOPED_TRACE(fill("locked for {} s", hold.count()));
+
+        const auto [closing, took] = mail_under_a_lock(context, clock, server, hold, sink);
+        EXPECT_EQ(closing, "发送剩余邮件已完成。");
+        EXPECT_LT(took, prompt);
+        EXPECT_GE(clock.paused() - paused_before, hold);
+        EXPECT_THAT(sink.texts(), testing::Contains("数据库正被其他程序占用，等待记录邮件发送结果……"));
+        EXPECT_THAT(mail_states(), ElementsAre(state, state));
+        EXPECT_EQ(server.mails().size(), 2);
+    }
 }
 
 TEST_F(MailingFolder, AMailThatCannotBeRecordedStopsTheJobWithAWordNotToSendItAgain)
 {
-    const MailServer server("holds-first");
-    add("1", "a@example.com");
-    add("2", "b@example.com");
-    context.record_wait = std::chrono::seconds(1);
-
-    EXPECT_EQ(mail_under_a_lock(context, server, std::chrono::seconds(7), sink),
-              "发票00000001的邮件已发送至a@example.com，但发送结果未能记入数据库：database is locked\n"
-              "请勿再次发送此发票的邮件。");
-    // Not mailed as far as the log knows, but not to be mailed again unasked either.
-    EXPECT_THAT(mail_states(), ElementsAre("0|发送结果未知，邮件可能已送达", "0|NULL"));
-    EXPECT_THAT(server.recipients(), ElementsAre("a@example.com"));
+    // The lock outlasts the wait, or the window is closed during it.
+    const struct {
+        std::chrono::milliseconds record_wait;
+        bool stop;
+    } cases[] = {{std::chrono::minutes(1), false}, {std::chrono::minutes(10), true}};
+    for (const auto& [record_wait, stop] : cases) {
+        SCOPED_TRACE(stop ? "stopped" : "waited");
+        folder.open().run("DELETE FROM invoice");
+        remove_file(folder.path("日志/邮件日志.txt"));
+        sink.messages.clear();
+        const MailServer server("holds-first");
+        const QString first = add("1", "a@example.com");
+        add("2", "b@example.com");
+        context.record_wait = record_wait;
+        // A stop is asked for while the job waits.
+        const auto [closing, took] = mail_under_a_lock(context, clock, server, std::chrono::hours(1), sink,
+                                                       [&, stop = stop] { sink.stop = stop; });
+        EXPECT_EQ(closing, "发票00000001的邮件已发送至a@example.com，但发送结果未能记入数据库：database is locked\n"
+                           "请勿再次发送此发票的邮件。");
+        EXPECT_LT(took, prompt);
+        // Not mailed as far as the log knows, but not to be mailed again unasked either.
+        EXPECT_THAT(mail_states(), ElementsAre("0|发送结果未知，邮件可能已送达", "0|NULL"));
+        EXPECT_THAT(log_lines("邮件日志.txt"), ElementsAre("收件人:a@example.com,附件:" + first + "。发送成功。"));
+        EXPECT_THAT(server.recipients(), ElementsAre("a@example.com"));
+    }
 }
 
 constexpr auto shared_folder_variable = "TESKAR_MAILING_FOLDER";
@@ -208,6 +281,10 @@ TEST_F(MailingFolder, AKillWhileTheServerWeighsTheMailLeavesItOfUnknownFate)
         if (server.mails().size() > mails) {
             ++weighing;
             EXPECT_THAT(mail_states(), ElementsAre(unknown, "0|NULL"));
+            // The one that 自动发邮件 asks about before it mails that buyer again.
+            const std::vector<LoggedInvoice> uncertain = uncertain_mails_among(folder, pending());
+            ASSERT_EQ(uncertain.size(), 1);
+            EXPECT_EQ(uncertain.front().email, "a@example.com");
         } else {
             EXPECT_THAT(mail_states(), ElementsAre(testing::AnyOf(unknown, "0|NULL"), "0|NULL"));
         }
@@ -217,6 +294,11 @@ TEST_F(MailingFolder, AKillWhileTheServerWeighsTheMailLeavesItOfUnknownFate)
         EXPECT_EQ(waiting_mails_line(folder),
                   "\n1张已下载的发票尚未发送邮件，请点击“自动发邮件”发送。"
                   "\n1张发票的邮件发送结果未知，可能已送达：请先向购方核实，再决定是否用“自动发邮件”重发。");
+        // Unless the user says otherwise, only the other buyer gets a mail.
+        const MailServer quick;
+        auto_send_invoice_email(context, pending(), sink);
+        EXPECT_THAT(quick.recipients(), ElementsAre("b@example.com"));
+        EXPECT_THAT(mail_states(), ElementsAre(unknown, "1|邮件发送成功"));
     }
 }
 

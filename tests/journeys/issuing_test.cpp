@@ -207,5 +207,50 @@ TEST_F(IssuingJourney, MailsTheSelectedInvoicesToATypedAddress)
     EXPECT_THAT(send_to("boss@example.com"), ElementsAre("发票pdf文件不存在电子发票文件/" + older));
 }
 
+TEST_F(IssuingJourney, AMailThatMayHaveArrivedGoesAgainOnlyOnTheUsersWord)
+{
+    for (const char* djh : {"1", "2"}) {
+        InvoiceRequest{.djh = djh, .email = fill("buyer{}@example.com", djh)}.log_as_downloaded(folder,
+                                                                                                fill("0000000{}", djh));
+    }
+    set_mailbox();
+    const auto question_on = [](const QString& names) {
+        return AllOf(Holds("张发票的邮件发送结果未知，可能已送达购方：" + names + "\n\n是否再次发送这些发票的邮件？"),
+                     Holds("否：不发送这些发票的邮件，只发送其他发票的邮件。"));
+    };
+    const QString first = "\n发票00000001 远山商贸 buyer1@example.com";
+    const QString second = "\n发票00000002 远山商贸 buyer2@example.com";
+    {
+        const MailServer closing_at_the_dot("drops-at-data");
+        EXPECT_THAT(command(ui().pushButton_40), ElementsAre("发送剩余邮件已完成。"));
+        EXPECT_EQ(closing_at_the_dot.mails().size(), 2);
+    }
+    InvoiceRequest{.djh = "3", .email = "buyer3@example.com"}.log_as_downloaded(folder, "00000003");
+    {
+        const MailServer answering;
+        dialogs.answer_button("否");
+        EXPECT_THAT(command(ui().pushButton_40), ElementsAre(question_on(first + second), "发送剩余邮件已完成。"));
+        EXPECT_THAT(answering.recipients(), ElementsAre("buyer3@example.com"));
+    }
+    // A copy to a typed address that goes the same way leaves each buyer's mail of unknown fate, as a kill does.
+    {
+        const MailServer closing_at_the_dot("drops-at-data");
+        click(ui().pushButton_4);
+        click(ui().pushButton_31);
+        dialogs.answer_text("boss@example.com");
+        EXPECT_THAT(command(ui().pushButton_18), ElementsAre("发送单个邮件已完成。"));
+    }
+    {
+        const MailServer answering;
+        dialogs.answer_button("是");
+        EXPECT_THAT(command(ui().pushButton_40),
+                    ElementsAre(question_on(first + second + "\n发票00000003 远山商贸 buyer3@example.com"),
+                                "发送剩余邮件已完成。"));
+        EXPECT_THAT(answering.recipients(),
+                    ElementsAre("buyer1@example.com", "buyer2@example.com", "buyer3@example.com"));
+        EXPECT_THAT(command(ui().pushButton_40), ElementsAre("不存在已下载，未发送邮件的发票。"));
+    }
+}
+
 } // namespace
 } // namespace teskar::test

@@ -3,6 +3,7 @@
 #include "issuing/auto_invoice.h"
 #include "issuing/exchange.h"
 #include "ui_main_window.h"
+#include "widgets/message_box.h"
 
 #include <QFileInfo>
 #include <QInputDialog>
@@ -42,7 +43,7 @@ void InvoiceTab::start_auto_invoice(JobsLock lock)
 {
     const InvoiceAccount account = settings_page_.account();
     const PdfLogin login = make_pdf_login(account.username, account.password, host_.installation());
-    const MailContext context = mail_context();
+    MailContext context = mail_context();
     // Only a warning: the PDFs are wanted even if they cannot be mailed.
     if (!context.mail.complete())
         host_.msgbox(no_mailbox_text);
@@ -53,6 +54,8 @@ void InvoiceTab::start_auto_invoice(JobsLock lock)
     refuse_during_batch();
     if (!lock)
         lock = take_jobs_lock();
+    if (context.mail.complete())
+        context.resend_uncertain = ask_to_resend(uncertain_mails_of_results(host_.folder()));
     start(WorkerJob::auto_invoice, std::move(lock),
           [context, installation = host_.installation(), login](MessageSink& sink) {
               return teskar::auto_invoice(context, installation, login, sink);
@@ -88,11 +91,13 @@ void InvoiceTab::send_invoice_email()
 
 void InvoiceTab::auto_send_invoice_email()
 {
-    const MailContext context = complete_mail_context();
+    MailContext context = complete_mail_context();
     const std::vector<LoggedInvoice> invoice_list = InvoiceLog(host_.folder().database()).pending_invoices();
     if (invoice_list.empty())
         throw Refusal("不存在已下载，未发送邮件的发票。");
-    start(WorkerJob::auto_send_invoice_email, take_jobs_lock(),
+    JobsLock lock = take_jobs_lock();
+    context.resend_uncertain = ask_to_resend(uncertain_mails_among(host_.folder(), invoice_list));
+    start(WorkerJob::auto_send_invoice_email, std::move(lock),
           [=](MessageSink& sink) { return teskar::auto_send_invoice_email(context, invoice_list, sink); });
 }
 
@@ -119,6 +124,16 @@ std::optional<QString> InvoiceTab::ask_for_address(const QString& prefill) const
     if (!looks_like_address(email))
         throw Refusal("输入邮箱错误，请重新填写。");
     return email;
+}
+
+QSet<QString> InvoiceTab::ask_to_resend(std::span<const LoggedInvoice> uncertain) const
+{
+    QSet<QString> resend;
+    if (!uncertain.empty() && confirm_despite_warning(host_.widget(), "提示：", resend_question(uncertain))) {
+        for (const LoggedInvoice& invoice : uncertain)
+            resend.insert(invoice.fpqqlsh);
+    }
+    return resend;
 }
 
 void InvoiceTab::refuse_during_batch() const

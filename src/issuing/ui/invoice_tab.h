@@ -33,6 +33,8 @@ private:
     /// Throws unless the mailbox is filled in.
     MailContext complete_mail_context() const;
     std::optional<QString> ask_for_address(const QString& prefill) const;
+    /// Asks whether to mail these invoices of unknown fate again, if there are any. The serials of those to send.
+    QSet<QString> ask_to_resend(std::span<const LoggedInvoice> uncertain) const;
     /// Throws a Refusal while a batch runs: the results and requests that it waits for must stay where they are.
     void refuse_during_batch() const;
     /// Throws a Refusal with the busy text while a job of this copy, or one of this page in another copy, runs, and
