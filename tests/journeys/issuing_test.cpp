@@ -182,6 +182,31 @@ TEST_F(IssuingJourney, DownloadsALostPdfAgainWithoutASecondMail)
     EXPECT_EQ(server.mails().size(), 1);
 }
 
+TEST_F(IssuingJourney, DownloadingAgainAsksBeforeAMailThatMayHaveArrivedGoesAgain)
+{
+    set_account();
+    set_mailbox();
+    InvoiceRequest{.email = "buyer@example.com"}.generate(folder);
+    software.issue_waiting();
+    {
+        const MailServer closing_at_the_dot("drops-at-data");
+        EXPECT_THAT(command(ui().pushButton_37), ElementsAre(Holds(closing_report)));
+    }
+    const MailServer answering;
+    const QString pdf = "电子发票文件/044001900111_00000001_远山商贸.pdf";
+    remove_file(folder.path(pdf));
+    click(ui().pushButton_4);
+    click_cell(ui().invoice_tableView, 0, 1);
+    dialogs.answer_button("否");
+
+    EXPECT_THAT(
+        command(ui().pushButton_7),
+        ElementsAre(Holds("1张发票的邮件发送结果未知，可能已送达购方：\n发票00000001 远山商贸 buyer@example.com"),
+                    Holds(closing_report)));
+    EXPECT_EQ(read_bytes(folder.path(pdf)), PdfServices::pdf_of("00000001"));
+    EXPECT_THAT(answering.mails(), IsEmpty());
+}
+
 TEST_F(IssuingJourney, MailsTheSelectedInvoicesToATypedAddress)
 {
     const QString older =
