@@ -82,7 +82,9 @@ QString without_invisible(const QString& text)
         const bool pair = first.isHighSurrogate() && position + 1 < text.size() && text[position + 1].isLowSurrogate();
         const uint character = pair ? QChar::surrogateToUcs4(first, text[position + 1]) : first.unicode();
         const int width = pair ? 2 : 1;
-        if (!(is_dropped(first) && !is_white_space(first)) && QChar::category(character) != QChar::Other_Format)
+        const bool invisible =
+            (is_dropped(first) && !is_white_space(first)) || QChar::category(character) == QChar::Other_Format;
+        if (!invisible)
             kept += text.midRef(position, width);
         position += width;
     }
