@@ -113,15 +113,15 @@ std::vector<char32_t> characters_without_gbk_code(QStringView text)
     return found;
 }
 
-QString shown_characters(const std::vector<char32_t>& characters)
+QString gbk_lacks_sentence(const QString& subject, QStringView text)
 {
     QStringList shown;
-    for (const char32_t character : characters) {
-        const QString text = QChar::requiresSurrogates(character) ? QString::fromUcs4(&character, 1)
-                                                                  : QString(QChar(static_cast<char16_t>(character)));
-        shown << QString("“%1”（U+%2）").arg(text, QString::number(character, 16).toUpper().rightJustified(4, '0'));
+    for (const char32_t character : characters_without_gbk_code(text)) {
+        const QString one = QChar::requiresSurrogates(character) ? QString::fromUcs4(&character, 1)
+                                                                 : QString(QChar(static_cast<char16_t>(character)));
+        shown << QString("“%1”（U+%2）").arg(one, QString::number(character, 16).toUpper().rightJustified(4, '0'));
     }
-    return shown.join("、");
+    return subject + "中有GBK编码没有的字符" + shown.join("、") + "。";
 }
 
 std::optional<QString> decode_gbk(const QByteArray& bytes)

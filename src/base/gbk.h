@@ -20,9 +20,10 @@ std::optional<QByteArray> encode_gbk_whole(const QString& text);
 /// The characters of the text that GBK has no code for, each once, in their order. A lone surrogate is one of them.
 std::vector<char32_t> characters_without_gbk_code(QStringView text);
 
-/// The characters for a message: “😀”（U+1F600）、“𠀀”（U+20000）. The code point tells a character where the user's
-/// type cannot show it.
-QString shown_characters(const std::vector<char32_t>& characters);
+/// The sentence that refuses a text for the characters GBK lacks, which its caller goes on to explain: with the
+/// subject "导入文件的GGXH", "导入文件的GGXH中有GBK编码没有的字符“😀”（U+1F600）、“𠀀”（U+20000）。". It names the
+/// characters of `text`, and the code point tells a character where the user's type cannot show it.
+QString gbk_lacks_sentence(const QString& subject, QStringView text);
 
 /// The text, or nothing if some byte sequence is not GBK.
 std::optional<QString> decode_gbk(const QByteArray& bytes);

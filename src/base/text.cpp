@@ -73,10 +73,22 @@ QString replace_special_word(const QString& text)
     return cleaned;
 }
 
-QString without_invisible(QString text)
+QString without_invisible(const QString& text)
 {
-    remove_where(text, [](QChar character) { return is_dropped(character) && !is_white_space(character); });
-    return text;
+    QString kept;
+    kept.reserve(text.size());
+    for (int position = 0; position < text.size();) {
+        const QChar first = text[position];
+        const bool pair = first.isHighSurrogate() && position + 1 < text.size() && text[position + 1].isLowSurrogate();
+        const uint character = pair ? QChar::surrogateToUcs4(first, text[position + 1]) : first.unicode();
+        const int width = pair ? 2 : 1;
+        const bool invisible =
+            (is_dropped(first) && !is_white_space(first)) || QChar::category(character) == QChar::Other_Format;
+        if (!invisible)
+            kept += text.midRef(position, width);
+        position += width;
+    }
+    return kept;
 }
 
 int my_len(const QString& text)

@@ -18,8 +18,9 @@ QString trim(const QString& text);
 QString replace_special_word(const QString& text);
 
 /// The text without the characters that `replace_special_word` drops, save the white space that parts lines and
-/// values. Nothing is trimmed or replaced.
-QString without_invisible(QString text);
+/// values, and without the invisible format characters: U+FEFF, the joiners, the marks and embeddings of direction,
+/// the soft hyphen and their kin. Nothing is trimmed or replaced.
+QString without_invisible(const QString& text);
 
 /// The length as the invoicing software counts it: GBK bytes. One character without a GBK code makes every
 /// character count two.

@@ -95,6 +95,7 @@ std::optional<SmartCodes> SmartCodingService::my_smart_spbm(const SmartAccount& 
 
 QString SmartCodingService::smart_spbm_amount(const SmartAccount& account) const
 {
+    require_address();
     account.check();
     try {
         return read_quota_reply(answer_body(HttpClient().get(request("/api2/smart_spbm_amount/", account))));
@@ -103,6 +104,13 @@ QString SmartCodingService::smart_spbm_amount(const SmartAccount& account) const
     } catch (const std::exception&) {
         throw Refusal("获取失败。原因：1.网络连接错误，2.接口返回数据错误。");
     }
+}
+
+void SmartCodingService::require_address() const
+{
+    if (base_url_.isEmpty())
+        throw Refusal("获取失败。原因：没有设置智能编码服务的地址。\n"
+                      "请在程序文件夹中“组件/installation.ini”的[services]一节，于smart_coding_url处填写服务的地址。");
 }
 
 HttpRequest SmartCodingService::request(const QString& path, const SmartAccount& account) const

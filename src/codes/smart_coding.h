@@ -37,6 +37,9 @@ public:
     /// What is left of the account's quota. Throws Refusal with the reason.
     QString smart_spbm_amount(const SmartAccount& account) const;
 
+    /// Throws Refusal, saying where it is set, if the installation gives the service no address.
+    void require_address() const;
+
 private:
     HttpRequest request(const QString& path, const SmartAccount& account) const;
 

@@ -19,20 +19,19 @@ void brackets_to_labels(QString& text, QChar open, QChar close)
         text.replace(open, '\n').replace(close, ':');
 }
 
-/// The patterns know only the characters of GBK, and would end a name at any other. The invoicing software could not
-/// take it either.
-void refuse_what_gbk_lacks(const QString& text)
+/// The invoicing software could not take such a character, and the invoice would lack it.
+void refuse_what_gbk_lacks(const Customer& customer)
 {
-    static const QRegularExpression white_space = regex(R"(\s)");
-    for (const QString& line : text.split('\n')) {
-        const std::vector missing = characters_without_gbk_code(QString(line).remove(white_space));
-        if (missing.empty())
+    const std::pair<const char*, const QString*> fields[] = {{"客户名称", &customer.gfmc},
+                                                             {"税号", &customer.gfsh},
+                                                             {"地址电话", &customer.gfdzdh},
+                                                             {"银行账号", &customer.gfyhzh}};
+    for (const auto& [caption, value] : fields) {
+        if (characters_without_gbk_code(*value).empty())
             continue;
-        throw Refusal(
-            fill("添加失败：“{}”中有GBK编码没有的字符{}。开票软件使用GBK编码，写不进这样的字符，发票上会缺字。\n"
-                 "请删去这样的字符或换成GBK中有的字，再添加。生僻字无法替换的，这位客户的发票请在开票软件中"
-                 "手工开具。",
-                 trim(line), shown_characters(missing)));
+        throw Refusal("添加失败：" + gbk_lacks_sentence(fill("{}“{}”", caption, *value), *value) +
+                      "开票软件使用GBK编码，写不进这样的字符，发票上会缺字。\n请删去这样的字符或换成GBK中有的字，"
+                      "再添加。生僻字无法替换的，这位客户的发票请在开票软件中手工开具。");
     }
 }
 
@@ -42,10 +41,28 @@ QString normalised(const QString& pasted)
     static const QRegularExpression branch_code = regex(R"([开户\s]*行\s*号[:：]?\s*\d{12})");
     static const QRegularExpression heading = regex(R"(开\s*票\s*[资信]\s*[料息]\s*[:：]?)");
 
-    QString text = trim(pasted).remove(' ').remove(branch_code).remove(heading);
+    QString text = trim(pasted).replace(u'\u2028', '\n').replace(u'\u2029', '\n').remove(' ');
+    text.remove(branch_code).remove(heading);
     brackets_to_labels(text, u'【', u'】');
     brackets_to_labels(text, '[', ']');
     return text;
+}
+
+/// The values with the characters that stood in for others given back. White space goes from the name and the tax
+/// number, as a blank went from the whole text; in the address and the bank, white space that GBK lacks becomes a
+/// blank.
+Customer restored(const Customer& found, const StandIns& stand_ins)
+{
+    static const QRegularExpression white_space = regex(R"(\s)");
+    const auto blanked = [&](const QString& value) {
+        QString text = stand_ins.restored(value);
+        for (QChar& character : text)
+            if (character.isSpace() && !has_gbk_code(character.unicode()))
+                character = ' ';
+        return text;
+    };
+    return {stand_ins.restored(found.gfmc).remove(white_space), stand_ins.restored(found.gfsh).remove(white_space),
+            blanked(found.gfdzdh), blanked(found.gfyhzh)};
 }
 
 /// Sets right an address and a bank that stand in each other's field. A lone suspect only ever fills an empty field,
@@ -70,9 +87,8 @@ Customer parse_pasted_customer(const QString& pasted)
         throw Refusal("内容长度过长，请手动添加。");
 
     // A zero-width space or a NUL inside a name would end it there.
-    const QString visible = without_invisible(pasted);
-    refuse_what_gbk_lacks(visible);
-    const QString text = normalised(visible);
+    const StandIns stand_ins(normalised(without_invisible(pasted)));
+    const QString& text = stand_ins.text();
     const bool labelled = text.count(':') >= 2 || text.count(u'：') >= 2;
     std::optional<Customer> customer = labelled ? match_labelled(text) : match_positional(text);
     if (!customer)
@@ -80,8 +96,11 @@ Customer parse_pasted_customer(const QString& pasted)
     if (!customer)
         throw Refusal("未匹配到数据，请手动添加。");
 
-    weigh_address_and_bank(*customer);
-    return cleaned(*customer);
+    Customer found = restored(*customer, stand_ins);
+    weigh_address_and_bank(found);
+    found = cleaned(found);
+    refuse_what_gbk_lacks(found);
+    return found;
 }
 
 } // namespace teskar

@@ -6,8 +6,8 @@ namespace teskar {
 
 /// Picks name, tax number, address and bank out of a buyer's details as people pass them on: labelled lines in any of
 /// the usual wordings, or the bare values one after another. The values come cleaned. It is a guess, for the user to
-/// check. Throws Refusal for a text of more than 300 characters, one with a character that GBK lacks (white space
-/// aside), or one with neither a name nor a tax number.
+/// check. Lines that give no value are not judged. Throws Refusal for a text of more than 300 characters, one with
+/// neither a name nor a tax number, or one whose values hold a character that GBK lacks.
 Customer parse_pasted_customer(const QString& pasted);
 
 } // namespace teskar

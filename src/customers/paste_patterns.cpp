@@ -1,5 +1,7 @@
 #include "customers/paste_patterns.h"
 
+#include "base/error.h"
+#include "base/gbk.h"
 #include "base/text.h"
 
 #include <vector>
@@ -9,7 +11,18 @@ namespace {
 
 using Patterns = std::vector<QRegularExpression>;
 
-const QString name_value = R"([\x{4e00}-\x{9fa5}（）\(\)]+\d*[\x{4e00}-\x{9fa5}（）\(\)]+)";
+// The private-use characters that stand for those GBK lacks: first the Han ones, then the others.
+constexpr char16_t first_han_stand_in = 0xE000;
+constexpr char16_t first_other_stand_in = 0xF000;
+constexpr char16_t end_of_stand_ins = 0xF900;
+
+/// The Han characters of GBK, those that stand for rare ones, and brackets.
+const QString name_character = R"([\x{4e00}-\x{9fa5}\x{e000}-\x{efff}（）\(\)])";
+/// What may stand between two characters of a name: the stand-ins of the other characters that GBK lacks, and white
+/// space, except where a colon follows before the next white space, as in "名称：甲公司　税号：".
+const QString name_joint = R"((?:[\x{f000}-\x{f8ff}]|[\h\x{85}](?![^\h\x{85}\n]*[:：]))+)";
+const QString name_run = name_character + "(?:" + name_character + "|" + name_joint + "(?=" + name_character + "))*";
+const QString name_value = name_run + R"(\d*)" + name_run;
 const QString tax_number_value = "[0-9A-Z]{18}";
 
 /// A pattern that does not fit backtracks heavily, even on an ordinary paste; at the engine's match limit it counts
@@ -82,7 +95,7 @@ QRegularExpression colon_pattern(int values)
 /// That many values, with white space before each but the first two.
 QRegularExpression positional_pattern(int values)
 {
-    const QString further_value = R"(\s+.*?[:：]?([\x{4e00}-\x{9fa5}\d][^\s:：]{3,}))";
+    const QString further_value = R"(\s+.*?[:：]?([\x{4e00}-\x{9fa5}\x{e000}-\x{efff}\d][^\s:：]{3,}))";
     return bounded(fill(R"((?s).*?[:：]?({})\s*.*?[:：]?({}))", name_value, tax_number_value) +
                    further_value.repeated(values - 2));
 }
@@ -130,6 +143,39 @@ std::optional<Customer> match_by_order(const Patterns& patterns, const QString& 
 }
 
 } // namespace
+
+StandIns::StandIns(const QString& text)
+{
+    text_.reserve(text.size());
+    for (const char32_t character : text.toUcs4()) {
+        if (has_gbk_code(character) || QChar::isSpace(character)) {
+            text_ += QString::fromUcs4(&character, 1);
+            continue;
+        }
+        const bool han = QChar::script(character) == QChar::Script_Han;
+        std::vector<char32_t>& originals = han ? han_ : others_;
+        const int stand_in = (han ? first_han_stand_in : first_other_stand_in) + static_cast<int>(originals.size());
+        if (stand_in == (han ? first_other_stand_in : end_of_stand_ins))
+            throw Error("文本中GBK编码没有的字符过多。");
+        originals.push_back(character);
+        text_ += QChar(stand_in);
+    }
+}
+
+QString StandIns::restored(const QString& value) const
+{
+    QString text;
+    text.reserve(value.size());
+    for (const QChar character : value) {
+        const char16_t code = character.unicode();
+        const char32_t original =
+            code >= first_other_stand_in && code < end_of_stand_ins     ? others_[code - first_other_stand_in]
+            : code >= first_han_stand_in && code < first_other_stand_in ? han_[code - first_han_stand_in]
+                                                                        : code;
+        text += QString::fromUcs4(&original, 1);
+    }
+    return text;
+}
 
 std::optional<Customer> match_labelled(const QString& text)
 {

@@ -131,7 +131,6 @@ const char* caption_of(QString MainRow::*member)
 struct Unwritable {
     const char* field = nullptr;
     QString text;
-    std::vector<char32_t> characters;
     bool in_list = false; ///< in the working lines, rather than a setting
     QString djh;          ///< the document whose head or line holds it
     int line = 0;         ///< the line in the document, from 1; 0 for the head
@@ -151,10 +150,9 @@ std::vector<Unwritable> unwritable_texts(Lines lines, const Settings& settings)
 {
     std::vector<Unwritable> found;
     const auto look = [&](const char* field, const QString& text, Unwritable where = {}) {
-        if (std::vector characters = characters_without_gbk_code(text); !characters.empty()) {
+        if (!characters_without_gbk_code(text).empty()) {
             where.field = field;
             where.text = text;
-            where.characters = std::move(characters);
             found.push_back(std::move(where));
         }
     };
@@ -192,9 +190,9 @@ void check_gbk_texts(Lines lines, const Settings& settings)
     if (found.empty())
         return;
     const Unwritable& first = found.front();
-    QString message = fill("生成失败：{}{}“{}”中有GBK编码没有的字符{}。导入文件使用GBK编码，写不进这样的字符，"
-                           "发票上会缺字。\n",
-                           first.place(), first.field, first.text, shown_characters(first.characters));
+    QString message = "生成失败：" +
+                      gbk_lacks_sentence(fill("{}{}“{}”", first.place(), first.field, first.text), first.text) +
+                      "导入文件使用GBK编码，写不进这样的字符，发票上会缺字。\n";
     message += first.in_list ? QString("请在清单或客户编码中删去这样的字符或换成GBK中有的字，重新导入后再生成。"
                                        "生僻字无法替换的，这张发票请在开票软件中手工开具。")
                              : fill("请修改{}，再重新生成。", first.field);

@@ -32,7 +32,7 @@ constexpr struct {
 /// The template's last heading row names every column by its number.
 QString business_cell(const Sheet& sheet, int row, int column)
 {
-    return cell_text(imported_cell(sheet, row, column, fill("第{}列", column + 1)));
+    return cell_text(imported_cell(sheet, row, column));
 }
 
 void check_first_row(const Sheet& sheet, const QString& first_spbm)

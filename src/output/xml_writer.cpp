@@ -14,8 +14,7 @@ QByteArray encoded(std::string_view name, const QString& text)
 {
     if (std::optional<QByteArray> bytes = encode_gbk_whole(text))
         return *std::move(bytes);
-    throw Error(fill("导入文件的{}中有GBK编码没有的字符{}。", QString::fromUtf8(name.data(), int(name.size())),
-                     shown_characters(characters_without_gbk_code(text))));
+    throw Error(gbk_lacks_sentence("导入文件的" + QString::fromUtf8(name.data(), int(name.size())), text));
 }
 
 } // namespace

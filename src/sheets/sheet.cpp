@@ -12,6 +12,14 @@ namespace {
 // More than the largest .xls sheet, and some hundred MiB at most.
 constexpr size_t max_cells = 24'000'000;
 
+/// `column` names the column, as the start of a sentence.
+[[noreturn]] void refuse_formula(const QString& column, int row)
+{
+    throw Refusal(
+        fill("{}第{}行是公式，但文件中没有保存它的计算结果，无法读取。\n请用Excel或WPS打开文件，保存后再导入。", column,
+             row + 1));
+}
+
 } // namespace
 
 Sheet::ValueId Sheet::id_at(int row, int column) const
@@ -106,9 +114,14 @@ void Sheet::lengthen(Stretch& row, int length)
 const Value& imported_cell(const Sheet& sheet, int row, int column, const QString& caption)
 {
     if (sheet.lacks_result(row, column))
-        throw Refusal(fill("“{}”列第{}行是公式，但文件中没有保存它的计算结果，无法读取。\n"
-                           "请用Excel或WPS打开文件，保存后再导入。",
-                           caption, row + 1));
+        refuse_formula(fill("“{}”列", caption), row);
+    return sheet.cell(row, column);
+}
+
+const Value& imported_cell(const Sheet& sheet, int row, int column)
+{
+    if (sheet.lacks_result(row, column))
+        refuse_formula(fill("“{}”表第{}列", sheet.name(), column + 1), row);
     return sheet.cell(row, column);
 }
 

@@ -78,4 +78,7 @@ private:
 /// holds a formula whose result the file does not keep: read as empty, it would lose a discount without a word.
 const Value& imported_cell(const Sheet& sheet, int row, int column, const QString& caption);
 
+/// The same, for a sheet whose columns have no captions: the refusal names the sheet, and the column by its number.
+const Value& imported_cell(const Sheet& sheet, int row, int column);
+
 } // namespace teskar

@@ -165,10 +165,11 @@ public:
 
 private:
     /// A program that writes formulas without working them out leaves their values out, or empty. Only a text
-    /// result may be empty.
+    /// result may be empty, and LibreOffice 4 keeps one as an inline text.
     bool lacks_result() const
     {
-        return has_formula_ && (!has_content() || (type_ != "str" && without_blanks(content()).empty()));
+        const bool text = type_ == "str" || type_ == "inlineStr";
+        return has_formula_ && (!has_content() || (!text && without_blanks(content()).empty()));
     }
 
     Sheet::ValueId value(std::string_view type)

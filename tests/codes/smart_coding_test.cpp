@@ -137,11 +137,14 @@ TEST_F(SmartCoding, FailsWithoutATrustedServerThatAnswers)
     const CodeServices secure(authority.server_pem());
     const QString closed_port = CodeServices().url();
     server.never_reply();
-    for (const QString& url : {QString(), closed_port, server.url(), secure.url()}) {
+    for (const QString& url : {closed_port, server.url(), secure.url()}) {
         const SmartCodingService failing({.smart_coding_url = url}, std::chrono::milliseconds(300));
         EXPECT_FALSE(failing.my_smart_spbm(account, {"大米"})) << url;
         EXPECT_EQ(quota(failing), exchange_failed) << url;
     }
+    const SmartCodingService without_address({});
+    EXPECT_FALSE(without_address.my_smart_spbm(account, {"大米"}));
+    EXPECT_THAT(quota(without_address), Holds("没有设置智能编码服务的地址"));
     EXPECT_EQ(secure.take_request(), "");
     authority.trust();
     EXPECT_EQ(quota(SmartCodingService({.smart_coding_url = secure.url()})), "100");

@@ -97,7 +97,8 @@ TEST(PasteParser, RefusesWhatIsTooLongOrHoldsNoCustomer)
         return error_of<Refusal>([&] { parse_pasted_customer(pasted); });
     };
     EXPECT_EQ(refusal(QString("𠮷").repeated(301)), "内容长度过长，请手动添加。");
-    for (const QString& pasted : {QString("甲").repeated(300), QString(" \n"), spelt("地址：<A>\n电话：<P>")})
+    for (const QString& pasted :
+         {QString("甲").repeated(300), QString("𠮷").repeated(300), QString(" \n"), spelt("地址：<A>\n电话：<P>")})
         EXPECT_EQ(refusal(pasted), "未匹配到数据，请手动添加。") << pasted;
 }
 
@@ -109,17 +110,49 @@ TEST(PasteParser, DropsInvisibleCharactersAndRefusesThoseThatGbkLacks)
         {"名称：上海甲乙" + nul + "贸易有限公司\n税号：<T>\n地址电话：<A><P>", "上海甲乙贸易有限公司|<T>|<A><P>|"},
         {"名称：上海\x7f甲乙贸易有限公司\u00a0\n税号：<T>\n开户行：<B>\u00a0<C>", "上海甲乙贸易有限公司|<T>||<B> <C>"},
     });
+    for (const char* format : {"\ufeff", "\u200c", "\u200d", "\u2060", "\u00ad", "\u200e", "\u200f", "\u202a", "\u202b",
+                               "\u202c", "\u202d", "\u202e"})
+        expect_fields({{QString("%1名称：上海%1甲乙贸易有限公司\n税号：<T>%1\n地址：<A>%1<P>").arg(format),
+                        "上海甲乙贸易有限公司|<T>|<A><P>|"}});
 
     const auto refusal = [](const QString& pasted) {
         return error_of<Refusal>([&] { parse_pasted_customer(spelt(pasted)); });
     };
     EXPECT_EQ(refusal("名称：上海😀𠀀贸易有限公司\n税号：<T>"),
-              "添加失败：“名称：上海😀𠀀贸易有限公司”中有GBK编码没有的字符“😀”（U+1F600）、“𠀀”（U+20000）。"
+              "添加失败：客户名称“上海😀𠀀贸易有限公司”中有GBK编码没有的字符“😀”（U+1F600）、“𠀀”（U+20000）。"
               "开票软件使用GBK编码，写不进这样的字符，发票上会缺字。\n请删去这样的字符或换成GBK中有的字，再添加。"
               "生僻字无法替换的，这位客户的发票请在开票软件中手工开具。");
+    EXPECT_THAT(refusal("𠀀鑫贸易有限公司\n<T>"), Holds("客户名称“𠀀鑫贸易有限公司”中有GBK编码没有的字符“𠀀”"));
+    EXPECT_THAT(refusal("名称：鑫𠀀\n税号：<T>"), Holds("客户名称“鑫𠀀”中有"));
     EXPECT_THAT(refusal("<N>\n<T>\n地址：上海市㐀路1号"),
-                Holds("“地址：上海市㐀路1号”中有GBK编码没有的字符“㐀”（U+3400）"));
-    EXPECT_THAT(refusal(QString("𠮷").repeated(300)), Holds("中有GBK编码没有的字符“𠮷”（U+20BB7）。"));
+                Holds("添加失败：地址电话“上海市㐀路1号”中有GBK编码没有的字符“㐀”（U+3400）。"));
+    EXPECT_THAT(refusal("名称：<N>\n税号：<T>\n开户行：<B>✅\n账号：<C>"), Holds(spelt("银行账号“<B>✅”中有")));
+}
+
+TEST(PasteParser, PassesOverCharactersThatGbkLacksOnLinesThatGiveNoValue)
+{
+    // As without those characters; the line of a contact person breaks the address from its telephone.
+    expect_fields({
+        {"名称：<N>\n税号：<T>\n联系人：张三😀\n地址：<A>\n电话：<P>", "<N>|<T>|<A>|"},
+        {"• 名称：<N>\n• 税号：<T>\n• 开户行及账号：<B><C>", "<N>|<T>||<B><C>"},
+        {"• <N>\n• <T>\n• <A>", "<N>|<T>|<A>|"},
+        {"✅名称：<N>\n税号：<T>\n地址：<A>", "<N>|<T>|<A>|"},
+    });
+}
+
+TEST(PasteParser, TakesWhiteSpaceInANameAsABlankAndStoresNoneThatGbkLacks)
+{
+    for (const char* space : {"\u3000", "\t", "\u2006", "\u2009", "\u202f", "\u0085", "\u00a0"}) {
+        const QString name = QString("上海%1浦东发展有限公司").arg(space);
+        const QString spaced = QString("名称：<N>\n税号：<T>\n地址电话：<A>%1<P>\n开户行及账号：<B>%1<C>").arg(space);
+        expect_fields({
+            {"名称：" + name + "\n税号：<T>\n地址：<A>", "上海浦东发展有限公司|<T>|<A>|"},
+            {"名称：" + name + space + "税号：<T>" + space + "地址：<A>", "上海浦东发展有限公司|<T>|<A>|"},
+            {name + "\n<T>\n<A>", "上海浦东发展有限公司|<T>|<A>|"},
+            {QString("名称：<N>%1税号：<T>%1地址：<A>").arg(space), "<N>|<T>|<A>|"},
+            {spaced, QString(space) == "\t" ? "<N>|<T>|<A><P>|<B><C>" : "<N>|<T>|<A> <P>|<B> <C>"},
+        });
+    }
 }
 
 TEST(PasteParser, PassesOverAPatternThatWouldBacktrackWithoutEnd)

@@ -209,6 +209,20 @@ TEST_F(GoodsCodes, SmartCodingFillsTheBlankCodes)
                 ElementsAre("大米||1010101010000000000|谷物", "怪东西|||", "柴油||1070101990000000000|石油制品"));
 }
 
+TEST_F(GoodsCodes, SmartCodingWithoutAnAddressSaysWhereToSetIt)
+{
+    installation.smart_coding_url.clear();
+    start_with({"大米"});
+    type(ui().lineEdit, CodeServices::username);
+    type(ui().lineEdit_3, CodeServices::password);
+    const auto not_set =
+        ElementsAre("获取失败。原因：没有设置智能编码服务的地址。\n请在程序文件夹中“组件/installation.ini”的"
+                    "[services]一节，于smart_coding_url处填写服务的地址。");
+    EXPECT_THAT(run(ui().pushButton_30), not_set);
+    EXPECT_THAT(run(ui().pushButton_27), not_set);
+    EXPECT_THAT(library(), ElementsAre("大米|||"));
+}
+
 TEST_F(GoodsCodes, SmartCodingTakesOnlyCodesOfDigitsForTheBlankGoodsItAsked)
 {
     const CodeServices service;

@@ -105,7 +105,7 @@ TEST_F(SpecialBusiness, RefusesAFormulaWhoseResultTheFileDoesNotKeep)
     for (const auto& [cells, column, row] : cases) {
         put_business_with_formulas(cells);
         EXPECT_EQ(error_of<Refusal>([&] { read(); }),
-                  fill("“第{}列”列第{}行是公式，但文件中没有保存它的计算结果，无法读取。\n"
+                  fill("“特定业务信息”表第{}列第{}行是公式，但文件中没有保存它的计算结果，无法读取。\n"
                        "请用Excel或WPS打开文件，保存后再导入。",
                        column, row))
             << cells;
@@ -207,7 +207,10 @@ TEST_F(PlatformWorkbooks, AFormulaWithoutItsResultInTheSpecialBusinessSheetStops
 {
     generate({pens()});
     put_business_with_formulas("B5");
-    EXPECT_THAT(error_of<Refusal>([&] { generate({pens("1"), pens("2")}); }), Holds("“第2列”列第5行是公式"));
+    EXPECT_THAT(error_of<Refusal>([&] {
+                    generate({pens("1"), pens("2")});
+                }),
+                Holds("“特定业务信息”表第2列第5行是公式"));
     EXPECT_FALSE(exists(item_list_workbook) || exists(batch_workbook));
 }
 

@@ -42,13 +42,14 @@ TEST_F(SheetReading, TakesPrefixesEscapesAndMissingReferences)
 TEST_F(SheetReading, TellsAFormulaWhoseResultIsNotKeptFromAnEmptyCell)
 {
     const Sheet sheet = Workbook(sample("unworked_formulas.xlsx")).sheet(0);
-    EXPECT_EQ(sheet.rows(), (Rows{SheetRow(6), {2.0, "", "#DIV/0!", {}, {}, 1.0}}));
+    EXPECT_EQ(sheet.rows(), (Rows{SheetRow(6), {2.0, "", "#DIV/0!", {}, {}, 1.0}, {"", "", {}, {}, {}, {}}}));
     std::vector<bool> lacking;
-    for (const int row : {0, 1})
+    for (const int row : {0, 1, 2})
         for (int column = 0; column < 7; ++column)
             lacking.push_back(sheet.lacks_result(row, column));
-    EXPECT_EQ(lacking, (std::vector<bool>{true, true, true, true, false, true, false, //
-                                          false, false, false, false, false, false, false}));
+    EXPECT_EQ(lacking, (std::vector<bool>{true,  true,  true,  true,  false, true,  false, //
+                                          false, false, false, false, false, false, false, //
+                                          false, false, true,  false, false, false, false}));
     EXPECT_EQ(imported_cell(sheet, 1, 0, "金额"), Value(2.0));
     EXPECT_EQ(error_of<Refusal>([&] { imported_cell(sheet, 0, 1, "折扣"); }),
               "“折扣”列第1行是公式，但文件中没有保存它的计算结果，无法读取。\n请用Excel或WPS打开文件，保存后再导入。");

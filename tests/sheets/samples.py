@@ -179,12 +179,15 @@ def rare_markup_xlsx():
 
 
 def unworked_formulas_xlsx():
-    """Formulas whose results are missing or empty in the first row, and kept in the second."""
+    """Formulas whose results are missing or empty in the first row, and kept in the second. The third holds empty text
+    results as LibreOffice 4 keeps them, and a text formula without one."""
     return xlsx(
         """<x:row><x:c><x:f>1+1</x:f></x:c><x:c><x:f>1+1</x:f><x:v/></x:c><x:c t="b"><x:f>TRUE()</x:f><x:v> </x:v></x:c>
              <x:c t="str"><x:f>"a"</x:f></x:c><x:c r="F1"><x:f t="shared" si="0" ref="F1:F2">1</x:f></x:c></x:row>
            <x:row><x:c><x:f>1+1</x:f><x:v>2</x:v></x:c><x:c t="str"><x:f>""</x:f><x:v></x:v></x:c><x:c t="e"><x:f>1/0</x:f>
-             <x:v>#DIV/0!</x:v></x:c><x:c/><x:c><x:v></x:v></x:c><x:c r="F2"><x:f t="shared" si="0"/><x:v>1</x:v></x:c></x:row>""")
+             <x:v>#DIV/0!</x:v></x:c><x:c/><x:c><x:v></x:v></x:c><x:c r="F2"><x:f t="shared" si="0"/><x:v>1</x:v></x:c></x:row>
+           <x:row><x:c t="inlineStr"><x:f>""</x:f><x:v t="inlineStr"></x:v></x:c><x:c t="inlineStr"><x:f>""</x:f>
+             <x:is><x:t></x:t></x:is></x:c><x:c t="inlineStr"><x:f>""</x:f></x:c></x:row>""")
 
 
 def patched(content, offset, layout, value):

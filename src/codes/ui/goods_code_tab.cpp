@@ -286,13 +286,15 @@ void GoodsCodeTab::smart_spbm_amount()
 
 void GoodsCodeTab::smart_spbm_search()
 {
+    const SmartCodingService service(host_.installation());
+    service.require_address();
     const SmartAccount account = typed_account();
     account.check();
     Database db = open_database();
     const QStringList names = uncoded_goods_names(db);
     if (names.isEmpty())
         throw Refusal("获取失败。原因：无空白的商品名称，不需要匹配。");
-    const auto found = SmartCodingService(host_.installation()).my_smart_spbm(account, names);
+    const auto found = service.my_smart_spbm(account, names);
     if (!found)
         throw Refusal("获取智能编码失败。可能原因：1.网络连接失败。2.接口返回错误。");
 
