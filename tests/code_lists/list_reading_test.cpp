@@ -9,7 +9,12 @@
 #include "support/scratch_folder.h"
 #include "support/testing.h"
 
+#include <QHash>
+
 #include <functional>
+#include <iostream>
+#include <map>
+#include <random>
 
 namespace teskar::test {
 namespace {
@@ -33,12 +38,19 @@ QString joined(const QStringList& list)
     return list.join(' ');
 }
 
+/// A name may carry an address after a "|", for the lists that have one.
 QStringList with_records(const QStringList& names, QString head, const QString& record, const QString& tail)
 {
     QStringList pieces{std::move(head)};
     for (const QString& name : names)
-        pieces << fill(record, name);
+        pieces << fill(record, name.section('|', 0, 0), name.section('|', 1));
     return pieces << tail;
+}
+
+/// The name, and the address after a "|" if there is one.
+QString with_address(const Customer& customer)
+{
+    return customer.gfmc + (customer.gfdzdh.isEmpty() ? "" : "|" + customer.gfdzdh);
 }
 
 QString xml_head(const QString& declaration, const char* root)
@@ -50,7 +62,7 @@ const Layout layouts[] = {
     {"航信 goods", true,
      [](const QString&, const QStringList& names) {
          return with_records(names, "{商品编码}[分隔符]\"~~\"\r\n// 每行格式 :\r\n// 编码~~名称\r\n",
-                             "001~~{}~~~~~~13%~~25kg~~袋~~12.5~~~~~~~~~~否~~~~免税~~1~~50.0\r\n", "");
+                             "001~~{0}~~~~~~13%~~25kg~~袋~~12.5~~~~~~~~~~否~~~~免税~~1~~50.0\r\n", "");
      },
      [](const ScratchFolder& folder, const QString& path) {
          const QString report = read_hx_spbm(folder, path);
@@ -59,20 +71,20 @@ const Layout layouts[] = {
     {"航信 customers", true,
      [](const QString&, const QStringList& names) {
          return with_records(names, "{客户编码}[分隔符]\"~~\"\r\n// 每行格式 :\r\n// 编码~~名称~~简码~~税号\r\n",
-                             "1~~{}~~~~91~~路~~行~~a@b.cn\r\n", "");
+                             "1~~{0}~~~~91~~{1}~~行~~a@b.cn\r\n", "");
      },
      [](const ScratchFolder&, const QString& path) {
          const HangxinCustomers read = read_hx_khbm(path);
          QStringList read_names;
          for (const Customer& customer : read.customers)
-             read_names << customer.gfmc;
+             read_names << with_address(customer);
          return joined(read_names) + " | " + read.report();
      }},
     {"百望 goods", false,
      [](const QString& declaration, const QStringList& names) {
          return with_records(
              names, xml_head(declaration, R"(<Data TYPE="SPBIANMA"><SPXX>)"),
-             R"(<Row MC="{}" SL="0.09" GGXH="" JLDW="个" DJ="2" SPFLBM="1" SYYHBZ="0" SLLX="" YHZC=""/>)"
+             R"(<Row MC="{0}" SL="0.09" GGXH="" JLDW="个" DJ="2" SPFLBM="1" SYYHBZ="0" SLLX="" YHZC=""/>)"
              "\r\n",
              "</SPXX></Data>");
      },
@@ -83,20 +95,20 @@ const Layout layouts[] = {
     {"百望 customers", false,
      [](const QString& declaration, const QStringList& names) {
          return with_records(names, xml_head(declaration, R"(<Data TYPE="KEHUBIANMA"><KHXX>)"),
-                             R"(<Row MC="{}" NSRSBH="" DZ="" YHZH="" YJDZ=""/>)"
+                             R"(<Row MC="{0}" NSRSBH="" DZ="{1}" YHZH="" YJDZ=""/>)"
                              "\r\n",
                              "</KHXX></Data>");
      },
      [](const ScratchFolder&, const QString& path) {
          QStringList read_names;
          for (const Customer& customer : read_bw_khbm(path))
-             read_names << customer.gfmc;
+             read_names << with_address(customer);
          return joined(read_names) + " | ";
      }},
     {"catalogue", false,
      [](const QString& declaration, const QStringList& names) {
          return with_records(names, xml_head(declaration, "<Data>"),
-                             "<E><SPBM>1</SPBM><SPMC>{}</SPMC><SPBMJC>简称</SPBMJC><ZZSSL>9%</ZZSSL><GJZ/><HZX>N</HZX>"
+                             "<E><SPBM>1</SPBM><SPMC>{0}</SPMC><SPBMJC>简称</SPBMJC><ZZSSL>9%</ZZSSL><GJZ/><HZX>N</HZX>"
                              "<PID>1</PID></E>\r\n",
                              "</Data>");
      },
@@ -238,6 +250,139 @@ TEST(ListReading, KeepsTheCatalogueOfAFileThatItRefuses)
     EXPECT_THAT(error_of<Refusal>([&] { rebuild_catalogue(folder); }),
                 Holds("文件的XML声明（第一行）标明为GBK编码，但第2行的内容是UTF-8编码，无法读取。"));
     EXPECT_THAT(folder.rows("SELECT spbm,spmc FROM spbmall"), testing::ElementsAre("7|旧"));
+}
+
+/// Words of real text by kind, from the file that the build gathers.
+QHash<QString, QStringList> real_words()
+{
+    QHash<QString, QStringList> words;
+    for (const QString& line : QString::fromUtf8(read_bytes(TESKAR_REAL_WORDS)).split('\n', Qt::SkipEmptyParts))
+        words[line.section('\t', 0, 0)] << line.section('\t', 1);
+    return words;
+}
+
+qsizetype chinese_characters(const QString& text)
+{
+    return std::ranges::count_if(text, [](QChar c) { return c.unicode() >= 0x3400 && c.unicode() <= 0x9FFF; });
+}
+
+/// Lists of real names, each written correctly or under the mark or declaration of the other encoding. A correct one
+/// must be stored exactly as written; a wrong one must be refused once it holds four Chinese characters or more.
+/// TESKAR_SEED=N draws other lists.
+TEST(ListReading, StoresListsOfRealTextAsWrittenAndRefusesThemUnderAWrongName)
+{
+    const QHash<QString, QStringList> words = real_words();
+    ASSERT_GT(words.value("beyond").size(), 10000);
+    const quint64 seed =
+        qEnvironmentVariableIsSet("TESKAR_SEED") ? qEnvironmentVariable("TESKAR_SEED").toULongLong() : 35;
+    std::mt19937_64 random(seed);
+    const auto pick = [&](const QStringList& from) { return from[static_cast<qsizetype>(random() % from.size())]; };
+    const auto chance = [&](int percent) { return static_cast<int>(random() % 100) < percent; };
+
+    // How names are made: a word, a given name, or a character beyond GB2312 beside a word, each with or without the
+    // words of a firm; a traditional list keeps to traditional words.
+    const auto name = [&](bool traditional) {
+        const QString word = pick(words[traditional ? "traditional" : "word"]);
+        QString made;
+        switch (random() % 4) {
+        case 0:
+            made = word;
+            break;
+        case 1:
+            made = pick(words["given"]);
+            break;
+        case 2:
+            made = pick(words["beyond"]) + pick(words["beyond"]);
+            break;
+        default:
+            made = chance(50) ? pick(words["beyond"]) + word : word + pick(words["beyond"]);
+            break;
+        }
+        if (chance(40))
+            made = pick(words["word"]).left(2) + made + (traditional ? "有限公司" : "贸易有限公司");
+        return made;
+    };
+
+    const struct {
+        const char* name;
+        const char* encoding;
+        const char* declaration;
+        bool valid;
+    } writings[] = {
+        {"GBK", "GBK", "gbk", true},
+        {"GBK, undeclared", "GBK", "", true},
+        {"UTF-8", "UTF-8", "utf-8", true},
+        {"UTF-8, undeclared", "UTF-8", "", true},
+        {"UTF-8 with its mark", "UTF-8 BOM", "utf-8", true},
+        {"UTF-16 with its mark", "UTF-16LE BOM", "UTF-16", true},
+        {"GBK declared UTF-8", "GBK", "utf-8", false},
+        {"UTF-8 declared GBK", "UTF-8", "gbk", false},
+        {"the UTF-8 mark over GBK", "GBK BOM", "", false},
+    };
+    struct Count {
+        int files = 0, wrong = 0, short_mislabelled = 0, short_read = 0;
+    };
+    std::map<QString, Count> counts;
+    QStringList failures;
+    for (int round = 0; round < 3000; ++round) {
+        const Layout& layout = layouts[random() % std::size(layouts)];
+        const auto& writing = writings[random() % std::size(writings)];
+        // A 航信 list has no declaration, so only a mark can be wrong about it.
+        if (layout.is_text && writing.declaration[0] != '\0' && !writing.valid)
+            continue;
+        const bool traditional = chance(20);
+        const int size = chance(40)   ? 1
+                         : chance(70) ? 2 + static_cast<int>(random() % 10)
+                                      : static_cast<int>(random() % 300);
+        QStringList names;
+        while (names.size() < std::max(size, 1)) {
+            QString made = name(traditional);
+            if (QString(layout.name).endsWith("customers") && chance(50))
+                made += "|" + pick(words["word"]) + "路" + QString::number(random() % 300) + "号";
+            if (!names.contains(made))
+                names << made;
+        }
+        const QString text = layout.pieces(writing.declaration, names).join("");
+        const QString encoding = writing.encoding;
+        const QByteArray bytes = encoding == "GBK BOM" ? "\xEF\xBB\xBF" + encode_gbk(text) : encoded(text, encoding);
+        const ScratchFolder folder;
+        const QString path = folder.put(layout.is_text ? "list.txt" : "list.xml", bytes);
+        QString outcome;
+        try {
+            outcome = layout.read(folder, path).section(" | ", 0, 0);
+        } catch (const Refusal& refusal) {
+            outcome = "refused: " + refusal.text();
+        } catch (const Error& error) {
+            outcome = "failed: " + error.text();
+        }
+        Count& count = counts[fill("{} {}", layout.name, writing.name)];
+        ++count.files;
+        const bool is_short = chinese_characters(text) < 4;
+        const bool right = writing.valid ? outcome == joined(names) : outcome.startsWith("refused: ");
+        if (!writing.valid && is_short) {
+            ++count.short_mislabelled;
+            count.short_read += right ? 0 : 1;
+        } else if (!right) {
+            ++count.wrong;
+            if (failures.size() < 20)
+                failures << fill("{} in {}: {} → {}", layout.name, writing.name, joined(names).left(80),
+                                 outcome.left(120));
+        }
+    }
+    QStringList table;
+    int files = 0, wrong = 0, short_mislabelled = 0, short_read = 0;
+    for (const auto& [kind, count] : counts) {
+        table << fill("{}: {} files, {} wrong, {} of {} short mislabelled ones read", kind, count.files, count.wrong,
+                      count.short_read, count.short_mislabelled);
+        files += count.files;
+        wrong += count.wrong;
+        short_mislabelled += count.short_mislabelled;
+        short_read += count.short_read;
+    }
+    table << fill("all: {} files, {} wrong, {} of {} short mislabelled ones read", files, wrong, short_read,
+                  short_mislabelled);
+    std::cout << table.join('\n').toStdString() << "\n";
+    EXPECT_EQ(wrong, 0) << "TESKAR_SEED=" << seed << "\n" << failures.join('\n').toStdString();
 }
 
 } // namespace
