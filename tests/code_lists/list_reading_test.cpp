@@ -236,6 +236,60 @@ TEST(ListReading, ReadsNamesWhoseBytesLookLikeAnotherEncodingOrASeparator)
     }
 }
 
+TEST(ListReading, StoresShortNamesThatReadBothWaysAsWritten)
+{
+    // Each is valid in the other encoding too: 瀚凱 as UTF-8 嫄P, 婧昇 as 溕N, 鍋爐 as 偠t, and 家庭 as GBK 瀹跺涵.
+    const struct {
+        const char* layout;
+        const char* name;
+        const char* declaration;
+        const char* encoding;
+    } cases[] = {
+        {"航信 goods", "瀚凱", "", "GBK"},
+        {"百望 customers", "婧昇", "gbk", "GBK"},
+        {"catalogue", "鍋爐", "gbk", "GBK"},
+        {"百望 customers", "家庭", "", "UTF-8"},
+    };
+    for (const auto& [layout_name, name, declaration, encoding] : cases) {
+        SCOPED_TRACE(fill("{}: {}", layout_name, name));
+        const Layout& layout =
+            *std::ranges::find(layouts, QString(layout_name), [](const Layout& l) { return l.name; });
+        const ScratchFolder folder;
+        const QString path = folder.put(layout.is_text ? "list.txt" : "list.xml",
+                                        encoded(layout.pieces(declaration, {name}).join(""), encoding));
+        EXPECT_EQ(layout.read(folder, path).section(" | ", 0, 0), name);
+    }
+}
+
+TEST(ListReading, CountsADamagedRecordOfAUtf8OrGbkListApartWithItsLine)
+{
+    // The first record too: it is no record with too few fields.
+    for (const char* encoding : {"UTF-8", "GBK"}) {
+        for (const int damaged : {0, 1}) {
+            SCOPED_TRACE(fill("{}, record {}", encoding, damaged + 1));
+            const ScratchFolder folder;
+            QStringList pieces = layouts[0].pieces("", {"北京甲公司", "上海乙公司", "广州丙公司"});
+            QByteArray bytes;
+            for (int i = 0; i < pieces.size(); ++i) {
+                QByteArray piece = encoded(pieces[i], encoding);
+                // The last UTF-8 character of the name without its last byte, which leaves valid GBK; a byte that GBK
+                // lacks.
+                const int name = static_cast<int>(piece.indexOf("~~")) + 2;
+                if (i == damaged + 1 && QString(encoding) == "UTF-8")
+                    piece.remove(name + 14, 1);
+                else if (i == damaged + 1)
+                    piece.insert(name + 2, '\xFF');
+                bytes += piece;
+            }
+            const QString report = read_hx_spbm(folder, folder.put("list.txt", bytes));
+            EXPECT_THAT(report, Holds(fill("跳过0条（少于17个字段）")));
+            EXPECT_THAT(report, Holds(fill("另有1条记录的编码无法读取，没有导入：第{}行（不是有效的{}编码）",
+                                           damaged + 4, encoding)));
+            EXPECT_EQ(folder.rows("SELECT spmc FROM spbm ORDER BY id").size(), 2);
+        }
+    }
+}
+
 TEST(ListReading, KeepsTheCatalogueOfAFileThatItRefuses)
 {
     const ScratchFolder folder;
@@ -249,6 +303,12 @@ TEST(ListReading, KeepsTheCatalogueOfAFileThatItRefuses)
     folder.put(catalogue_file_name, utf8.toUtf8());
     EXPECT_THAT(error_of<Refusal>([&] { rebuild_catalogue(folder); }),
                 Holds("文件的XML声明（第一行）标明为GBK编码，但第2行的内容是UTF-8编码，无法读取。"));
+    EXPECT_THAT(folder.rows("SELECT spbm,spmc FROM spbmall"), testing::ElementsAre("7|旧"));
+
+    folder.put(catalogue_file_name, "");
+    EXPECT_THAT(error_of<Refusal>([&] { rebuild_catalogue(folder); }),
+                Holds("文件是空的（0字节），商品编码没有更新。"));
+    EXPECT_THAT(update_spbmall(folder), Holds("spfwssflbm.xml文件是空的"));
     EXPECT_THAT(folder.rows("SELECT spbm,spmc FROM spbmall"), testing::ElementsAre("7|旧"));
 }
 
@@ -324,6 +384,7 @@ TEST(ListReading, StoresListsOfRealTextAsWrittenAndRefusesThemUnderAWrongName)
     };
     std::map<QString, Count> counts;
     QStringList failures;
+    const ScratchFolder folder;
     for (int round = 0; round < 3000; ++round) {
         const Layout& layout = layouts[random() % std::size(layouts)];
         const auto& writing = writings[random() % std::size(writings)];
@@ -345,7 +406,8 @@ TEST(ListReading, StoresListsOfRealTextAsWrittenAndRefusesThemUnderAWrongName)
         const QString text = layout.pieces(writing.declaration, names).join("");
         const QString encoding = writing.encoding;
         const QByteArray bytes = encoding == "GBK BOM" ? "\xEF\xBB\xBF" + encode_gbk(text) : encoded(text, encoding);
-        const ScratchFolder folder;
+        // One folder for all, as a new one for each would take most of the time.
+        folder.rows("DELETE FROM spbm");
         const QString path = folder.put(layout.is_text ? "list.txt" : "list.xml", bytes);
         QString outcome;
         try {
