@@ -112,24 +112,32 @@ std::optional<std::u32string> utf8_characters(const QByteArray& bytes)
 // How unlikely a character is in the lists that users import, in rough bits of surprise. GBK and UTF-8 readings of
 // the same bytes are told apart by the sum over a text. The classes come from the standard sets themselves: the first
 // levels of GB2312 and Big5 hold the everyday characters of simplified and of traditional Chinese, their second levels
-// the rarer ones. Every character costs something, as its reading must pay for its length: UTF-8 Chinese read as GBK
-// gives one and a half characters for each, mostly rare ones, symbols and traditional ones among simplified ones.
-// GBK read as UTF-8 gives a character close to random in U+4000 to U+9FFF, letters of other scripts, or characters
-// beyond U+FFFF, each followed by a stray ASCII byte: the second byte of a GBK character.
+// the rarer ones. Every character costs something, as a reading must pay for its length: UTF-8 Chinese read as GBK
+// gives one and a half characters for each, mostly rare ones and symbols (家庭 as 瀹跺涵). GBK read as UTF-8 gives a
+// character close to random in U+4000 to U+9FFF, a letter of another script or a character beyond U+FFFF, each with
+// a stray ASCII byte glued to it: the second byte of a GBK character (瀚凱 as 嫄P). The comparison is of totals, not
+// per character or byte, since the two readings of the same bytes differ in length.
 //
-// Measured on real text (the list test draws its words from the same sources): every noun and place name of a word-
-// segmentation dictionary (139,232), their traditional forms (98,406), the given names of its person names (44,034)
-// and every GBK character beyond GB2312 (14,313), each alone between ASCII bytes. Of these, 5,400 GBK texts are valid
-// UTF-8 as well and 202,011 UTF-8 texts valid GBK as well; with these weights none of either is read in the wrong
-// encoding. The margins are smallest for one or two characters (one bit), and grow with the text: the wrong reading of
-// four characters costs at least 10 bits more than the right one, of five at least 21.
+// Measured on real words: the nouns and names of places and bodies of a word-segmentation dictionary (139,232),
+// their traditional forms (98,406), the given names of its person names (44,034) and every GBK character beyond
+// GB2312 (14,313), each alone between ASCII bytes in GBK and in UTF-8. 219,902 of these texts decode both ways, and
+// every one is read in the encoding that it was written in, but for three tone marks alone in UTF-8 (ˊ, ˋ, ˙). The
+// right reading wins by at least one bit. The wrong reading of four characters costs at least 10 bits more, of five
+// at least 21 (12,444 and 10,954 random texts of these words).
+//
+// A valid file is refused only for a run of lines that favours the other encoding by 8 bits, beside another that
+// favours its own, or for a declared encoding that the whole file disfavours by 8 bits. No word alone does the first
+// even by one bit. In 11,478 random lists of these words (5 seeds of the list test: 1 to 300 records, both vendors'
+// layouts and the catalogue, GBK declared and not, UTF-8 with and without mark or declaration, UTF-16), none was
+// refused or stored otherwise than written: by chance alone, fewer than 3 in 10,000 valid files are refused (at 95%).
+// Mislabelled ones with four Chinese characters or more were all refused; 6 of 231 shorter ones were read.
 enum Class : uchar { ascii, common, less_common, other_hanzi, punctuation, symbol, latin_symbol, foreign, impossible };
 constexpr int character_cost = 6;
 constexpr int class_cost[] = {0, 0, 2, 5, 0, 6, 7, 14, 30};
 // An ASCII letter or symbol glued to a Chinese character: alone, as a GBK trail byte becomes, or before others.
 constexpr int lone_stray_cost = 12;
 constexpr int stray_cost = 4;
-// Evidence of this many bits is strong: it takes at least four characters of the other encoding (see above).
+// Evidence of this many bits is strong: four characters of the other encoding always give it (see above).
 constexpr int strong_evidence = 8;
 
 struct Classes {

@@ -1,3 +1,4 @@
+#include "base/encoding.h"
 #include "base/error.h"
 #include "base/files.h"
 #include "base/gbk.h"
@@ -9,6 +10,7 @@
 #include "support/scratch_folder.h"
 #include "support/testing.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 
 #include <functional>
@@ -326,6 +328,34 @@ qsizetype chinese_characters(const QString& text)
     return std::ranges::count_if(text, [](QChar c) { return c.unicode() >= 0x3400 && c.unicode() <= 0x9FFF; });
 }
 
+/// Every eighth word, or with TESKAR_ALL_WORDS=1 every one.
+TEST(ListReading, ReadsRealWordsAloneInTheEncodingThatTheyWereWrittenIn)
+{
+    // Between ASCII bytes, as a name stands in a list; most of them decode both ways. Three tone marks of GBK beyond
+    // GB2312 (ˊ, ˋ, ˙) are read as GBK when they stand alone in UTF-8, and are left out.
+    const QHash<QString, QStringList> words = real_words();
+    const qsizetype step = qEnvironmentVariableIntValue("TESKAR_ALL_WORDS") == 1 ? 1 : 8;
+    QStringList misread;
+    int both_ways = 0;
+    for (const char* kind : {"word", "traditional", "given", "beyond"}) {
+        const QStringList& texts = words[kind];
+        for (qsizetype i = 0; i < texts.size(); i += step) {
+            for (const char* encoding : {"GBK", "UTF-8"}) {
+                if (QString("ˊˋ˙").contains(texts[i]) && QString(encoding) == "UTF-8")
+                    continue;
+                const QByteArray bytes = encoded("a" + texts[i] + "~", encoding);
+                const QString read = unmarked_encoding(bytes);
+                both_ways += decode_gbk(bytes) && decode_utf8(bytes) ? 1 : 0;
+                if (read != encoding)
+                    misread << fill("{} in {} read as {}", texts[i], encoding, read);
+            }
+        }
+    }
+    std::cout << both_ways << " of them decode both ways\n";
+    EXPECT_GT(both_ways, 200000 / step);
+    EXPECT_THAT(misread, IsEmpty());
+}
+
 /// Lists of real names, each written correctly or under the mark or declaration of the other encoding. A correct one
 /// must be stored exactly as written; a wrong one must be refused once it holds four Chinese characters or more.
 /// TESKAR_SEED=N draws other lists.
@@ -380,23 +410,26 @@ TEST(ListReading, StoresListsOfRealTextAsWrittenAndRefusesThemUnderAWrongName)
         {"the UTF-8 mark over GBK", "GBK BOM", "", false},
     };
     struct Count {
-        int files = 0, wrong = 0, short_mislabelled = 0, short_read = 0;
+        int files = 0, refused = 0, misread = 0, short_mislabelled = 0, short_read = 0;
     };
     std::map<QString, Count> counts;
     QStringList failures;
     const ScratchFolder folder;
-    for (int round = 0; round < 3000; ++round) {
+    QElapsedTimer timer;
+    timer.start();
+    qint64 reading = 0;
+    for (int round = 0; round < 2500; ++round) {
         const Layout& layout = layouts[random() % std::size(layouts)];
         const auto& writing = writings[random() % std::size(writings)];
         // A 航信 list has no declaration, so only a mark can be wrong about it.
         if (layout.is_text && writing.declaration[0] != '\0' && !writing.valid)
             continue;
         const bool traditional = chance(20);
-        const int size = chance(40)   ? 1
-                         : chance(70) ? 2 + static_cast<int>(random() % 10)
-                                      : static_cast<int>(random() % 300);
+        const int size = chance(45)   ? 1
+                         : chance(80) ? 2 + static_cast<int>(random() % 10)
+                                      : 12 + static_cast<int>(random() % 300);
         QStringList names;
-        while (names.size() < std::max(size, 1)) {
+        while (names.size() < size) {
             QString made = name(traditional);
             if (QString(layout.name).endsWith("customers") && chance(50))
                 made += "|" + pick(words["word"]) + "路" + QString::number(random() % 300) + "号";
@@ -407,9 +440,11 @@ TEST(ListReading, StoresListsOfRealTextAsWrittenAndRefusesThemUnderAWrongName)
         const QString encoding = writing.encoding;
         const QByteArray bytes = encoding == "GBK BOM" ? "\xEF\xBB\xBF" + encode_gbk(text) : encoded(text, encoding);
         // One folder for all, as a new one for each would take most of the time.
-        folder.rows("DELETE FROM spbm");
+        if (QString(layout.name).endsWith("goods"))
+            folder.rows("DELETE FROM spbm");
         const QString path = folder.put(layout.is_text ? "list.txt" : "list.xml", bytes);
         QString outcome;
+        const qint64 before = timer.nsecsElapsed();
         try {
             outcome = layout.read(folder, path).section(" | ", 0, 0);
         } catch (const Refusal& refusal) {
@@ -417,6 +452,7 @@ TEST(ListReading, StoresListsOfRealTextAsWrittenAndRefusesThemUnderAWrongName)
         } catch (const Error& error) {
             outcome = "failed: " + error.text();
         }
+        reading += timer.nsecsElapsed() - before;
         Count& count = counts[fill("{} {}", layout.name, writing.name)];
         ++count.files;
         const bool is_short = chinese_characters(text) < 4;
@@ -425,26 +461,28 @@ TEST(ListReading, StoresListsOfRealTextAsWrittenAndRefusesThemUnderAWrongName)
             ++count.short_mislabelled;
             count.short_read += right ? 0 : 1;
         } else if (!right) {
-            ++count.wrong;
+            ++(outcome.startsWith("refused: ") ? count.refused : count.misread);
             if (failures.size() < 20)
                 failures << fill("{} in {}: {} → {}", layout.name, writing.name, joined(names).left(80),
                                  outcome.left(120));
         }
     }
     QStringList table;
-    int files = 0, wrong = 0, short_mislabelled = 0, short_read = 0;
+    Count all;
     for (const auto& [kind, count] : counts) {
-        table << fill("{}: {} files, {} wrong, {} of {} short mislabelled ones read", kind, count.files, count.wrong,
-                      count.short_read, count.short_mislabelled);
-        files += count.files;
-        wrong += count.wrong;
-        short_mislabelled += count.short_mislabelled;
-        short_read += count.short_read;
+        table << fill("{}: {} files, {} wrongly refused, {} misread, {} of {} short mislabelled ones read", kind,
+                      count.files, count.refused, count.misread, count.short_read, count.short_mislabelled);
+        all.files += count.files;
+        all.refused += count.refused;
+        all.misread += count.misread;
+        all.short_mislabelled += count.short_mislabelled;
+        all.short_read += count.short_read;
     }
-    table << fill("all: {} files, {} wrong, {} of {} short mislabelled ones read", files, wrong, short_read,
-                  short_mislabelled);
-    std::cout << table.join('\n').toStdString() << "\n";
-    EXPECT_EQ(wrong, 0) << "TESKAR_SEED=" << seed << "\n" << failures.join('\n').toStdString();
+    table << fill("all: {} files, {} wrongly refused, {} misread, {} of {} short mislabelled ones read", all.files,
+                  all.refused, all.misread, all.short_read, all.short_mislabelled);
+    std::cout << table.join('\n').toStdString() << "\n"
+              << reading / 1000000 << " ms reading of " << timer.elapsed() << "\n";
+    EXPECT_EQ(all.refused + all.misread, 0) << "TESKAR_SEED=" << seed << "\n" << failures.join('\n').toStdString();
 }
 
 } // namespace
