@@ -140,40 +140,49 @@ constexpr int stray_cost = 4;
 // Evidence of this many bits is strong: four characters of the other encoding always give it (see above).
 constexpr int strong_evidence = 8;
 
+/// The class of a character by Unicode alone, before the sets of Chinese characters say more.
+Class unicode_class(char32_t c)
+{
+    if (c < 0x80)
+        return ascii;
+    const QChar::Category category = QChar::category(c);
+    if (category == QChar::Other_NotAssigned || category == QChar::Other_PrivateUse ||
+        category == QChar::Other_Surrogate || category == QChar::Other_Control)
+        return impossible;
+    if ((c >= 0x3400 && c < 0xA000) || (c >= 0xF900 && c < 0xFB00))
+        return other_hanzi;
+    if (c < 0xC0 || c == 0xD7 || c == 0xF7)
+        return latin_symbol;
+    return has_gbk_code(c) ? symbol : foreign;
+}
+
+/// The character of the two bytes of `code` by the decoding function; 0 if they are none.
+template <class Decode>
+char16_t pair_character(int code, Decode decode)
+{
+    const char pair[] = {static_cast<char>(code >> 8), static_cast<char>(code)};
+    const std::optional<QString> text = decode(QByteArray::fromRawData(pair, 2));
+    return text && text->size() == 1 ? text->front().unicode() : 0;
+}
+
 struct Classes {
-    std::vector<Class> of = std::vector<Class>(0x10000, foreign);
+    std::vector<Class> of = std::vector<Class>(0x10000);
 
     Classes()
     {
-        for (char32_t c = 0; c < 0x80; ++c)
-            of[c] = ascii;
-        for (char32_t c = 0x80; c < 0x10000; ++c) {
-            const QChar::Category category = QChar::category(c);
-            if (category == QChar::Other_NotAssigned || category == QChar::Other_PrivateUse ||
-                category == QChar::Other_Surrogate || category == QChar::Other_Control)
-                of[c] = impossible;
-            else if ((c >= 0x3400 && c < 0xA000) || (c >= 0xF900 && c < 0xFB00))
-                of[c] = other_hanzi;
-            else if (c < 0xC0 || c == 0xD7 || c == 0xF7)
-                of[c] = latin_symbol;
-            else if (has_gbk_code(c))
-                of[c] = symbol;
-        }
-        // GB2312 first, for the characters that both sets hold.
+        for (char32_t c = 0; c < 0x10000; ++c)
+            of[c] = unicode_class(c);
+        // Big5's two levels of hanzi, then GB2312's symbols and levels, which decide for characters in both.
         Decoder big5("BIG5");
-        for (int code = 0xA440; big5.is_valid() && code <= 0xF9D5; ++code) {
-            const char pair[] = {static_cast<char>(code >> 8), static_cast<char>(code)};
-            const auto text = big5.decode(QByteArray::fromRawData(pair, 2), Decoder::BadBytes::fail);
-            if ((code < 0xC67F || code >= 0xC940) && text && text->size() == 1)
-                of[text->front().unicode()] = code < 0xC67F ? common : less_common;
-        }
-        for (int lead = 0xA1; lead <= 0xF7; ++lead) {
-            for (int trail = 0xA1; trail < 0xFF; ++trail) {
-                const char pair[] = {static_cast<char>(lead), static_cast<char>(trail)};
-                if (const auto text = decode_gbk(QByteArray::fromRawData(pair, 2)))
-                    of[text->front().unicode()] = lead >= 0xD8 ? less_common : lead >= 0xB0 ? common : symbol;
-            }
-        }
+        const auto big5_text = [&](const QByteArray& bytes) { return big5.decode(bytes, Decoder::BadBytes::fail); };
+        for (int code = 0xA440; big5.is_valid() && code <= 0xF9D5; ++code)
+            if (const char16_t c = code < 0xC67F || code >= 0xC940 ? pair_character(code, big5_text) : 0)
+                of[c] = code < 0xC67F ? common : less_common;
+        for (int lead = 0xA1; lead <= 0xF7; ++lead)
+            for (int trail = 0xA1; trail < 0xFF; ++trail)
+                // GBK as the invoicing software knows it, which has no private-use characters in these rows.
+                if (const char16_t c = pair_character(lead << 8 | trail, decode_gbk))
+                    of[c] = lead >= 0xD8 ? less_common : lead >= 0xB0 ? common : symbol;
         for (const QChar c : QString("，。、：；？！（）“”‘’《》【】—…·"))
             of[c.unicode()] = punctuation;
     }
@@ -182,12 +191,7 @@ struct Classes {
 Class class_of(char32_t character)
 {
     static const Classes classes;
-    if (character < 0x10000)
-        return classes.of[character];
-    return QChar::category(character) == QChar::Other_NotAssigned ||
-                   QChar::category(character) == QChar::Other_PrivateUse
-               ? impossible
-               : foreign;
+    return character < 0x10000 ? classes.of[character] : unicode_class(character);
 }
 
 char32_t code_of(QChar character)
@@ -248,55 +252,66 @@ struct Evidence {
     int favouring(const QString& encoding) const { return encoding == "GBK" ? gbk : utf8; }
 };
 
+/// By how many bits the stretch reads better in GBK than in UTF-8 (less than 0 for UTF-8), and whether each decodes.
+int weigh_stretch(const QByteArray& stretch, Evidence& evidence)
+{
+    const std::optional<QString> gbk = decode_gbk(stretch);
+    const std::optional<std::u32string> utf8 = utf8_characters(stretch);
+    evidence.gbk_valid = evidence.gbk_valid && gbk;
+    evidence.utf8_valid = evidence.utf8_valid && utf8;
+    const int gbk_cost = gbk ? surprise(*gbk) : undecoded_surprise(stretch.size());
+    const int utf8_cost = utf8 ? surprise(*utf8) : undecoded_surprise(stretch.size());
+    evidence.gbk += std::max(utf8_cost - gbk_cost, 0);
+    evidence.utf8 += std::max(gbk_cost - utf8_cost, 0);
+    return utf8_cost - gbk_cost;
+}
+
+/// Adds a line's evidence to the run of lines that favour the same encoding, or starts a new run.
+struct Runs {
+    int run = 0; ///< for GBK above 0
+    int run_line = 1;
+
+    void add(int line_net, int line, Evidence& evidence)
+    {
+        if (line_net == 0)
+            return;
+        if (run == 0 || (line_net > 0) != (run > 0)) {
+            run = 0;
+            run_line = line;
+        }
+        run += line_net;
+        if (run > evidence.gbk_run) {
+            evidence.gbk_run = run;
+            evidence.gbk_line = run_line;
+        } else if (-run > evidence.utf8_run) {
+            evidence.utf8_run = -run;
+            evidence.utf8_line = run_line;
+        }
+    }
+};
+
 /// Weighs GBK against UTF-8 over the whole text, a stretch at a time. No character of GBK or UTF-8 holds a byte below
 /// 0x40, so the stretches between such bytes decode on their own. A stretch that reads as everyday text one way and
 /// as unlikely text the other is evidence; one that reads well both ways, such as a short name, is hardly any.
 Evidence weigh(const QByteArray& bytes)
 {
     Evidence evidence;
+    Runs runs;
     int line = 1;
+    int line_net = 0;
     int start = 0;
     bool wide = false;
-    int line_net = 0; // for UTF-8 above 0
-    int run = 0;      // the same, for the run of lines so far
-    int run_line = 1;
-    const auto end_line = [&] {
-        if (line_net == 0)
-            return;
-        if ((line_net > 0) != (run > 0) || run == 0) {
-            run = 0;
-            run_line = line;
-        }
-        run += line_net;
-        line_net = 0;
-        if (run > evidence.utf8_run) {
-            evidence.utf8_run = run;
-            evidence.utf8_line = run_line;
-        } else if (-run > evidence.gbk_run) {
-            evidence.gbk_run = -run;
-            evidence.gbk_line = run_line;
-        }
-    };
     for (int i = 0; i <= bytes.size(); ++i) {
         const auto byte = static_cast<uchar>(i < bytes.size() ? bytes[i] : 0);
         if (byte >= 0x40) {
             wide = wide || byte >= 0x80;
             continue;
         }
-        if (wide) {
-            const QByteArray stretch = QByteArray::fromRawData(bytes.constData() + start, i - start);
-            const std::optional<QString> gbk = decode_gbk(stretch);
-            const std::optional<std::u32string> utf8 = utf8_characters(stretch);
-            evidence.gbk_valid = evidence.gbk_valid && gbk;
-            evidence.utf8_valid = evidence.utf8_valid && utf8;
-            const int gbk_cost = gbk ? surprise(*gbk) : undecoded_surprise(stretch.size());
-            const int utf8_cost = utf8 ? surprise(*utf8) : undecoded_surprise(stretch.size());
-            evidence.gbk += std::max(utf8_cost - gbk_cost, 0);
-            evidence.utf8 += std::max(gbk_cost - utf8_cost, 0);
-            line_net += gbk_cost - utf8_cost;
-        }
+        if (wide)
+            line_net += weigh_stretch(QByteArray::fromRawData(bytes.constData() + start, i - start), evidence);
         if (byte == '\n' || (byte == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')) || i == bytes.size()) {
-            end_line();
+            runs.add(line_net, line, evidence);
+            line_net = 0;
             ++line;
         }
         start = i + 1;
