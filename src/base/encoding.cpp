@@ -137,7 +137,7 @@ constexpr int class_cost[] = {0, 0, 2, 5, 0, 6, 7, 14, 30};
 // An ASCII letter or symbol glued to a Chinese character: alone, as a GBK trail byte becomes, or before others.
 constexpr int lone_stray_cost = 12;
 constexpr int stray_cost = 4;
-// Evidence of this many bits is strong: four characters of the other encoding always give it (see above).
+// Evidence of this many bits is strong: four characters of the other encoding gave it in every sample (see above).
 constexpr int strong_evidence = 8;
 
 /// The class of a character by Unicode alone, before the sets of Chinese characters say more.

@@ -21,8 +21,8 @@ struct TextReading {
     /// "GBK", "UTF-8", "UTF-16LE", "UTF-16BE" or the name that a declaration gives; for bytes that name none, the one
     /// that their text reads as, or empty if they are valid neither as GBK nor as UTF-8.
     QString encoding;
-    /// Without the byte-order mark. Nothing if some bytes do not decode in the encoding, none being dropped, or if
-    /// the text is in two encodings.
+    /// Without the byte-order mark. Nothing if some bytes do not decode in the encoding, none being dropped, if the
+    /// text is in two encodings, or if it is in the other of GBK and UTF-8 than the one named.
     std::optional<QString> text;
     /// For a text in two encodings: the lines (from 1) where each is seen first. For a text in the other encoding
     /// than the one named: that encoding's line alone.
