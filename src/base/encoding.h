@@ -13,22 +13,19 @@ std::optional<QString> decode_utf8(const QByteArray& bytes);
 /// The text in the named encoding, without the bytes that do not decode; nothing if the encoding is unknown.
 std::optional<QString> decode_dropping(const QByteArray& bytes, const char* encoding);
 
-/// The text of bytes whose encoding nobody has stated: GBK, UTF-8 or whatever they look like.
-/// Nothing if they look like an encoding that cannot be decoded here.
-std::optional<QString> decode_unknown(const QByteArray& bytes);
-
 /// How outside text was read: in which encoding, and what named it.
 struct TextReading {
     enum class Named { by_content, by_mark, by_declaration };
 
     Named named = Named::by_content;
-    /// "GBK", "UTF-8", "UTF-16LE", "UTF-16BE" or the name that a declaration gives; empty if the bytes are valid
-    /// neither as GBK nor as UTF-8.
+    /// "GBK", "UTF-8", "UTF-16LE", "UTF-16BE" or the name that a declaration gives; for bytes that name none, the one
+    /// that their text reads as, or empty if they are valid neither as GBK nor as UTF-8.
     QString encoding;
-    /// Without the byte-order mark. Nothing if some bytes do not decode in the encoding, none being dropped, or if
-    /// the text is in two encodings.
+    /// Without the byte-order mark. Nothing if some bytes do not decode in the encoding, none being dropped, if the
+    /// text is in two encodings, or if it is in the other of GBK and UTF-8 than the one named.
     std::optional<QString> text;
-    /// For a text in two encodings: the lines (from 1) where each is seen first.
+    /// For a text in two encodings: the lines (from 1) where each is seen first. For a text in the other encoding
+    /// than the one named: that encoding's line alone.
     int gbk_line = 0;
     int utf8_line = 0;
 };
@@ -36,22 +33,18 @@ struct TextReading {
 /// Whether the bytes start with the byte-order mark of UTF-8 or UTF-16.
 bool has_byte_order_mark(const QByteArray& bytes);
 
-/// Reads bytes in the encoding that their byte-order mark or XML declaration names. Bytes that name none are read as
-/// UTF-8 if they are valid UTF-8 and either are not valid GBK or read as Chinese in UTF-8 and as characters beyond
-/// GB2312 in GBK, and as GBK otherwise.
-/// Text that is GBK in some place and UTF-8 in another is not read, whether GBK is declared or nothing is.
+/// Reads bytes in the encoding that their byte-order mark or XML declaration names, unless their whole text reads as
+/// everyday Chinese in the other of GBK and UTF-8 and as unlikely text in the one named. Bytes that name no encoding
+/// are read in the one that their whole text reads better in. Text that is clearly GBK in some place and clearly UTF-8
+/// in another is not read.
 TextReading read_text(const QByteArray& bytes);
 
-/// Which of GBK and UTF-8 bytes that name no encoding are in; empty if neither. Bytes of ASCII alone are GBK.
+/// The one of GBK and UTF-8 that bytes naming no encoding are read in, by the rule of `read_text`; empty if neither.
 QString unmarked_encoding(const QByteArray& bytes);
 
-/// The lines (from 1) where bytes that name no encoding first hold characters that can only be GBK, and where they
-/// first hold characters that are UTF-8 by the rule of `read_text`; 0 for none.
-struct EncodingLines {
-    int gbk = 0;
-    int utf8 = 0;
-};
-EncodingLines encoding_lines(const QByteArray& bytes);
+/// The one of GBK and UTF-8 that a text whose lines are read apart is in, by the rule of `read_text`, even if some
+/// lines do not decode. Throws a Refusal (`encoding_refusal_text`) for a text clearly in both.
+QString list_encoding(const QByteArray& bytes);
 
 /// The text of bytes in that encoding ("GBK" is the invoicing software's, without the euro sign); nothing if some
 /// bytes do not decode.

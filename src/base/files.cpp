@@ -198,16 +198,6 @@ QByteArray read_bytes(const QString& path)
     return bytes;
 }
 
-std::optional<QString> read_file(const QString& path)
-{
-    try {
-        const auto text = decode_unknown(read_bytes(path));
-        return text ? with_line_feeds(*text) : text;
-    } catch (const Error&) {
-        return std::nullopt;
-    }
-}
-
 void replace_file(const QString& path, const QByteArray& bytes)
 {
     replace_file(path, bytes, path + ".part");

@@ -15,10 +15,6 @@ QString system_reason(unsigned long code);
 
 QByteArray read_bytes(const QString& path);
 
-/// The text of a file in GBK, UTF-8 or a guessed encoding, with line feeds for line ends.
-/// Nothing if the file is missing or cannot be read; never throws.
-std::optional<QString> read_file(const QString& path);
-
 /// Writes the file under a temporary name beside it and renames it, so that nobody ever sees half of it and a failure
 /// leaves an older file whole. The temporary name ends in ".part".
 void replace_file(const QString& path, const QByteArray& bytes);

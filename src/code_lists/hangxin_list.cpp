@@ -25,17 +25,6 @@ QList<QByteArray> byte_lines(QByteArray bytes)
     return lines;
 }
 
-/// The invoicing software writes GBK. A list that was opened and saved again in an editor may come back as UTF-8:
-/// read as GBK, its last byte of a character swallows the next "~", and every record loses its fields. A list that
-/// was put together from two files may hold both, and no record of it can be trusted.
-QString list_encoding(const QByteArray& bytes)
-{
-    const EncodingLines lines = encoding_lines(bytes);
-    if (lines.gbk > 0 && lines.utf8 > 0)
-        throw Refusal(encoding_refusal_text({.gbk_line = lines.gbk, .utf8_line = lines.utf8}));
-    return lines.utf8 > 0 ? "UTF-8" : "GBK";
-}
-
 /// Whether a GBK record lost a separator to a stray lead byte, which takes the first "~" for the second byte of a
 /// character: that character then stands before an odd number of "~". Characters such as 銅 and 葉 end in the byte
 /// of "~" too, but the separators after them come in pairs.
@@ -73,6 +62,9 @@ HangxinList read_hangxin_list(const QString& path)
         if (lines.last().isEmpty())
             lines.removeLast();
     } else {
+        // The invoicing software writes GBK. A list that was opened and saved again in an editor may come back as
+        // UTF-8: read as GBK, its last byte of a character swallows the next "~", and every record loses its fields.
+        // A list that was put together from two files may hold both, and no record of it can be trusted.
         const QString encoding = list_encoding(bytes);
         const QList<QByteArray> raw = byte_lines(bytes);
         for (int i = 0; i < raw.size(); ++i) {

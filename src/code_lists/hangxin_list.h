@@ -25,8 +25,8 @@ struct HangxinList {
 };
 
 /// Reads the whole file in the encoding that its byte-order mark names. A file without one is read a line at a time:
-/// as UTF-8 if some line is UTF-8 by the rule of `read_text`, and else as GBK. Throws Refusal for a mark before bytes
-/// that are not in its encoding, for a file whose lines are in two encodings, or for a first line that does not
+/// in the one of GBK and UTF-8 that its whole text reads better in (`list_encoding`). Throws Refusal for a mark before
+/// bytes that are not in its encoding, for a file whose lines are in two encodings, or for a first line that does not
 /// decode; and Error if the file cannot be read.
 HangxinList read_hangxin_list(const QString& path);
 

@@ -20,7 +20,10 @@ std::vector<CatalogueEntry> read_entries(const ProgramFolder& folder, const QStr
     const QString path = folder.path(catalogue_file_name);
     if (!QFileInfo::exists(path))
         throw Refusal(fill("{}文件不存在，请把此文件放在当前文件夹下，才能进行更新。", shown_name));
-    return read_catalogue_entries(read_bytes(path));
+    const QByteArray bytes = read_bytes(path);
+    if (bytes.isEmpty())
+        throw Refusal(fill("{}文件是空的（0字节），商品编码没有更新。请换上完整的文件后再更新。", shown_name));
+    return read_catalogue_entries(bytes);
 }
 
 void store_entries(const ProgramFolder& folder, const std::vector<CatalogueEntry>& entries)

@@ -10,23 +10,6 @@ namespace {
 
 using testing::ElementsAre;
 
-TEST(Files, ReadsTextInWhateverEncodingItHas)
-{
-    const ScratchFolder folder;
-    const QString sentence = "增值税电子普通发票，请在开票软件中导入并核对购买方名称。";
-    const std::pair<QByteArray, QString> cases[] = {
-        {"", ""},
-        {encode_gbk("北京市\r\n甲\r乙"), "北京市\n甲\n乙"},
-        {"北京\n", "北京\n"},     // valid GBK as well
-        {encode_gbk("台"), "台"}, // valid UTF-8 as well
-        {"\ufeff北京", QChar(QChar::ByteOrderMark) + QString("北京")},
-        {"\xff\xfe" + QByteArray(reinterpret_cast<const char*>(sentence.utf16()), 2 * sentence.size()), sentence}};
-    for (const auto& [bytes, text] : cases)
-        EXPECT_EQ(read_file(folder.put("a.txt", bytes)), text);
-    EXPECT_EQ(read_file(folder.path("missing")), std::nullopt);
-    EXPECT_EQ(read_file(folder.root()), std::nullopt);
-}
-
 TEST(Files, WritesWindowsLines)
 {
     const ScratchFolder folder;

@@ -1,3 +1,4 @@
+#include "base/encoding.h"
 #include "base/error.h"
 #include "base/files.h"
 #include "base/gbk.h"
@@ -9,7 +10,13 @@
 #include "support/scratch_folder.h"
 #include "support/testing.h"
 
+#include <QElapsedTimer>
+#include <QHash>
+
 #include <functional>
+#include <iostream>
+#include <map>
+#include <random>
 
 namespace teskar::test {
 namespace {
@@ -33,12 +40,19 @@ QString joined(const QStringList& list)
     return list.join(' ');
 }
 
+/// A name may carry an address after a "|", for the lists that have one.
 QStringList with_records(const QStringList& names, QString head, const QString& record, const QString& tail)
 {
     QStringList pieces{std::move(head)};
     for (const QString& name : names)
-        pieces << fill(record, name);
+        pieces << fill(record, name.section('|', 0, 0), name.section('|', 1));
     return pieces << tail;
+}
+
+/// The name, and the address after a "|" if there is one.
+QString with_address(const Customer& customer)
+{
+    return customer.gfmc + (customer.gfdzdh.isEmpty() ? "" : "|" + customer.gfdzdh);
 }
 
 QString xml_head(const QString& declaration, const char* root)
@@ -50,7 +64,7 @@ const Layout layouts[] = {
     {"航信 goods", true,
      [](const QString&, const QStringList& names) {
          return with_records(names, "{商品编码}[分隔符]\"~~\"\r\n// 每行格式 :\r\n// 编码~~名称\r\n",
-                             "001~~{}~~~~~~13%~~25kg~~袋~~12.5~~~~~~~~~~否~~~~免税~~1~~50.0\r\n", "");
+                             "001~~{0}~~~~~~13%~~25kg~~袋~~12.5~~~~~~~~~~否~~~~免税~~1~~50.0\r\n", "");
      },
      [](const ScratchFolder& folder, const QString& path) {
          const QString report = read_hx_spbm(folder, path);
@@ -59,20 +73,20 @@ const Layout layouts[] = {
     {"航信 customers", true,
      [](const QString&, const QStringList& names) {
          return with_records(names, "{客户编码}[分隔符]\"~~\"\r\n// 每行格式 :\r\n// 编码~~名称~~简码~~税号\r\n",
-                             "1~~{}~~~~91~~路~~行~~a@b.cn\r\n", "");
+                             "1~~{0}~~~~91~~{1}~~行~~a@b.cn\r\n", "");
      },
      [](const ScratchFolder&, const QString& path) {
          const HangxinCustomers read = read_hx_khbm(path);
          QStringList read_names;
          for (const Customer& customer : read.customers)
-             read_names << customer.gfmc;
+             read_names << with_address(customer);
          return joined(read_names) + " | " + read.report();
      }},
     {"百望 goods", false,
      [](const QString& declaration, const QStringList& names) {
          return with_records(
              names, xml_head(declaration, R"(<Data TYPE="SPBIANMA"><SPXX>)"),
-             R"(<Row MC="{}" SL="0.09" GGXH="" JLDW="个" DJ="2" SPFLBM="1" SYYHBZ="0" SLLX="" YHZC=""/>)"
+             R"(<Row MC="{0}" SL="0.09" GGXH="" JLDW="个" DJ="2" SPFLBM="1" SYYHBZ="0" SLLX="" YHZC=""/>)"
              "\r\n",
              "</SPXX></Data>");
      },
@@ -83,20 +97,20 @@ const Layout layouts[] = {
     {"百望 customers", false,
      [](const QString& declaration, const QStringList& names) {
          return with_records(names, xml_head(declaration, R"(<Data TYPE="KEHUBIANMA"><KHXX>)"),
-                             R"(<Row MC="{}" NSRSBH="" DZ="" YHZH="" YJDZ=""/>)"
+                             R"(<Row MC="{0}" NSRSBH="" DZ="{1}" YHZH="" YJDZ=""/>)"
                              "\r\n",
                              "</KHXX></Data>");
      },
      [](const ScratchFolder&, const QString& path) {
          QStringList read_names;
          for (const Customer& customer : read_bw_khbm(path))
-             read_names << customer.gfmc;
+             read_names << with_address(customer);
          return joined(read_names) + " | ";
      }},
     {"catalogue", false,
      [](const QString& declaration, const QStringList& names) {
          return with_records(names, xml_head(declaration, "<Data>"),
-                             "<E><SPBM>1</SPBM><SPMC>{}</SPMC><SPBMJC>简称</SPBMJC><ZZSSL>9%</ZZSSL><GJZ/><HZX>N</HZX>"
+                             "<E><SPBM>1</SPBM><SPMC>{0}</SPMC><SPBMJC>简称</SPBMJC><ZZSSL>9%</ZZSSL><GJZ/><HZX>N</HZX>"
                              "<PID>1</PID></E>\r\n",
                              "</Data>");
      },
@@ -224,6 +238,60 @@ TEST(ListReading, ReadsNamesWhoseBytesLookLikeAnotherEncodingOrASeparator)
     }
 }
 
+TEST(ListReading, StoresShortNamesThatReadBothWaysAsWritten)
+{
+    // Each is valid in the other encoding too: 瀚凱 as UTF-8 嫄P, 婧昇 as 溕N, 鍋爐 as 偠t, and 家庭 as GBK 瀹跺涵.
+    const struct {
+        const char* layout;
+        const char* name;
+        const char* declaration;
+        const char* encoding;
+    } cases[] = {
+        {"航信 goods", "瀚凱", "", "GBK"},
+        {"百望 customers", "婧昇", "gbk", "GBK"},
+        {"catalogue", "鍋爐", "gbk", "GBK"},
+        {"百望 customers", "家庭", "", "UTF-8"},
+    };
+    for (const auto& [layout_name, name, declaration, encoding] : cases) {
+        SCOPED_TRACE(fill("{}: {}", layout_name, name));
+        const Layout& layout =
+            *std::ranges::find(layouts, QString(layout_name), [](const Layout& l) { return l.name; });
+        const ScratchFolder folder;
+        const QString path = folder.put(layout.is_text ? "list.txt" : "list.xml",
+                                        encoded(layout.pieces(declaration, {name}).join(""), encoding));
+        EXPECT_EQ(layout.read(folder, path).section(" | ", 0, 0), name);
+    }
+}
+
+TEST(ListReading, CountsADamagedRecordOfAUtf8OrGbkListApartWithItsLine)
+{
+    // The first record too: it is no record with too few fields.
+    for (const char* encoding : {"UTF-8", "GBK"}) {
+        for (const int damaged : {0, 1}) {
+            SCOPED_TRACE(fill("{}, record {}", encoding, damaged + 1));
+            const ScratchFolder folder;
+            QStringList pieces = layouts[0].pieces("", {"北京甲公司", "上海乙公司", "广州丙公司"});
+            QByteArray bytes;
+            for (int i = 0; i < pieces.size(); ++i) {
+                QByteArray piece = encoded(pieces[i], encoding);
+                // The last UTF-8 character of the name without its last byte, which leaves valid GBK; a byte that GBK
+                // lacks.
+                const int name = static_cast<int>(piece.indexOf("~~")) + 2;
+                if (i == damaged + 1 && QString(encoding) == "UTF-8")
+                    piece.remove(name + 14, 1);
+                else if (i == damaged + 1)
+                    piece.insert(name + 2, '\xFF');
+                bytes += piece;
+            }
+            const QString report = read_hx_spbm(folder, folder.put("list.txt", bytes));
+            EXPECT_THAT(report, Holds(fill("跳过0条（少于17个字段）")));
+            EXPECT_THAT(report, Holds(fill("另有1条记录的编码无法读取，没有导入：第{}行（不是有效的{}编码）",
+                                           damaged + 4, encoding)));
+            EXPECT_EQ(folder.rows("SELECT spmc FROM spbm ORDER BY id").size(), 2);
+        }
+    }
+}
+
 TEST(ListReading, KeepsTheCatalogueOfAFileThatItRefuses)
 {
     const ScratchFolder folder;
@@ -238,6 +306,183 @@ TEST(ListReading, KeepsTheCatalogueOfAFileThatItRefuses)
     EXPECT_THAT(error_of<Refusal>([&] { rebuild_catalogue(folder); }),
                 Holds("文件的XML声明（第一行）标明为GBK编码，但第2行的内容是UTF-8编码，无法读取。"));
     EXPECT_THAT(folder.rows("SELECT spbm,spmc FROM spbmall"), testing::ElementsAre("7|旧"));
+
+    folder.put(catalogue_file_name, "");
+    EXPECT_THAT(error_of<Refusal>([&] { rebuild_catalogue(folder); }),
+                Holds("文件是空的（0字节），商品编码没有更新。"));
+    EXPECT_THAT(update_spbmall(folder), Holds("spfwssflbm.xml文件是空的"));
+    EXPECT_THAT(folder.rows("SELECT spbm,spmc FROM spbmall"), testing::ElementsAre("7|旧"));
+}
+
+/// Words of real text by kind, from the file that the build gathers.
+QHash<QString, QStringList> real_words()
+{
+    QHash<QString, QStringList> words;
+    for (const QString& line : QString::fromUtf8(read_bytes(TESKAR_REAL_WORDS)).split('\n', Qt::SkipEmptyParts))
+        words[line.section('\t', 0, 0)] << line.section('\t', 1);
+    return words;
+}
+
+qsizetype chinese_characters(const QString& text)
+{
+    return std::ranges::count_if(text, [](QChar c) { return c.unicode() >= 0x3400 && c.unicode() <= 0x9FFF; });
+}
+
+/// Every eighth word, or with TESKAR_ALL_WORDS=1 every one.
+TEST(ListReading, ReadsRealWordsAloneInTheEncodingThatTheyWereWrittenIn)
+{
+    // Between ASCII bytes, as a name stands in a list; most of them decode both ways. Three tone marks of GBK beyond
+    // GB2312 (ˊ, ˋ, ˙) are read as GBK when they stand alone in UTF-8, and are left out.
+    const QHash<QString, QStringList> words = real_words();
+    const qsizetype step = qEnvironmentVariableIntValue("TESKAR_ALL_WORDS") == 1 ? 1 : 8;
+    QStringList misread;
+    int both_ways = 0;
+    for (const char* kind : {"word", "traditional", "given", "beyond"}) {
+        const QStringList& texts = words[kind];
+        for (qsizetype i = 0; i < texts.size(); i += step) {
+            for (const char* encoding : {"GBK", "UTF-8"}) {
+                if (QString("ˊˋ˙").contains(texts[i]) && QString(encoding) == "UTF-8")
+                    continue;
+                const QByteArray bytes = encoded("a" + texts[i] + "~", encoding);
+                const QString read = unmarked_encoding(bytes);
+                both_ways += decode_gbk(bytes) && decode_utf8(bytes) ? 1 : 0;
+                if (read != encoding)
+                    misread << fill("{} in {} read as {}", texts[i], encoding, read);
+            }
+        }
+    }
+    std::cout << both_ways << " of them decode both ways\n";
+    EXPECT_GT(both_ways, 200000 / step);
+    EXPECT_THAT(misread, IsEmpty());
+}
+
+/// Lists of real names, each written correctly or under the mark or declaration of the other encoding. A correct one
+/// must be stored exactly as written; a wrong one must be refused once it holds four Chinese characters or more.
+/// TESKAR_SEED=N draws other lists.
+TEST(ListReading, StoresListsOfRealTextAsWrittenAndRefusesThemUnderAWrongName)
+{
+    const QHash<QString, QStringList> words = real_words();
+    ASSERT_GT(words.value("beyond").size(), 10000);
+    const quint64 seed =
+        qEnvironmentVariableIsSet("TESKAR_SEED") ? qEnvironmentVariable("TESKAR_SEED").toULongLong() : 35;
+    std::mt19937_64 random(seed);
+    const auto pick = [&](const QStringList& from) { return from[static_cast<qsizetype>(random() % from.size())]; };
+    const auto chance = [&](int percent) { return static_cast<int>(random() % 100) < percent; };
+
+    // How names are made: a word, a given name, or a character beyond GB2312 beside a word, each with or without the
+    // words of a firm; a traditional list keeps to traditional words.
+    const auto name = [&](bool traditional) {
+        const QString word = pick(words[traditional ? "traditional" : "word"]);
+        QString made;
+        switch (random() % 4) {
+        case 0:
+            made = word;
+            break;
+        case 1:
+            made = pick(words["given"]);
+            break;
+        case 2:
+            made = pick(words["beyond"]) + pick(words["beyond"]);
+            break;
+        default:
+            made = chance(50) ? pick(words["beyond"]) + word : word + pick(words["beyond"]);
+            break;
+        }
+        if (chance(40))
+            made = pick(words["word"]).left(2) + made + (traditional ? "有限公司" : "贸易有限公司");
+        return made;
+    };
+
+    const struct {
+        const char* name;
+        const char* encoding;
+        const char* declaration;
+        bool valid;
+    } writings[] = {
+        {"GBK", "GBK", "gbk", true},
+        {"GBK, undeclared", "GBK", "", true},
+        {"UTF-8", "UTF-8", "utf-8", true},
+        {"UTF-8, undeclared", "UTF-8", "", true},
+        {"UTF-8 with its mark", "UTF-8 BOM", "utf-8", true},
+        {"UTF-16 with its mark", "UTF-16LE BOM", "UTF-16", true},
+        {"GBK declared UTF-8", "GBK", "utf-8", false},
+        {"UTF-8 declared GBK", "UTF-8", "gbk", false},
+        {"the UTF-8 mark over GBK", "GBK BOM", "", false},
+    };
+    struct Count {
+        int files = 0, refused = 0, misread = 0, short_mislabelled = 0, short_read = 0;
+    };
+    std::map<QString, Count> counts;
+    QStringList failures;
+    const ScratchFolder folder;
+    QElapsedTimer timer;
+    timer.start();
+    qint64 reading = 0;
+    for (int round = 0; round < 2500; ++round) {
+        const Layout& layout = layouts[random() % std::size(layouts)];
+        const auto& writing = writings[random() % std::size(writings)];
+        // A 航信 list has no declaration, so only a mark can be wrong about it.
+        if (layout.is_text && writing.declaration[0] != '\0' && !writing.valid)
+            continue;
+        const bool traditional = chance(20);
+        const int size = chance(45)   ? 1
+                         : chance(80) ? 2 + static_cast<int>(random() % 10)
+                                      : 12 + static_cast<int>(random() % 300);
+        QStringList names;
+        while (names.size() < size) {
+            QString made = name(traditional);
+            if (QString(layout.name).endsWith("customers") && chance(50))
+                made += "|" + pick(words["word"]) + "路" + QString::number(random() % 300) + "号";
+            if (!names.contains(made))
+                names << made;
+        }
+        const QString text = layout.pieces(writing.declaration, names).join("");
+        const QString encoding = writing.encoding;
+        const QByteArray bytes = encoding == "GBK BOM" ? "\xEF\xBB\xBF" + encode_gbk(text) : encoded(text, encoding);
+        // One folder for all, as a new one for each would take most of the time.
+        if (QString(layout.name).endsWith("goods"))
+            folder.rows("DELETE FROM spbm");
+        const QString path = folder.put(layout.is_text ? "list.txt" : "list.xml", bytes);
+        QString outcome;
+        const qint64 before = timer.nsecsElapsed();
+        try {
+            outcome = layout.read(folder, path).section(" | ", 0, 0);
+        } catch (const Refusal& refusal) {
+            outcome = "refused: " + refusal.text();
+        } catch (const Error& error) {
+            outcome = "failed: " + error.text();
+        }
+        reading += timer.nsecsElapsed() - before;
+        Count& count = counts[fill("{} {}", layout.name, writing.name)];
+        ++count.files;
+        const bool is_short = chinese_characters(text) < 4;
+        const bool right = writing.valid ? outcome == joined(names) : outcome.startsWith("refused: ");
+        if (!writing.valid && is_short) {
+            ++count.short_mislabelled;
+            count.short_read += right ? 0 : 1;
+        } else if (!right) {
+            ++(outcome.startsWith("refused: ") ? count.refused : count.misread);
+            if (failures.size() < 20)
+                failures << fill("{} in {}: {} → {}", layout.name, writing.name, joined(names).left(80),
+                                 outcome.left(120));
+        }
+    }
+    QStringList table;
+    Count all;
+    for (const auto& [kind, count] : counts) {
+        table << fill("{}: {} files, {} wrongly refused, {} misread, {} of {} short mislabelled ones read", kind,
+                      count.files, count.refused, count.misread, count.short_read, count.short_mislabelled);
+        all.files += count.files;
+        all.refused += count.refused;
+        all.misread += count.misread;
+        all.short_mislabelled += count.short_mislabelled;
+        all.short_read += count.short_read;
+    }
+    table << fill("all: {} files, {} wrongly refused, {} misread, {} of {} short mislabelled ones read", all.files,
+                  all.refused, all.misread, all.short_read, all.short_mislabelled);
+    std::cout << table.join('\n').toStdString() << "\n"
+              << reading / 1000000 << " ms reading of " << timer.elapsed() << "\n";
+    EXPECT_EQ(all.refused + all.misread, 0) << "TESKAR_SEED=" << seed << "\n" << failures.join('\n').toStdString();
 }
 
 } // namespace

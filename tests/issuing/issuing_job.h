@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/encoding.h"
 #include "base/files.h"
 #include "issuing/mail_jobs.h"
 #include "support/fake_clock.h"
@@ -8,6 +9,7 @@
 #include "support/recording_sink.h"
 #include "support/testing.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace teskar::test {
@@ -18,7 +20,10 @@ protected:
     /// The lines of a log, without their time stamps.
     QStringList log_lines(const QString& name) const
     {
-        QStringList lines = read_file(folder.path("日志/" + name)).value_or("").split('\n', Qt::SkipEmptyParts);
+        const QString path = folder.path("日志/" + name);
+        QStringList lines = QFileInfo::exists(path)
+                                ? with_line_feeds(decode_utf8(read_bytes(path)).value()).split('\n', Qt::SkipEmptyParts)
+                                : QStringList();
         return lines.replaceInStrings(QRegularExpression(R"(^2024-01-02 \d\d:\d\d:\d\d )"), "");
     }
 

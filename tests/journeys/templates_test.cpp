@@ -1,3 +1,5 @@
+#include "base/files.h"
+#include "base/gbk.h"
 #include "base/text.h"
 #include "journeys/journey.h"
 #include "support/sales_lists.h"
@@ -121,7 +123,7 @@ TEST_F(CustomTemplates, MapsImportsAndGeneratesAListAndKeepsTheMapping)
     run(ui().generate_xml_pushButton);
     const QStringList written = get_file_list(folder.import_dir(), {".xml"});
     ASSERT_EQ(written.size(), 1);
-    EXPECT_THAT(read_file(written[0]).value(), Holds("<Spmc>签字笔</Spmc>"));
+    EXPECT_THAT(decode_gbk(read_bytes(written[0])).value(), Holds("<Spmc>签字笔</Spmc>"));
 
     open_dialog();
     EXPECT_EQ(ui().main_tableView->model()->rowCount(), 0);
