@@ -12,6 +12,8 @@ namespace teskar {
 namespace {
 
 constexpr auto taken_back_key = "taken_back";
+constexpr auto taken_by_software_key = "taken_by_software";
+constexpr auto user_asked_key = "user_asked";
 constexpr auto absent = "absent";
 constexpr int longest_quote = 60;
 
@@ -116,6 +118,14 @@ std::optional<HandedOver> parse(const QString& text)
             request.taken_back = QDateTime::fromMSecsSinceEpoch(*number(fields[1]));
             continue;
         }
+        if (fields[0] == taken_by_software_key && fields.size() == 1 && !request.taken_by_software) {
+            request.taken_by_software = true;
+            continue;
+        }
+        if (fields[0] == user_asked_key && fields.size() == 1 && !request.user_asked) {
+            request.user_asked = true;
+            continue;
+        }
         const auto form = std::ranges::find(result_forms, fields[0], form_key);
         if (form == std::end(result_forms))
             return std::nullopt;
@@ -140,14 +150,32 @@ std::optional<HandedOver> parse(const QString& text)
 
 } // namespace
 
+namespace {
+
+QByteArray digest_of(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+FileState state_of(const QFileInfo& file, const QByteArray& bytes)
+{
+    return {bytes.size(), file.lastModified().toMSecsSinceEpoch(), digest_of(bytes)};
+}
+
+/// Whether the bytes are what the file held then, with more written after it.
+bool grown_from(const FileState& then, const QByteArray& bytes)
+{
+    return then.size && bytes.size() > *then.size && digest_of(bytes.left(*then.size)) == then.digest;
+}
+
+} // namespace
+
 FileState FileState::of(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.isFile())
         return {};
-    const QByteArray bytes = read_bytes(path);
-    return {bytes.size(), info.lastModified().toMSecsSinceEpoch(),
-            QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()};
+    return state_of(info, read_bytes(path));
 }
 
 QString result_path(const ProgramFolder& folder, const QString& request_name, ResultForm form)
@@ -163,8 +191,14 @@ ResultStates ResultStates::of(const ProgramFolder& folder, const QString& reques
 
 bool HandedOver::changed(const ProgramFolder& folder, ResultForm form) const
 {
-    const QString path = result_path(folder, name, form);
-    return QFileInfo(path).isFile() && (!results || FileState::of(path) != (*results)[form]);
+    const QFileInfo file(result_path(folder, name, form));
+    if (!file.isFile())
+        return false;
+    if (!results)
+        return true;
+    const FileState& then = (*results)[form];
+    const QByteArray bytes = read_bytes(file.filePath());
+    return state_of(file, bytes) != then && !grown_from(then, bytes);
 }
 
 std::optional<HandedOver> InFlight::read() const
@@ -217,9 +251,10 @@ HandedOver InFlight::hand_over(const QString& name)
     return request;
 }
 
-void InFlight::take_back(HandedOver& request, const QDateTime& when)
+void InFlight::take_back(HandedOver& request, const QDateTime& when, bool taken_by_software)
 {
     request.taken_back = when;
+    request.taken_by_software = taken_by_software;
     write(request);
 }
 
@@ -232,7 +267,19 @@ void InFlight::write(const HandedOver& request)
     }
     if (request.taken_back)
         lines << fill("{} {}", taken_back_key, request.taken_back->toMSecsSinceEpoch());
+    if (request.taken_by_software)
+        lines << taken_by_software_key;
+    if (request.user_asked)
+        lines << user_asked_key;
     write_durably(path_, (lines.join('\n') + '\n').toUtf8());
+}
+
+void InFlight::ask_user()
+{
+    if (auto request = read()) {
+        request->user_asked = true;
+        write(*request);
+    }
 }
 
 void InFlight::settle()

@@ -44,12 +44,18 @@ struct HandedOver {
     /// What the result files of the request held when it was handed over. Nothing for a record of the older form,
     /// which keeps only the name.
     std::optional<ResultStates> results;
-    /// When the batch took it back from the import folder, by the batch's clock, if it has.
+    /// When the batch took it back from the import folder, or from the backup folder, by the batch's clock, if it has.
     std::optional<QDateTime> taken_back;
+    /// Whether the invoicing software had taken it, by moving it to the backup folder, before the batch took it back.
+    bool taken_by_software = false;
+    /// Whether the batch has asked the user to say if it is to go out again, since the software may have issued it
+    /// without an answer that can be read. The next start then hands it over as any other.
+    bool user_asked = false;
 
-    /// Whether the result file of that form exists and differs from what it held at the hand-over: it is then the
-    /// software's answer to this hand-off. With a record of the older form, any result file is. Throws an Error if
-    /// the file exists but cannot be read.
+    /// Whether the result file of that form exists and holds what it did not at the hand-over: it is then the
+    /// software's answer to this hand-off. A file that has only grown since, as one that was still being written then,
+    /// is the rest of an earlier answer, not this one. With a record of the older form, any result file is. Throws an
+    /// Error if the file exists but cannot be read.
     bool changed(const ProgramFolder& folder, ResultForm form) const;
 };
 
@@ -74,9 +80,12 @@ public:
     /// Error if the name is one that `name` would not give back, if the record still names another request that has
     /// not been judged, if a result file cannot be read, or if the record cannot be written.
     HandedOver hand_over(const QString& name);
-    /// Keeps the time at which the request has been taken back, once the record is on the disk. Throws an Error if it
-    /// cannot be written.
-    void take_back(HandedOver& request, const QDateTime& when);
+    /// Keeps the time at which the request has been taken back, and whether the invoicing software had taken it,
+    /// once the record is on the disk. Throws an Error if it cannot be written.
+    void take_back(HandedOver& request, const QDateTime& when, bool taken_by_software = false);
+    /// Keeps that the user has been asked about the request in hand, if there is one, once the record is on the disk.
+    /// Throws as `read` does, or an Error if it cannot be written.
+    void ask_user();
     /// The request is accounted for. Throws an Error if the record cannot be removed.
     void settle();
 

@@ -159,7 +159,7 @@ Judged judge_in_backup(const ProgramFolder& folder, const RequestPaths& request,
         return {{Outcome::not_issued, answer.kp_res.text}};
     }
     // Before the move, so that a kill in between leaves a record that knows when the wait for an answer began.
-    InFlight(folder).take_back(record, clock.now());
+    InFlight(folder).take_back(record, clock.now(), true);
     move_new_file(request.taken, request.queued);
     say_what_is_kept(request.name, sink);
     return {{Outcome::not_issued, answer.kp_res.text}, false};
@@ -280,13 +280,37 @@ Waited wait_for_answer(const ProgramFolder& folder, const HandedOver& record, co
     // nothing. A take-back that lies in the future gives the whole wait.
     const auto since = std::chrono::seconds(std::max<qint64>(0, record.taken_back->secsTo(clock.now())));
     const auto answered = [&] { return answer_to(folder, record).read(); };
-    const Waited waited =
-        wait_until(answered, longest_wait - std::min(since, longest_wait),
-                   fill("{}取回时开票软件可能正在开具它，等待它的开票结果。", record.name), clock, sink);
-    if (waited == Waited::out)
-        sink.notice(
-            fill("{}取回后{}秒内开票软件没有写出开票结果，视为开票软件未接收它。", record.name, longest_wait.count()));
-    return waited;
+    return wait_until(answered, longest_wait - std::min(since, longest_wait),
+                      fill("{}取回时开票软件可能正在开具它，等待它的开票结果。", record.name), clock, sink);
+}
+
+/// The software took the request, or began to answer it, and has written no answer that can be read: it may have
+/// issued the request, and only the user can find out.
+HandOff unanswered(const ProgramFolder& folder, const QString& name)
+{
+    return {Outcome::unanswered,
+            fill("{0}已由开票软件接收，但取回后{1}秒内开票软件没有写出可读的开票结果，{0}可能已经开具，因此不再自动"
+                 "交给开票软件。请先在开票软件中查看{0}是否已经开具：已开具的，请把“单张发票导入”中的{0}移到“备份文件”"
+                 "（{2}）；未开具的，请再点击“开始”，它将重新交给开票软件。",
+                 name, longest_wait.count(), QDir::toNativeSeparators(folder.backup_dir()))};
+}
+
+/// A result of the request that is not whole lies in the result folder when it is to be handed over.
+HandOff being_written(const ProgramFolder& folder, const QString& name)
+{
+    return {
+        Outcome::unanswered,
+        fill("{0}的开票结果文件还没有写完整，开票软件可能正在开具{0}，因此没有交给开票软件。请等开票软件写完后再点击"
+             "“开始”。如果它一直不完整，请先在开票软件中查看{0}是否已经开具：已开具的，请把“单张发票导入”中的{0}"
+             "移到“备份文件”（{1}）；未开具的，请删除“回写文件”中{0}的开票结果文件，再点击“开始”。",
+             name, QDir::toNativeSeparators(folder.backup_dir()))};
+}
+
+/// Whether the wait for the answer to a request that was taken back has shown that the software never had it: it
+/// neither took the request nor began to write a result.
+bool never_had_it(const ProgramFolder& folder, const HandedOver& record)
+{
+    return !record.taken_by_software && answer_to(folder, record).kind == Answer::Kind::none;
 }
 
 /// What became of the request that an earlier run left in hand; nothing if it is to be handed over as any other, or
@@ -308,12 +332,26 @@ std::optional<Judged> account_for(const ProgramFolder& folder, const RequestPath
         return std::nullopt;
     }
     // A record without the time of a take-back is older, or the request never left the queue.
-    if (record.taken_back && wait_for_answer(folder, record, clock, sink) == Waited::stopped) {
-        say_what_is_kept(request.name, sink);
-        return Judged{{Outcome::stopped, stopped_text}, false};
+    if (record.taken_back) {
+        switch (wait_for_answer(folder, record, clock, sink)) {
+        case Waited::stopped:
+            say_what_is_kept(request.name, sink);
+            return Judged{{Outcome::stopped, stopped_text}, false};
+        case Waited::out:
+            // Kept until the user has been asked, so that a kill before that asks again.
+            if (!never_had_it(folder, record))
+                return Judged{unanswered(folder, request.name), false};
+            sink.notice(fill("{}取回后{}秒内开票软件没有写出开票结果，视为开票软件未接收它。", request.name,
+                             longest_wait.count()));
+            break;
+        case Waited::done:
+            break;
+        }
     }
     if (auto issued = judge_in_queue(folder, request, record, sink))
         return Judged{*issued};
+    if (const Answer answer = answer_to(folder, record); answer.read())
+        sink.notice(fill("{}取回后开票软件写出的开票结果为未开具：{}", request.name, answer.kp_res.text));
     return std::nullopt;
 }
 
@@ -334,11 +372,17 @@ HandOff import_single_file(const QString& xml_file_path, const ProgramFolder& fo
     InFlight in_flight(folder);
     HandedOver record = in_flight.hand_over(request.name);
     // As late as can be, so that an answer to an earlier hand-off that comes only now is not missed.
-    if (const Answer result = any_result(folder, request.name); result.issued()) {
+    const Answer result = any_result(folder, request.name);
+    if (result.issued()) {
         // Nothing has been handed over. The record goes first, so that a kill before the move leaves the request in
         // the queue for this guard again, and none after it leaves a record that the recovery would judge.
         in_flight.settle();
         return file_from_queue(request, result.kp_res, "的开票结果已是开具成功", sink);
+    }
+    if (result.kind == Answer::Kind::unreadable) {
+        // The software may be writing the answer to an earlier hand-off this very moment, and it may say issued.
+        in_flight.settle();
+        return being_written(folder, request.name);
     }
     move_new_file(request.queued, request.waiting);
     const auto [outcome, judged] = await_result(folder, request, record, clock, sink);
@@ -355,6 +399,11 @@ std::optional<HandOff> recover_in_flight(const ProgramFolder& folder, const Cloc
         return std::nullopt;
 
     sink.notice("检查上次未完成的xml：" + record->name);
+    if (record->user_asked) {
+        // This start is the user's word that it goes out again.
+        in_flight.settle();
+        return std::nullopt;
+    }
     const RequestPaths request(folder, file_pool(folder) + '/' + record->name);
     refuse_two_of_a_name(folder, request);
     const std::optional<Judged> judged = account_for(folder, request, *record, clock, sink);

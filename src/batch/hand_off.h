@@ -14,7 +14,8 @@ struct HandOff {
     enum class Outcome {
         not_issued, ///< back in the queue; `text` says why
         issued,     ///< in the backup folder
-        stopped     ///< back in the queue, at the user's request
+        stopped,    ///< back in the queue, at the user's request
+        unanswered  ///< back in the queue, but the software may have issued it; `text` tells the user what to do
     };
 
     Outcome outcome = Outcome::not_issued;
@@ -30,11 +31,13 @@ inline constexpr std::chrono::seconds longest_wait{301};
 /// hand-over, which the record keeps; one that says issued wins, and one that makes no sense yet, as one still being
 /// written, is no answer until it does. A request whose result says issued is never handed over, and never queued
 /// again, even if the wait was given up a moment before the software took it: it is filed in the backup folder and
-/// counts as issued. A request taken back before any answer says so stays in hand for `recover_in_flight`, with the
-/// time of the take-back, since the software may still be issuing it: one taken back on a stop or at the time-out,
-/// and one that the software has taken without an answer that can be read, which goes back to the queue as not
-/// issued. Throws an Error if a move or the reading fails, or if a move would replace a file of the same name; the
-/// request then stays where the last move has put it, and stays in hand for `recover_in_flight`.
+/// counts as issued. Nor is one whose result is not whole yet, which the software may be writing for an earlier
+/// hand-off: it stays in the queue, and the hand-off ends as `unanswered`. A request taken back before any answer says
+/// so stays in hand for `recover_in_flight`, with the time of the take-back, since the software may still be issuing
+/// it: one taken back on a stop or at the time-out, and one that the software has taken without an answer that can be
+/// read, which goes back to the queue as not issued. Throws an Error if a move or the reading fails, or if a move would
+/// replace a file of the same name; the request then stays where the last move has put it, and stays in hand for
+/// `recover_in_flight`.
 HandOff import_single_file(const QString& xml_file_path, const ProgramFolder& folder, const Clock& clock,
                            MessageSink& sink);
 
@@ -43,10 +46,13 @@ HandOff import_single_file(const QString& xml_file_path, const ProgramFolder& fo
 /// taken it, it is judged by its answer as there, and without one that can be read it stays in hand. If it was taken
 /// back into the queue, the software may still be issuing it: until the software answers, or until `longest_wait` has
 /// passed since the take-back (and at most `longest_wait` from now), it waits and hands nothing over; a stop then ends
-/// the run with the request still in hand. An answer that says issued files it in the backup folder; otherwise it is
-/// handed over as any other. Nothing to judge if no request was in hand. Throws a Refusal if the record cannot be read,
-/// and an Error as `import_single_file` does, or if two of the folders hold a file of its name; the request then stays
-/// in hand.
+/// the run with the request still in hand. An answer that says issued files it in the backup folder; a refusal goes to
+/// the log, and the request is handed over as any other. So is one that the software never had, when the wait has
+/// run out; but if the software took it or began to answer it, it may have issued it, and the wait ends as
+/// `unanswered`: it stays in the queue, and in hand, for the user to say whether it is to go out again. Once the run
+/// has asked (`InFlight::ask_user`), the next start is the user's word, and hands it over as any other. Nothing to
+/// judge if no request was in hand. Throws a Refusal if the record cannot be read, and an Error as `import_single_file`
+/// does, or if two of the folders hold a file of its name; the request then stays in hand.
 std::optional<HandOff> recover_in_flight(const ProgramFolder& folder, const Clock& clock, MessageSink& sink);
 
 } // namespace teskar

@@ -4,6 +4,8 @@
 #include "base/files.h"
 #include "base/text.h"
 
+#include <pugixml.hpp>
+
 #include <algorithm>
 #include <optional>
 
@@ -18,9 +20,25 @@ bool says_already_issued(const QString& message)
     return message.contains("当前单据已开具") || message.contains("已成功填开");
 }
 
+/// The invoicing software may still be writing a result when the batch reads it, and what it has written so far may
+/// already hold a whole response that its rest outdoes. An XML result therefore counts once it is a document, and a
+/// text result once its last line has its line end: a result line is written whole, with its line end, so that a file
+/// that ends in the middle of a line is still being written. A software that left its last line without a line end
+/// would never be read, and each of its requests would wait for the user's word: the safe side, since taking a
+/// result that is still being written may hand an issued request over again.
+bool is_whole(const QString& content, bool xml)
+{
+    if (!xml)
+        return content.endsWith('\n');
+    const QByteArray bytes = content.toUtf8();
+    pugi::xml_document document;
+    return document.load_buffer(bytes.constData(), std::size_t(bytes.size()), pugi::parse_default, pugi::encoding_utf8)
+               .status == pugi::status_ok;
+}
+
 std::optional<KpRes> read_xml_form(const QString& content)
 {
-    // A pattern, not a parser: an issued invoice must be recognised even in a file that is not well-formed.
+    // The response by its pattern, which reads it verbatim, not as the parser would.
     static const QRegularExpression response = regex("<RETURNCODE>(.*?)</RETURNCODE>.*?<RETURNMSG>(.*?)</RETURNMSG>",
                                                      QRegularExpression::DotMatchesEverythingOption);
     QStringList messages;
@@ -70,7 +88,10 @@ std::optional<KpRes> read_kp_res(const QString& filename)
 {
     QString content = with_line_feeds(read_exchange_text(read_bytes(filename)));
     content.replace("开具结果：", "开具结果:").replace("发票，", invoice_marker);
-    return content.contains("<RETURNCODE>") ? read_xml_form(content) : read_text_form(content);
+    const bool xml = content.contains("<RETURNCODE>");
+    if (!is_whole(content, xml))
+        return std::nullopt;
+    return xml ? read_xml_form(content) : read_text_form(content);
 }
 
 KpRes unreadable_kp_res(const QString& filename)

@@ -4,7 +4,7 @@
 
 namespace teskar {
 
-PiliangRunthread::PiliangRunthread(ProgramFolder folder, const Clock& clock, std::unique_ptr<BatchLock> lock)
+PiliangRunthread::PiliangRunthread(ProgramFolder folder, const Clock& clock, std::unique_ptr<JobLock> lock)
     : lock_(std::move(lock)), thread_([this, folder = std::move(folder), &clock](MessageSink& sink) {
           const WorkerMessage closing = run_batch(folder, clock, sink);
           lock_.reset();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/batch_lock.h"
 #include "base/clock.h"
+#include "base/job_lock.h"
 #include "base/program_folder.h"
 #include "jobs/runthread.h"
 
@@ -17,7 +17,7 @@ class PiliangRunthread final : public QObject {
 
 public:
     /// `clock` must outlive the worker. The batch holds `lock` until it ends.
-    PiliangRunthread(ProgramFolder folder, const Clock& clock, std::unique_ptr<BatchLock> lock);
+    PiliangRunthread(ProgramFolder folder, const Clock& clock, std::unique_ptr<JobLock> lock);
 
     /// Throws an Error if the system grants no thread.
     void start();
@@ -36,7 +36,7 @@ signals:
 
 private:
     std::atomic<bool> at_work_ = false;
-    std::unique_ptr<BatchLock> lock_;
+    std::unique_ptr<JobLock> lock_;
     Runthread thread_;
 };
 

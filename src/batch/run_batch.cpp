@@ -1,6 +1,7 @@
 #include "batch/run_batch.h"
 
 #include "base/files.h"
+#include "base/in_flight.h"
 #include "base/text.h"
 #include "batch/hand_off.h"
 #include "batch/queue.h"
@@ -116,6 +117,11 @@ private:
         sink_.notice("开票结果判断");
         if (outcome == HandOff::Outcome::stopped)
             return "请检查实际开票情况，“单张发票导入”文件夹中，为剩余未开票的xml。";
+        if (outcome == HandOff::Outcome::unanswered) {
+            // The last step of the run, so that the user has seen the question before a start counts as the answer.
+            InFlight(folder_).ask_user();
+            return failure_line(text);
+        }
         if (outcome == HandOff::Outcome::issued) {
             sink_.notice("开票成功，开始下一个。\n" + QString(100, '-'));
         } else if (const auto limit = offline_limit(text)) {

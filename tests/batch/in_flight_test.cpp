@@ -68,6 +68,10 @@ TEST(InFlight, KeepsWhatTheResultsHeldAndWhenTheRequestWasTakenBack)
     EXPECT_EQ(read->name, "a.xml");
     EXPECT_EQ(read->results, handed.results);
     EXPECT_EQ(read->taken_back, when);
+    EXPECT_FALSE(read->taken_by_software);
+    in_flight.take_back(handed, when, true);
+    EXPECT_TRUE(in_flight.read()->taken_by_software);
+    EXPECT_EQ(in_flight.read()->taken_back, when);
 
     // A result file may carry any date, one before 1970 too, and the record must read back all the same.
     in_flight.settle();
@@ -88,6 +92,43 @@ TEST(InFlight, KeepsWhatTheResultsHeldAndWhenTheRequestWasTakenBack)
     in_flight.take_back(older, when);
     EXPECT_EQ(in_flight.read()->taken_back, when);
     EXPECT_FALSE(in_flight.read()->results);
+}
+
+TEST(InFlight, AResultThatHasOnlyGrownSinceTheHandOverIsNoNewAnswer)
+{
+    const ScratchFolder folder;
+    const QString result = "回写文件/a_开票结果.xml";
+    const QByteArray refusal = "<a><RETURNCODE>9999</RETURNCODE><RETURNMSG>离线开票时间超限</RETURNMSG>";
+    const struct {
+        const char* case_name;
+        std::optional<QByteArray> then;
+        std::optional<QByteArray> now;
+        bool answer;
+    } cases[] = {
+        {"none then", std::nullopt, refusal, true},
+        {"as it was", refusal, std::nullopt, false},
+        {"finished since", refusal, refusal + "</a>", false},
+        {"only a line end more", refusal + "</a>", refusal + "</a>\r\n", false},
+        {"written anew, the same", refusal + "</a>", refusal + "</a>", true},
+        {"written anew, shorter", refusal + "</a>", "<a>", true},
+        {"written anew, other", refusal + "</a>", "<b>" + refusal.mid(3) + "</b>", true},
+    };
+    for (const auto& [case_name, then, now, answer] : cases) {
+        remove_file(folder.path(InFlight::file_name));
+        QFile::remove(folder.path(result));
+        if (then)
+            folder.put(result, *then);
+        const HandedOver handed = InFlight(folder).hand_over("a.xml");
+        if (now) {
+            folder.put(result, *now);
+            // As a software that takes a second or more for it.
+            QFile file(folder.path(result));
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(QFileInfo(file).lastModified().addSecs(2), QFileDevice::FileModificationTime));
+        }
+        EXPECT_EQ(handed.changed(folder, ResultForm::xml), answer) << case_name;
+        EXPECT_EQ(InFlight(folder).read()->changed(folder, ResultForm::xml), answer) << case_name;
+    }
 }
 
 TEST(InFlight, TheMessageOfARecordThatCannotBeUsedQuotesIt)

@@ -45,7 +45,12 @@ TEST(KpRes, ReadsTheXmlForm)
         {response("1", "甲") + response("2", " 乙\r\n&lt;丙 "), 0, " 乙\n&lt;丙 "},
         {response(" 0000", "成功"), 0, "成功"},
         {"<RETURNCODE>0000</RETURNCODE><RETURNMSG>成", 0, unreadable},
-        {"<RETURNCODE>\n开具结果:1,发票,1", 0, unreadable},
+        {"<RETURNCODE>\n开具结果:1,发票,1\n", 0, unreadable},
+        // Not a document yet: the rest of it is still being written.
+        {"<?xml version=\"1.0\"?><business>" + response("9999", "离线开票时间超限"), 0, unreadable},
+        {"<?xml version=\"1.0\"?><business>" + response("9999", "甲") + "</business>\r\n", 0, "甲"},
+        {"<business>" + response("0000", "成功") + "</busi", 0, unreadable},
+        {"<business>" + response("0000", "成功") + "</business>", 1, "成功"},
     });
 }
 
@@ -53,18 +58,22 @@ TEST(KpRes, ReadsTheTextForm)
 {
     expect_results({
         {"单据1,开具结果：1,普通发票， 0440,01　\r\n", 1, "0440,01"},
-        {"开具结果:0,开具失败原因:甲\r开具结果:1,发票,01\r开具结果:1,发票,02\r开具结果:0", 1, "01"},
-        {"开具结果:0,开具失败原因:甲\n开具结果:0,开具失败原因: 乙 \n结束", 0, "乙"},
-        {"开具结果:2,开具失败原因:甲", 2, "甲"},
-        {"开具结果:９,开具失败原因:甲", 9, "甲"},
-        {"开具结果=1,发票,01", 1, "01"},
-        {"开具结果:0,开具失败原因:已成功填开", 1, issued_before},
-        {"已成功填开\n开具结果:0,开具失败原因:甲", 0, "甲"},
-        {" 开具结果:0,开具失败原因：存在未上传发票", 0, "开具结果:0,开具失败原因：存在未上传发票"},
-        {"开具结果:", 0, unreadable},
-        {"开具结果:是", 0, unreadable},
-        {"1111111111", 0, unreadable},
+        {"开具结果:0,开具失败原因:甲\r开具结果:1,发票,01\r开具结果:1,发票,02\r开具结果:0\r", 1, "01"},
+        {"开具结果:0,开具失败原因:甲\n开具结果:0,开具失败原因: 乙 \n结束\n", 0, "乙"},
+        {"开具结果:2,开具失败原因:甲\r\n", 2, "甲"},
+        {"开具结果:９,开具失败原因:甲\n", 9, "甲"},
+        {"开具结果=1,发票,01\n", 1, "01"},
+        {"开具结果:0,开具失败原因:已成功填开\n", 1, issued_before},
+        {"已成功填开\n开具结果:0,开具失败原因:甲\n", 0, "甲"},
+        {" 开具结果:0,开具失败原因：存在未上传发票\n", 0, "开具结果:0,开具失败原因：存在未上传发票"},
+        {"开具结果:\n", 0, unreadable},
+        {"开具结果:是\n", 0, unreadable},
+        {"1111111111\n", 0, unreadable},
         {"", 0, unreadable},
+        // The last line is still being written until its line end comes.
+        {"开具结果:0", 0, unreadable},
+        {"开具结果:0,开具失败原因:离线开票时间超限", 0, unreadable},
+        {"开具结果:1,发票,01\r\n开具结果:0,开具失败原因:甲\r\n ", 0, unreadable},
     });
 }
 
@@ -118,7 +127,7 @@ TEST(KpRes, ReadsTheEncodingThatTheResultNames)
 TEST(KpRes, SkipsBytesThatAreNotGbk)
 {
     const ScratchFolder folder;
-    const KpRes result = get_kp_res(folder.put("a", encode_gbk("开具") + "\xff" + encode_gbk("结果:1,发票,01")));
+    const KpRes result = get_kp_res(folder.put("a", encode_gbk("开具") + "\xff" + encode_gbk("结果:1,发票,01\r\n")));
     EXPECT_TRUE(result.issued());
     EXPECT_EQ(result.text, "01");
 }

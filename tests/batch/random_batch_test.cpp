@@ -51,8 +51,10 @@ public:
     QStringList play()
     {
         for (int start = 0; start < 12; ++start) {
-            if (run() == all_done)
+            const QString closing = run();
+            if (closing == all_done)
                 break;
+            do_what_the_user_is_asked(closing);
             const int seconds = chance(0.8) ? between(0, 3) : between(200, 400);
             for (int second = 0; second < seconds; ++second)
                 clock_.pause(1s);
@@ -60,8 +62,10 @@ public:
         calm_ = true;
         software_beside_.polling = true;
         QString closing;
-        for (int start = 0; start < 6 && closing != all_done && closing != nothing_queued; ++start)
+        for (int start = 0; start < 8 && closing != all_done && closing != nothing_queued; ++start) {
             closing = run();
+            do_what_the_user_is_asked(closing);
+        }
         if (closing != all_done && closing != nothing_queued)
             problems_ << "undisturbed batches end with " + closing;
         expect_each_issued_once();
@@ -111,6 +115,26 @@ private:
             queue(fill("o{}.xml", requests_.size()));
     }
 
+    /// A run that ends for the user's word on a request that the software may have issued: the user looks in the
+    /// software, once it has done what it does, and files the request in 备份文件 if it is issued, or else leaves it
+    /// to the next 开始.
+    void do_what_the_user_is_asked(const QString& closing)
+    {
+        static const QRegularExpression asked =
+            regex("^开票异常，(.*?)(已由开票软件接收，但|的开票结果文件还没有写完整)");
+        const QRegularExpressionMatch match = asked.match(closing);
+        if (!match.hasMatch())
+            return;
+        const QString name = match.captured(1);
+        for (int second = 0; second < 1000 && software_beside_.busy(); ++second)
+            software_beside_.second();
+        const QString queued = folder_.path("单张发票导入/" + name);
+        const bool issued = software_.issued.contains(name);
+        note(fill("the user finds {} {}", name, issued ? "issued" : "not issued"));
+        if (issued && QFile::exists(queued))
+            move_file(queued, folder_.path("备份文件/" + name));
+    }
+
     /// Returns the closing line, or nothing after a kill.
     QString run()
     {
@@ -151,14 +175,23 @@ private:
         } else if (chance(0.25)) {
             // The other form says the opposite, as a stale or mistaken answer would.
             plan.other_form_failure = chance(0.5) ? "离线开票时间超限" : "购方税号有误";
+        } else if (chance(0.3)) {
+            // Its first response is a refusal, which only the rest of the result outdoes.
+            plan.earlier_failure = "离线开票时间超限";
         }
         // Whether the result is written before the request is filed away, as it should be, after it, or in two pieces
         // around it.
         const int writing = between(0, 99);
-        plan.writing = writing < 55   ? Writing::before_the_move
-                       : writing < 80 ? Writing::in_two_pieces
-                                      : Writing::after_the_move;
-        plan.late_seconds = chance(0.8) ? between(1, 5) : between(6, 60);
+        plan.writing = writing < 40   ? Writing::before_the_move
+                       : writing < 75 ? Writing::in_two_pieces
+                       : writing < 90 ? Writing::after_the_move
+                                      : Writing::never;
+        // Often enough beyond the offline wait that the rest of a refusal comes after the next hand-off.
+        plan.late_seconds = chance(0.5) ? between(1, 5) : between(6, 60);
+        // A first piece that the batch could mistake for the whole result, or one that it can make nothing of yet.
+        using Piece = SlowInvoicingSoftware::Plan::Piece;
+        const Piece pieces[] = {Piece::part, Piece::response, Piece::whole};
+        plan.piece = pieces[between(0, 2)];
         plan.first_piece = std::uniform_real_distribution(0.0, 1.0)(random_);
         return plan;
     }

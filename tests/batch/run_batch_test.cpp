@@ -1058,6 +1058,175 @@ TEST_F(SlowBatch, ATakeBackKeepsItsTimeBeforeTheRequestMoves)
     }
 }
 
+TEST_F(SlowBatch, AResultCountsOnceItIsWholeAndOnlyForTheHandOffThatItAnswers)
+{
+    using enum SlowInvoicingSoftware::Plan::Writing;
+    using enum InvoicingSoftware::Form;
+    using Piece = SlowInvoicingSoftware::Plan::Piece;
+    // The first request is refused in two pieces, with the move between them, and issued when it comes again; its
+    // result is then written only after the move. Or it is issued at once, in a result whose first response is a
+    // refusal.
+    const struct {
+        const char* case_name;
+        InvoicingSoftware::Form form;
+        Piece piece;
+        const char* failure;
+    } cases[] = {
+        {"XML up to the end of the message", xml, Piece::response, "离线开票时间超限"},
+        {"text without its line end", text, Piece::response, "离线开票时间超限"},
+        {"XML whole but for its last line end", xml, Piece::whole, "离线开票时间超限"},
+        {"text, and a blank line after it", text, Piece::whole, "离线开票时间超限"},
+        {"XML up to the end of the message, not an offline limit", xml, Piece::response, "购方税号错误"},
+        {"XML issued after a refusal, up to the end of the refusal", xml, Piece::response, ""},
+        {"text issued after a refusal, up to the end of the refusal", text, Piece::response, ""},
+    };
+    for (const auto& [case_name, form, piece, failure] : cases) {
+        reset();
+        int readings = 0;
+        slow.emplace(software, [&](const QString& name) -> SlowInvoicingSoftware::Plan {
+            if (name != first)
+                return {.seconds = 3};
+            if (readings++ == 0)
+                return {.seconds = 1,
+                        .form = form,
+                        .failure = failure,
+                        .writing = in_two_pieces,
+                        .late_seconds = 7,
+                        .piece = piece,
+                        .earlier_failure = *failure ? "" : "离线开票时间超限"};
+            return {.seconds = 1, .form = form, .writing = after_the_move, .late_seconds = 8};
+        });
+        QStringList log;
+        each_line = [&](const QString& line) {
+            slow->look();
+            log << line;
+        };
+        EXPECT_THAT(run_until_done(), Contains(all_done)) << case_name;
+        EXPECT_EQ(slow->takes(first), *failure ? 2 : 1) << case_name;
+        EXPECT_THAT(slow->repeats, IsEmpty()) << case_name;
+        EXPECT_THAT(software.issued, ElementsAre(first, second)) << case_name;
+        EXPECT_THAT(places(), ElementsAre("备份文件", "备份文件")) << case_name;
+        if (*failure) {
+            EXPECT_EQ(log.filter(failure).size(), 1) << case_name << ": the refusal is logged once";
+        }
+    }
+}
+
+TEST_F(SlowBatch, ARequestTakenWithoutAReadableAnswerWaitsForTheUsersWord)
+{
+    using enum SlowInvoicingSoftware::Plan::Writing;
+    const QString users_word =
+        fill("{0}已由开票软件接收，但取回后{1}秒内开票软件没有写出可读的开票结果，{0}可能已经开具，因此不再自动交给"
+             "开票软件。请先在开票软件中查看{0}是否已经开具：已开具的，请把“单张发票导入”中的{0}移到“备份文件”（{2}）；"
+             "未开具的，请再点击“开始”，它将重新交给开票软件。",
+             first, longest_wait.count(), QDir::toNativeSeparators(folder.backup_dir()));
+    const struct {
+        const char* case_name;
+        SlowInvoicingSoftware::Plan plan;
+        const char* first_closing;
+    } cases[] = {
+        {"issued, and nothing written", {.seconds = 1, .writing = never}, "开票异常，错误：未找到开票结果文件。"},
+        {"refused, and nothing written",
+         {.seconds = 1, .failure = "购方税号错误", .writing = never},
+         "开票异常，错误：未找到开票结果文件。"},
+        {"issued, and half written",
+         {.seconds = 1, .writing = in_two_pieces, .late_seconds = 2000, .first_piece = 0.5},
+         "的开票结果失败！"},
+        {"issued in the text form, and all but the line end written",
+         {.seconds = 1,
+          .form = InvoicingSoftware::Form::text,
+          .writing = in_two_pieces,
+          .late_seconds = 2000,
+          .piece = SlowInvoicingSoftware::Plan::Piece::response},
+         "的开票结果失败！"},
+    };
+    for (const auto& [case_name, plan, first_closing] : cases) {
+        int readings = 0;
+        reset();
+        slow.emplace(software, [&](const QString& name) {
+            return name == first && readings++ == 0 ? plan : SlowInvoicingSoftware::Plan{.seconds = 3};
+        });
+        EXPECT_THAT(run(), Holds(first_closing)) << case_name;
+        // The next 开始 waits the whole wait, and then asks the user.
+        EXPECT_EQ(run(), failure_line(users_word)) << case_name;
+        EXPECT_EQ(sink.texts().filter("等待时间").size(), longest_wait.count()) << case_name;
+        EXPECT_THAT(places(), ElementsAre("单张发票导入", "单张发票导入")) << case_name;
+        const auto record = InFlight(folder).read();
+        EXPECT_TRUE(record && record->user_asked) << case_name;
+        for (int second = 0; second < 1000; ++second)
+            slow->second();
+        EXPECT_EQ(slow->takes(first), 1) << case_name << ": nothing goes out without the user's word";
+
+        // The user looks in the software, once it has done what it does, and does what the message says.
+        while (slow->busy())
+            slow->second();
+        const bool issued = plan.failure.isEmpty();
+        if (issued)
+            move_file(folder.path(QString("单张发票导入/") + first), folder.path(QString("备份文件/") + first));
+        EXPECT_EQ(run(), all_done) << case_name;
+        EXPECT_EQ(slow->takes(first), issued ? 1 : 2) << case_name;
+        EXPECT_THAT(slow->repeats, IsEmpty()) << case_name;
+        EXPECT_THAT(places(), ElementsAre("备份文件", "备份文件")) << case_name;
+    }
+}
+
+TEST_F(Batch, ARequestWhoseResultIsStillBeingWrittenIsNotHandedOver)
+{
+    using enum InvoicingSoftware::Form;
+    for (const InvoicingSoftware::Form form : {xml, text}) {
+        empty_folders();
+        queue_both();
+        software.form = form;
+        const InvoicingSoftware::Result result = software.result_of(first, bytes_of(first));
+        software.write(result, form == xml ? result.bytes.indexOf("</business>") : result.bytes.size() - 2);
+        const auto before = clock.paused();
+        EXPECT_THAT(run(), AllOf(Holds("开票异常，"), Holds(fill("{}的开票结果文件还没有写完整", first))));
+        EXPECT_EQ(clock.paused(), before) << "nothing has been handed over";
+        EXPECT_THAT(places(), ElementsAre("单张发票导入", "单张发票导入"));
+        EXPECT_FALSE(QFile::exists(folder.path(InFlight::file_name)));
+
+        software.write(result);
+        EXPECT_EQ(run(), all_done);
+        EXPECT_THAT(sink.texts(), Contains(fill("{}的开票结果已是开具成功，已移至“备份文件”，不再导入。", first)));
+        EXPECT_THAT(places(), ElementsAre("备份文件", "备份文件"));
+    }
+}
+
+TEST_F(TakenBack, WhatTheSoftwareTookOrBeganToAnswerIsNotHandedOverAfterTheWait)
+{
+    const struct {
+        const char* case_name;
+        bool taken_by_software;
+        const char* result;
+        bool handed_over;
+    } cases[] = {
+        {"taken back before the software took it", false, nullptr, true},
+        {"taken back from the backup folder", true, nullptr, false},
+        {"taken back before the software took it, with half a result", false, "<?xml", false},
+        {"taken back before the software took it, with a refusal", false, "", true},
+    };
+    for (const auto& [case_name, taken_by_software, result, handed_over] : cases) {
+        take_back(clock.now());
+        HandedOver request = *InFlight(folder).read();
+        InFlight(folder).take_back(request, clock.now(), taken_by_software);
+        if (result && *result)
+            folder.put("回写文件/" + ProgramFolder::result_names(first).front(), result);
+        else if (result)
+            answer_first(InvoicingSoftware::Form::xml, "离线开票时间超限");
+        const QString closing = run();
+        EXPECT_EQ(closing == all_done, handed_over) << case_name;
+        EXPECT_EQ(sink.texts().filter("开始导入:").filter(first).size(), handed_over ? 1 : 0) << case_name;
+        EXPECT_EQ(sink.texts().contains(fill("{}取回后开票软件写出的开票结果为未开具：离线开票时间超限", first)),
+                  result && !*result)
+            << case_name << ": a refusal during the wait is logged";
+        if (!handed_over) {
+            EXPECT_THAT(closing, Holds(fill("{}已由开票软件接收，但", first))) << case_name;
+            const auto record = InFlight(folder).read();
+            EXPECT_TRUE(record && record->user_asked) << case_name;
+        }
+    }
+}
+
 TEST_F(Batch, AFileThatCannotBeMovedEndsTheRunAndStaysWhereItIs)
 {
     const auto block = [&](const char* holder) { make_folder(folder.path(fill("{}/{}", holder, first))); };

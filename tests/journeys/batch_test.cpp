@@ -1,6 +1,6 @@
-#include "base/batch_lock.h"
 #include "base/files.h"
 #include "base/in_flight.h"
+#include "base/job_lock.h"
 #include "base/text.h"
 #include "batch/ui/piliang_falmo_qt.h"
 #include "journeys/journey.h"
@@ -388,9 +388,9 @@ TEST_F(BatchIssuing, MovingFilesSaysWhereTheRequestInHandIsKept)
 TEST_F(BatchIssuing, MovingFilesHoldsTheBatchLockUntilTheQueueIsFull)
 {
     // Another copy's batch takes the lock right after the window has found nobody at work.
-    std::unique_ptr<BatchLock> other_batch;
+    std::unique_ptr<JobLock> other_batch;
     PiliangFalmoQt batch(folder, clock, [&] {
-        other_batch = BatchLock::take(folder);
+        other_batch = JobLock::take(folder, JobLock::Work::batch);
         return false;
     });
     batch.show();

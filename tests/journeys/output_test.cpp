@@ -1,4 +1,4 @@
-#include "base/batch_lock.h"
+#include "base/job_lock.h"
 #include "base/text.h"
 #include "journeys/journey.h"
 #include "output/platform_workbooks.h"
@@ -154,11 +154,11 @@ TEST_F(Generating, NoBatchStartsWhileTheImportFolderIsRewritten)
 
     // The seller is confirmed once the old requests are gone and before the new ones are there.
     bool held_meanwhile = false;
-    dialogs.answer_with([&](QDialog&) { held_meanwhile = BatchLock::held(folder); });
+    dialogs.answer_with([&](QDialog&) { held_meanwhile = JobLock::held(folder, JobLock::Work::batch); });
     dialogs.answer_button("是");
     EXPECT_THAT(generate().back(), Holds(files_written));
     EXPECT_TRUE(held_meanwhile);
-    EXPECT_FALSE(BatchLock::held(folder));
+    EXPECT_FALSE(JobLock::held(folder, JobLock::Work::batch));
 }
 
 TEST_F(Generating, TouchesNoFileWithoutTheAgreementOrWhileAListIsOrganized)

@@ -35,6 +35,23 @@ qsizetype unreadable_bytes(const QByteArray& result)
     return result.indexOf(outcome) + outcome.size();
 }
 
+/// The first piece of a result, and the whole of it, as the plan writes them.
+std::pair<QByteArray, QByteArray> pieces(const QByteArray& result, const SlowInvoicingSoftware::Plan& plan)
+{
+    using Piece = SlowInvoicingSoftware::Plan::Piece;
+    static const QByteArray message_end = "</RETURNMSG>";
+    const bool xml = result.contains(message_end);
+    switch (plan.piece) {
+    case Piece::part:
+        return {result.left(qsizetype(plan.first_piece * double(unreadable_bytes(result)))), result};
+    case Piece::response:
+        return {result.left(xml ? result.indexOf(message_end) + message_end.size() : result.indexOf("\r\n")), result};
+    case Piece::whole:
+        break;
+    }
+    return xml ? std::pair(result.chopped(2), result) : std::pair(result, result + "\r\n");
+}
+
 } // namespace
 
 InvoicingSoftware::InvoicingSoftware(const ProgramFolder& folder) : folder_(folder) {}
@@ -103,6 +120,10 @@ InvoicingSoftware::Result InvoicingSoftware::make(const QString& file_name, cons
     if (form == Form::xml) {
         const QString request = decode_gbk_dropping(request_bytes);
         QString fields = fill("<FPQQLSH>{}</FPQQLSH>", content_of(request, "FPQQLSH"));
+        if (reason.isEmpty() && !earlier_failure.isEmpty())
+            fields += fill("<RETURNCODE>9999</RETURNCODE><RETURNMSG>{}</RETURNMSG></RESPONSE_COMMON_FPKJ>\r\n"
+                           "<RESPONSE_COMMON_FPKJ>",
+                           earlier_failure.toHtmlEscaped());
         if (reason.isEmpty()) {
             fields += fill("<JQBH>499000000001</JQBH><FP_DM>{}</FP_DM><FP_HM>{}</FP_HM><KPRQ>{}030405</KPRQ>"
                            "<FP_MW>03&lt;7*+/&gt;</FP_MW><JYM>{}</JYM><BZ>{}</BZ>"
@@ -115,7 +136,9 @@ InvoicingSoftware::Result InvoicingSoftware::make(const QString& file_name, cons
                        "<RESPONSE_COMMON_FPKJ>{}</RESPONSE_COMMON_FPKJ>\r\n</business>\r\n",
                        fields);
     } else if (reason.isEmpty()) {
-        content = fill("{},开具结果:1,对应发票信息:普通发票,{},{}\r\n", file_name, invoice_code, number);
+        if (!earlier_failure.isEmpty())
+            content = fill("{},开具结果:0,开具失败原因:{}\r\n", file_name, earlier_failure);
+        content += fill("{},开具结果:1,对应发票信息:普通发票,{},{}\r\n", file_name, invoice_code, number);
     } else {
         content = fill("{},开具结果:{},开具失败原因:{}\r\n", file_name, digit, reason);
     }
@@ -161,7 +184,13 @@ void SlowInvoicingSoftware::look()
     const bool there = issuing_->late_left ? QFile::exists(software_.folder().backup_dir() + '/' + issuing_->name)
                                            : software_.waiting().contains(issuing_->name);
     if (!there)
-        issuing_->taken_back = now_;
+        taken_back();
+}
+
+void SlowInvoicingSoftware::taken_back()
+{
+    issuing_->taken_back = now_;
+    issuing_->taken_back_untouched = !issuing_->late_left && !issuing_->written;
 }
 
 void SlowInvoicingSoftware::answer_now()
@@ -192,11 +221,10 @@ void SlowInvoicingSoftware::write_result(bool whole)
 {
     const Plan& plan = issuing_->plan;
     const InvoicingSoftware::Result& result = *issuing_->result;
-    const auto size =
-        whole ? std::nullopt : std::optional(qsizetype(plan.first_piece * double(unreadable_bytes(result.bytes))));
-    software_.write(result, size);
-    say(size ? fill("wrote {} of the {} bytes of {}", *size, result.bytes.size(), result.path)
-             : "wrote " + result.path);
+    const auto [first, all] = pieces(result.bytes, plan);
+    software_.write({result.path, whole ? all : first});
+    issuing_->written = true;
+    say(whole ? "wrote " + result.path : fill("wrote {} of the {} bytes of {}", first.size(), all.size(), result.path));
     // The twin comes whole with the first bytes of the result.
     if (plan.other_form_failure.isEmpty() || !plan.failure.isEmpty() ||
         (whole && plan.writing == Plan::Writing::in_two_pieces))
@@ -213,14 +241,15 @@ void SlowInvoicingSoftware::finish()
 {
     using Writing = Plan::Writing;
     const Plan& plan = issuing_->plan;
-    const auto set = std::tuple(software_.form, software_.failure, software_.failure_digit);
+    const auto set = std::tuple(software_.form, software_.failure, software_.failure_digit, software_.earlier_failure);
     software_.form = plan.form;
     software_.failure = plan.failure;
     software_.failure_digit = plan.failure_digit;
+    software_.earlier_failure = plan.earlier_failure;
     issuing_->result = software_.result_of(issuing_->name, issuing_->request);
-    std::tie(software_.form, software_.failure, software_.failure_digit) = set;
+    std::tie(software_.form, software_.failure, software_.failure_digit, software_.earlier_failure) = set;
 
-    if (plan.writing != Writing::after_the_move)
+    if (plan.writing == Writing::before_the_move || plan.writing == Writing::in_two_pieces)
         write_result(plan.writing == Writing::before_the_move);
     if (!issuing_->taken_back) {
         try {
@@ -228,12 +257,12 @@ void SlowInvoicingSoftware::finish()
             say("filed " + issuing_->name + " in 备份文件");
         } catch (const Error&) {
             // The batch has taken the request back since the last look.
-            issuing_->taken_back = now_;
+            taken_back();
         }
     }
     if (issuing_->taken_back)
         say(issuing_->name + " was taken back");
-    if (plan.writing == Writing::before_the_move)
+    if (plan.writing == Writing::before_the_move || plan.writing == Writing::never)
         return done();
     issuing_->late_left = plan.late_seconds;
 }
@@ -250,8 +279,11 @@ void SlowInvoicingSoftware::done()
     if (!finished.plan.failure.isEmpty() && !issued_.contains(finished.name))
         return;
     const auto since = now_ - finished.taken_back.value_or(now_);
-    issued_[finished.name] =
-        finished.taken_back && since > longest_wait.count() && software_.waiting().contains(finished.name);
+    // Nor can it know of one that it took back before the software filed it away or wrote anything, if the software
+    // never writes its result.
+    issued_[finished.name] = finished.taken_back_untouched &&
+                             ((since > longest_wait.count() && software_.waiting().contains(finished.name)) ||
+                              finished.plan.writing == Plan::Writing::never);
 }
 
 void SlowInvoicingSoftware::say(const QString& step) const

@@ -51,6 +51,8 @@ public:
     Form form = Form::xml;
     QString failure;       ///< the reason for not issuing; empty to issue
     int failure_digit = 0; ///< the outcome digit of a failure in the text form
+    /// If not empty, an issued result holds first a refusal for this reason, as a software that tried again does.
+    QString earlier_failure;
     QString open_date = "20240102";
     QString check_code = "12345678901234567890"; ///< that of 百望 has 18 characters
 
@@ -77,18 +79,24 @@ class SlowInvoicingSoftware {
 public:
     /// How the software deals with the request that it has just read.
     struct Plan {
-        /// Where the result is written: all before the request is filed away, all after, or the first piece before
-        /// and the rest after.
-        enum class Writing { before_the_move, after_the_move, in_two_pieces };
+        /// Where the result is written: all before the request is filed away, all after, the first piece before and
+        /// the rest after, or nowhere at all.
+        enum class Writing { before_the_move, after_the_move, in_two_pieces, never };
 
         int seconds = 0; ///< from reading the request to filing it away
         InvoicingSoftware::Form form = InvoicingSoftware::Form::xml;
         QString failure; ///< empty to issue
         int failure_digit = 0;
         Writing writing = Writing::before_the_move;
-        int late_seconds = 0;       ///< from filing the request away to what is written after
-        double first_piece = 0;     ///< of the bytes of the result before it can be read, the share written first
+        int late_seconds = 0;   ///< from filing the request away to what is written after
+        double first_piece = 0; ///< of the bytes of the result before it can be read, the share written first
+        /// What the first piece holds: a share of what comes before the response can be read (`first_piece`); the
+        /// whole first response, up to the end of its message in the XML form or all of its line but the line end in
+        /// the text form; or all that makes the result whole, but for a last line end, which a blank line in the text
+        /// form follows.
+        enum class Piece { part, response, whole } piece = Piece::part;
         QString other_form_failure; ///< if not empty, an issued result comes with this refusal in the other form
+        QString earlier_failure;    ///< if not empty, an issued result holds first a refusal for this reason
     };
 
     /// Each request takes from `fewest_seconds` to `most_seconds`, at random, and is answered as `software` is set
@@ -112,7 +120,8 @@ public:
     int takes(const QString& name) const { return takes_.value(name); }
     /// One line for each time that it read a request again which it had issued, though the batch could have known:
     /// the batch handed it over again after that answer, or within `longest_wait` of taking it back. A batch that
-    /// gives up waiting for an answer after that cannot know of one that comes later.
+    /// takes back a request that the software has neither filed away nor begun to answer, and gives up waiting for an
+    /// answer `longest_wait` later, cannot know of one that comes after that, nor of one that never comes.
     QStringList repeats;
 
     /// Whether it looks at 导入文件 at all, as when its batch import has been started.
@@ -128,10 +137,16 @@ private:
         Plan plan;
         std::optional<int> late_left;  ///< once the request is filed away, the seconds until the rest is written
         std::optional<int> taken_back; ///< the second at which it noticed the take-back
+        /// Whether the batch took the request back before it was filed away and before anything of its result was
+        /// written.
+        bool taken_back_untouched = false;
         std::optional<InvoicingSoftware::Result> result;
+        bool written = false;
     };
 
     void read_next();
+    /// The batch has taken back the request that it is issuing.
+    void taken_back();
     /// Files the request away, and writes what comes before.
     void finish();
     /// Writes what comes after.

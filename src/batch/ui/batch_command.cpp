@@ -1,6 +1,6 @@
 #include "batch/ui/batch_command.h"
 
-#include "base/batch_lock.h"
+#include "base/job_lock.h"
 #include "batch/ui/piliang_falmo_qt.h"
 #include "ui_main_window.h"
 
@@ -17,7 +17,8 @@ BatchCommand::~BatchCommand() = default;
 
 bool BatchCommand::at_work() const
 {
-    return std::ranges::any_of(windows_, &PiliangFalmoQt::at_work) || BatchLock::held(host_.folder());
+    return std::ranges::any_of(windows_, &PiliangFalmoQt::at_work) ||
+           JobLock::held(host_.folder(), JobLock::Work::batch);
 }
 
 bool BatchCommand::window_open() const

@@ -1,7 +1,7 @@
 #include "batch/ui/piliang_falmo_qt.h"
 
-#include "base/batch_lock.h"
 #include "base/in_flight.h"
+#include "base/job_lock.h"
 #include "base/text.h"
 #include "batch/piliang_runthread.h"
 #include "batch/queue.h"
@@ -63,7 +63,7 @@ void PiliangFalmoQt::begin_import()
 
 void PiliangFalmoQt::start_worker()
 {
-    std::unique_ptr<BatchLock> lock;
+    std::unique_ptr<JobLock> lock;
     // Refused with a box alone, as 移动文件 is: nothing has been handed over.
     if (!guarded(
             "{}", [&] { lock = take_batch_lock(); }, [this](const QString& error) { msgbox(error); }))
@@ -73,9 +73,9 @@ void PiliangFalmoQt::start_worker()
     worker_->start();
 }
 
-std::unique_ptr<BatchLock> PiliangFalmoQt::take_batch_lock() const
+std::unique_ptr<JobLock> PiliangFalmoQt::take_batch_lock() const
 {
-    auto lock = any_at_work_() ? nullptr : BatchLock::take(folder_);
+    auto lock = any_at_work_() ? nullptr : JobLock::take(folder_, JobLock::Work::batch);
     if (!lock)
         throw Refusal(busy_text);
     return lock;

@@ -11,7 +11,7 @@
 
 namespace teskar {
 
-class BatchLock;
+class JobLock;
 class PiliangRunthread;
 
 /// The window of batch issuing (批量): it fills the queue, starts and stops a batch, and shows its run log.
@@ -40,7 +40,7 @@ private:
     void start_worker();
     /// Throws a Refusal with the busy text while a batch is at work on the folder, and with the lock file's own reason
     /// if it fails.
-    std::unique_ptr<BatchLock> take_batch_lock() const;
+    std::unique_ptr<JobLock> take_batch_lock() const;
     void end_import();
     void closeEvent(QCloseEvent* event) override;
     bool batch_runs() const;

@@ -145,7 +145,7 @@ void InvoiceTab::refuse_during_batch() const
 InvoiceTab::JobsLock InvoiceTab::take_jobs_lock() const
 {
     host_.jobs().require_idle();
-    JobsLock lock = InvoiceJobsLock::take(host_.folder());
+    JobsLock lock = JobLock::take(host_.folder(), JobLock::Work::invoice_jobs);
     if (!lock)
         throw Refusal(busy_text);
     return lock;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/invoice_jobs_lock.h"
+#include "base/job_lock.h"
 #include "issuing/mail_jobs.h"
 #include "issuing/ui/invoice_list.h"
 #include "issuing/ui/invoice_set_tab.h"
@@ -20,7 +20,7 @@ public:
 
 private:
     /// Held from a command's busy test until its job has ended.
-    using JobsLock = std::shared_ptr<InvoiceJobsLock>;
+    using JobsLock = std::shared_ptr<JobLock>;
 
     void auto_invoice();
     /// `lock` may have been taken already.

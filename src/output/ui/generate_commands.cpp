@@ -1,7 +1,7 @@
 #include "output/ui/generate_commands.h"
 
-#include "base/batch_lock.h"
 #include "base/in_flight.h"
+#include "base/job_lock.h"
 #include "base/text.h"
 #include "output/import_files.h"
 #include "output/main_checks.h"
@@ -59,7 +59,7 @@ void GenerateCommands::gen_import_files(const Settings& settings)
                      "设置完成后，将不再有此提示。");
 
     // From emptying the import folder to its last new request, so that no batch of another copy starts in between.
-    auto lock = BatchLock::take(folder);
+    auto lock = JobLock::take(folder, JobLock::Work::batch);
     if (!lock)
         throw Refusal(busy_text);
     const std::optional<QString> kept = prepare_import_folder(folder, settings);

@@ -1,4 +1,4 @@
-#include "base/batch_lock.h"
+#include "base/job_lock.h"
 #include "base/text.h"
 #include "support/outside_programs.h"
 #include "support/scratch_folder.h"
@@ -13,11 +13,30 @@
 #include <QThread>
 
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+
+namespace {
+
+/// While not 0, every flock of this test program fails for this reason.
+std::atomic<int> flock_failure = 0;
+
+} // namespace
+
+// Stands in for the system's flock throughout this test program, so that a test can make it fail.
+extern "C" int flock(int file, int operation)
+{
+    if (const int failure = flock_failure.load()) {
+        errno = failure;
+        return -1;
+    }
+    return int(syscall(SYS_flock, file, operation));
+}
 
 // The other copies of the program are this same test in processes of their own, told their part by the environment.
 namespace teskar::test {
@@ -75,7 +94,7 @@ void take_in_turns(const ProgramFolder& folder)
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < contest_ms) {
-        const auto lock = BatchLock::take(folder);
+        const auto lock = JobLock::take(folder, JobLock::Work::batch);
         if (!lock)
             continue;
         ++takes;
@@ -96,10 +115,10 @@ void look_in_turns(const ProgramFolder& folder)
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < contest_ms)
-        BatchLock::held(folder);
+        JobLock::held(folder, JobLock::Work::batch);
 }
 
-TEST(BatchLock, NoTwoCopiesHoldItAtOnce)
+TEST(JobLock, NoTwoCopiesHoldItAtOnce)
 {
     if (is_a_copy())
         return qEnvironmentVariable(part_variable) == "holder" ? take_in_turns(shared_folder())
@@ -129,12 +148,12 @@ TEST(BatchLock, NoTwoCopiesHoldItAtOnce)
     EXPECT_EQ(overlaps, 0) << "of " << takes << " takes";
 }
 
-TEST(BatchLock, StaysWithALiveHolderHoweverLongAndNeverWithADeadOneOrItsChild)
+TEST(JobLock, StaysWithALiveHolderHoweverLongAndNeverWithADeadOneOrItsChild)
 {
     if (is_a_copy()) {
         if (qEnvironmentVariable(part_variable) == "child")
             return QThread::sleep(30);
-        const auto lock = BatchLock::take(shared_folder());
+        const auto lock = JobLock::take(shared_folder(), JobLock::Work::batch);
         ASSERT_TRUE(lock);
         // A program started while the lock is held, which outlives its parent.
         const auto child = start_copy(shared_folder(), "child");
@@ -146,24 +165,25 @@ TEST(BatchLock, StaysWithALiveHolderHoweverLongAndNeverWithADeadOneOrItsChild)
 
     const ScratchFolder folder;
     {
-        const auto held = BatchLock::take(folder);
+        const auto held = JobLock::take(folder, JobLock::Work::batch);
         ASSERT_TRUE(held);
         QThread::msleep(50);
-        EXPECT_TRUE(BatchLock::held(folder));
-        EXPECT_FALSE(BatchLock::take(folder));
+        EXPECT_TRUE(JobLock::held(folder, JobLock::Work::batch));
+        EXPECT_FALSE(JobLock::take(folder, JobLock::Work::batch));
     }
-    EXPECT_FALSE(BatchLock::held(folder));
+    EXPECT_FALSE(JobLock::held(folder, JobLock::Work::batch));
 
     const auto parent = start_copy(folder, "parent");
     const QString output = until_taken(*parent);
     const QRegularExpressionMatch child = regex("by the parent of ([1-9]\\d*)\n").match(output);
     ASSERT_TRUE(child.hasMatch()) << output.toStdString();
     QThread::msleep(50);
-    EXPECT_TRUE(BatchLock::held(folder));
-    EXPECT_FALSE(BatchLock::take(folder));
+    EXPECT_TRUE(JobLock::held(folder, JobLock::Work::batch));
+    EXPECT_FALSE(JobLock::take(folder, JobLock::Work::batch));
     parent->kill();
     ASSERT_TRUE(parent->waitForFinished(60'000));
-    EXPECT_TRUE(BatchLock::take(folder)) << "a killed holder keeps nothing, nor does the program that it started";
+    EXPECT_TRUE(JobLock::take(folder, JobLock::Work::batch))
+        << "a killed holder keeps nothing, nor does the program that it started";
     kill(child.captured(1).toInt(), SIGKILL);
 
     // Left by holders that were killed: one that could not write its name into the file yet, one that could, and one
@@ -175,19 +195,19 @@ TEST(BatchLock, StaysWithALiveHolderHoweverLongAndNeverWithADeadOneOrItsChild)
     };
     for (const QByteArray& content : left_behind) {
         folder.put("batch_running.lock", content);
-        EXPECT_FALSE(BatchLock::held(folder)) << content.toStdString();
-        EXPECT_TRUE(BatchLock::take(folder)) << content.toStdString();
+        EXPECT_FALSE(JobLock::held(folder, JobLock::Work::batch)) << content.toStdString();
+        EXPECT_TRUE(JobLock::take(folder, JobLock::Work::batch)) << content.toStdString();
     }
 }
 
-TEST(BatchLock, AReadOnlyLockFileOfAnotherUserIsLockedAsAnyOther)
+TEST(JobLock, AReadOnlyLockFileOfAnotherUserIsLockedAsAnyOther)
 {
     if (is_a_copy()) {
         // Where this test runs as root, the copy becomes nobody.
         if (geteuid() == 0) {
             ASSERT_EQ(setuid(65534), 0);
         }
-        const auto lock = BatchLock::take(shared_folder());
+        const auto lock = JobLock::take(shared_folder(), JobLock::Work::batch);
         ASSERT_TRUE(lock);
         std::cout << taken_mark << std::endl;
         // Until it is killed, but not for ever.
@@ -203,22 +223,22 @@ TEST(BatchLock, AReadOnlyLockFileOfAnotherUserIsLockedAsAnyOther)
     const auto other = start_copy(folder, "keeper");
     const QString output = until_taken(*other);
     ASSERT_THAT(output, Holds(taken_mark));
-    EXPECT_TRUE(BatchLock::held(folder));
-    EXPECT_FALSE(BatchLock::take(folder));
+    EXPECT_TRUE(JobLock::held(folder, JobLock::Work::batch));
+    EXPECT_FALSE(JobLock::take(folder, JobLock::Work::batch));
     other->kill();
     ASSERT_TRUE(other->waitForFinished(60'000));
-    EXPECT_TRUE(BatchLock::take(folder));
+    EXPECT_TRUE(JobLock::take(folder, JobLock::Work::batch));
 }
 
-TEST(BatchLock, ALockFileThatAnotherUserKeepsToHimselfIsNamedWithTheReason)
+TEST(JobLock, ALockFileThatAnotherUserKeepsToHimselfIsNamedWithTheReason)
 {
     if (is_a_copy()) {
         // Where this test runs as root, who may open any file, the copy becomes nobody.
         if (geteuid() == 0) {
             ASSERT_EQ(setuid(65534), 0);
         }
-        std::cout << error_of([] { BatchLock::held(shared_folder()); }) << '\n'
-                  << error_of([] { BatchLock::take(shared_folder()); }) << std::endl;
+        std::cout << error_of([] { JobLock::held(shared_folder(), JobLock::Work::batch); }) << '\n'
+                  << error_of([] { JobLock::take(shared_folder(), JobLock::Work::batch); }) << std::endl;
         return;
     }
 
@@ -234,7 +254,7 @@ TEST(BatchLock, ALockFileThatAnotherUserKeepsToHimselfIsNamedWithTheReason)
     EXPECT_EQ(output.count(why), 2) << output.toStdString();
 }
 
-TEST(BatchLock, ALockFileThatFailsIsNamedWithTheReasonByTakingAndAskingAlike)
+TEST(JobLock, ALockFileThatFailsIsNamedWithTheReasonByTakingAndAskingAlike)
 {
     const ScratchFolder folder;
     folder.put("batch_running.lock/in the way", "");
@@ -247,9 +267,37 @@ TEST(BatchLock, ALockFileThatFailsIsNamedWithTheReasonByTakingAndAskingAlike)
     for (const auto& [place, action, reason] : cases) {
         const QString path = QDir::toNativeSeparators(place.path("batch_running.lock"));
         const auto why = testing::AllOf(Holds(fill("{}“{}”：", action, path)), Holds(std::strerror(reason)));
-        EXPECT_THAT(error_of([&] { BatchLock::take(place); }), why);
-        EXPECT_THAT(error_of([&] { BatchLock::held(place); }), why);
+        EXPECT_THAT(error_of([&] { JobLock::take(place, JobLock::Work::batch); }), why);
+        EXPECT_THAT(error_of([&] { JobLock::held(place, JobLock::Work::batch); }), why);
     }
+}
+
+TEST(JobLock, OnlyAHolderMakesItBusyAndAnyOtherFailureOfTheLockIsNamedWithItsReason)
+{
+    const ScratchFolder folder;
+    const auto busy = JobLock::take(folder, JobLock::Work::batch);
+    ASSERT_TRUE(busy);
+    const struct {
+        int failure;
+        bool named;
+    } cases[] = {{EWOULDBLOCK, false}, {ENOLCK, true}, {EINVAL, true}};
+    const QString path = QDir::toNativeSeparators(folder.path("invoice_jobs_running.lock"));
+    for (const auto& [failure, named] : cases) {
+        flock_failure = failure;
+        const auto held = [&] { return JobLock::held(folder, JobLock::Work::invoice_jobs); };
+        if (named) {
+            const auto why = testing::AllOf(Holds(fill("无法锁定文件“{}”：", path)), Holds(std::strerror(failure)));
+            EXPECT_THAT(error_of([&] { JobLock::take(folder, JobLock::Work::invoice_jobs); }), why) << failure;
+            EXPECT_THAT(error_of(held), why) << failure;
+        } else {
+            EXPECT_FALSE(JobLock::take(folder, JobLock::Work::invoice_jobs));
+            EXPECT_TRUE(held());
+        }
+    }
+    flock_failure = 0;
+    // Each kind of work has a lock of its own.
+    EXPECT_FALSE(JobLock::held(folder, JobLock::Work::invoice_jobs));
+    EXPECT_TRUE(JobLock::take(folder, JobLock::Work::invoice_jobs));
 }
 
 } // namespace
