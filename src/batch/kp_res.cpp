@@ -4,9 +4,13 @@
 #include "base/files.h"
 #include "base/text.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 
 namespace teskar {
@@ -20,16 +24,21 @@ bool says_already_issued(const QString& message)
     return message.contains("当前单据已开具") || message.contains("已成功填开");
 }
 
+// A text result whose last line lacks its line end has been left as it is, not cut short, once it has not changed
+// for this long: longer than the pauses of a software that writes a result in pieces.
+constexpr std::chrono::seconds settled_after{30};
+
 /// The invoicing software may still be writing a result when the batch reads it, and what it has written so far may
 /// already hold a whole response that its rest outdoes. An XML result therefore counts once it is a document, and a
 /// text result once its last line has its line end: a result line is written whole, with its line end, so that a file
-/// that ends in the middle of a line is still being written. A software that left its last line without a line end
-/// would never be read, and each of its requests would wait for the user's word: the safe side, since taking a
-/// result that is still being written may hand an issued request over again.
-bool is_whole(const QString& content, bool xml)
+/// that ends in the middle of a line is still being written. A software that leaves its last line without a line end
+/// is still read, once its file has not changed for `settled_after`.
+bool is_whole(const QString& filename, const QString& content, bool xml)
 {
-    if (!xml)
-        return content.endsWith('\n');
+    if (!xml) {
+        return content.endsWith('\n') ||
+               QFileInfo(filename).lastModified().secsTo(QDateTime::currentDateTime()) >= settled_after.count();
+    }
     const QByteArray bytes = content.toUtf8();
     pugi::xml_document document;
     return document.load_buffer(bytes.constData(), std::size_t(bytes.size()), pugi::parse_default, pugi::encoding_utf8)
@@ -89,7 +98,7 @@ std::optional<KpRes> read_kp_res(const QString& filename)
     QString content = with_line_feeds(read_exchange_text(read_bytes(filename)));
     content.replace("开具结果：", "开具结果:").replace("发票，", invoice_marker);
     const bool xml = content.contains("<RETURNCODE>");
-    if (!is_whole(content, xml))
+    if (!is_whole(filename, content, xml))
         return std::nullopt;
     return xml ? read_xml_form(content) : read_text_form(content);
 }

@@ -5,6 +5,9 @@
 #include "support/scratch_folder.h"
 #include "support/testing.h"
 
+#include <QDateTime>
+#include <QFile>
+
 #include <random>
 
 namespace teskar::test {
@@ -75,6 +78,24 @@ TEST(KpRes, ReadsTheTextForm)
         {"开具结果:0,开具失败原因:离线开票时间超限", 0, unreadable},
         {"开具结果:1,发票,01\r\n开具结果:0,开具失败原因:甲\r\n ", 0, unreadable},
     });
+}
+
+TEST(KpRes, ReadsATextResultWithoutItsLastLineEndOnceItHasStoodUnchanged)
+{
+    const ScratchFolder folder;
+    const QString path = folder.put("a_开票结果.txt", encode_gbk("单据1,开具结果:1,发票,01"));
+    const struct {
+        int seconds_ago;
+        int flag;
+    } cases[] = {{0, 0}, {29, 0}, {31, 1}};
+    for (const auto& [seconds_ago, flag] : cases) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            file.setFileTime(QDateTime::currentDateTime().addSecs(-seconds_ago), QFileDevice::FileModificationTime));
+        file.close();
+        EXPECT_EQ(get_kp_res(path).flag, flag) << seconds_ago;
+    }
 }
 
 TEST(KpRes, ReadsTheEncodingThatTheResultNames)
