@@ -148,10 +148,6 @@ std::optional<HandedOver> parse(const QString& text)
     return request;
 }
 
-} // namespace
-
-namespace {
-
 QByteArray digest_of(const QByteArray& bytes)
 {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();

@@ -8,7 +8,6 @@
 
 #include <QFileInfo>
 
-#include <algorithm>
 #include <iostream>
 
 namespace teskar {
@@ -195,21 +194,18 @@ WorkerMessage auto_invoice(const MailContext& context, const Installation& insta
 std::vector<LoggedInvoice> uncertain_mails_of_results(const ProgramFolder& folder)
 {
     InvoiceLog log(folder.database());
+    QSet<QString> uncertain = log.uncertain_mails();
     std::vector<LoggedInvoice> invoices;
     // Mostly there is none, and then no result is read.
-    if (log.uncertain_mails().isEmpty())
-        return invoices;
-    for (const QString& res_file_path : list_results(folder, res_dir)) {
+    for (const QString& res_file_path : uncertain.isEmpty() ? QStringList() : list_results(folder, res_dir)) {
         const std::optional<ResData> res_data = parse_res_file(folder.path(res_file_path));
-        const bool listed = res_data && std::ranges::any_of(invoices, [&](const LoggedInvoice& invoice) {
-                                return invoice.fpqqlsh == res_data->fpqqlsh;
-                            });
-        if (res_data && !listed) {
-            if (const std::optional<LoggedInvoice> logged = log.find(res_data->fpqqlsh))
-                invoices.push_back(*logged);
-        }
+        // Each once, however many results name it.
+        if (!res_data || !uncertain.remove(res_data->fpqqlsh))
+            continue;
+        if (const std::optional<LoggedInvoice> logged = log.find(res_data->fpqqlsh))
+            invoices.push_back(*logged);
     }
-    return uncertain_mails_among(folder, invoices);
+    return invoices;
 }
 
 } // namespace teskar
