@@ -29,6 +29,12 @@ QString fault_of(const XmlEndsEarly& early)
     return fill("文件不完整，在第{}行中断了", early.last_line);
 }
 
+/// The refusal of a file that holds no whole catalogue, for which the old one stays.
+Refusal not_updated(const QString& shown_name, const QString& fault)
+{
+    return Refusal(fill("{}{}，商品编码没有更新。请换上完整的文件后再更新。", shown_name, fault));
+}
+
 /// A file cut off inside a character does not decode, but without that character's bytes it tells where it ends.
 /// Nothing for any other file.
 std::optional<XmlEndsEarly> cut_inside_a_character(const QByteArray& bytes)
@@ -54,19 +60,16 @@ std::vector<CatalogueEntry> read_entries(const ProgramFolder& folder, const QStr
     const QString path = folder.path(catalogue_file_name);
     if (!QFileInfo::exists(path))
         throw Refusal(fill("{}文件不存在，请把此文件放在当前文件夹下，才能进行更新。", shown_name));
-    const auto refusal = [&](const QString& fault) {
-        return Refusal(fill("{}{}，商品编码没有更新。请换上完整的文件后再更新。", shown_name, fault));
-    };
     const QByteArray bytes = read_bytes(path);
     if (bytes.isEmpty())
-        throw refusal("文件是空的（0字节）");
+        throw not_updated(shown_name, "文件是空的（0字节）");
     try {
         return read_catalogue_entries(bytes);
     } catch (const XmlEndsEarly& early) {
-        throw refusal(fault_of(early));
+        throw not_updated(shown_name, fault_of(early));
     } catch (const Refusal&) {
         if (const auto early = cut_inside_a_character(bytes))
-            throw refusal(fault_of(*early));
+            throw not_updated(shown_name, fault_of(*early));
         throw;
     }
 }
@@ -109,10 +112,10 @@ QString update_spbmall(const ProgramFolder& folder)
 
 void rebuild_catalogue(const ProgramFolder& folder)
 {
-    std::vector<CatalogueEntry> entries =
-        read_entries(folder, QDir::toNativeSeparators(folder.path(catalogue_file_name)));
+    const QString shown_name = QDir::toNativeSeparators(folder.path(catalogue_file_name));
+    std::vector<CatalogueEntry> entries = read_entries(folder, shown_name);
     if (entries.empty())
-        throw Error(fill("{}中没有任何商品编码。", catalogue_file_name));
+        throw not_updated(shown_name, "文件中没有编码表（没有任何可用的商品编码）");
     std::ranges::stable_sort(entries, {}, [](const CatalogueEntry& entry) { return value_text(entry.spbm); });
     store_entries(folder, entries);
 }

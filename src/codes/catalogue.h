@@ -26,7 +26,8 @@ inline constexpr auto catalogue_file_name = "spfwssflbm.xml";
 [[nodiscard]] QString update_spbmall(const ProgramFolder& folder);
 
 /// Replaces the catalogue by the file's entries, in the order of their codes. Throws a Refusal if the file is missing,
-/// empty, without elements or cut off, and an Error if it is unusable or has no entry; the old catalogue then stays.
+/// empty, without elements or entries, or cut off, and an Error if it is unusable otherwise; the old catalogue then
+/// stays.
 void rebuild_catalogue(const ProgramFolder& folder);
 
 /// Table `spbmall` in memory, for looking up many codes.

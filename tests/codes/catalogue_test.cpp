@@ -127,6 +127,13 @@ TEST(Catalogue, SaysWhatAFileThatHoldsNoWholeCatalogueLacksAndKeepsTheOldOne)
         EXPECT_EQ(update_spbmall(folder), catalogue_file_name + words);
         EXPECT_THAT(folder.rows("SELECT id,spbm FROM spbmall"), ElementsAre("1|7"));
     }
+
+    // Summary items alone give no code to rebuild from.
+    folder.put(catalogue_file_name, file_of(entry("1", "汇总", "Y")));
+    EXPECT_EQ(error_of<Refusal>([&] { rebuild_catalogue(folder); }),
+              QDir::toNativeSeparators(folder.path(catalogue_file_name)) +
+                  "文件中没有编码表（没有任何可用的商品编码），商品编码没有更新。请换上完整的文件后再更新。");
+    EXPECT_THAT(folder.rows("SELECT id,spbm FROM spbmall"), ElementsAre("1|7"));
 }
 
 TEST(CatalogueRates, AreThePercentagesOfTheText)
