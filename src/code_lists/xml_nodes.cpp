@@ -11,15 +11,40 @@
 namespace teskar {
 namespace {
 
+/// The line of the last character that is no white space; 0 if there is none.
+int last_line(const QString& text)
+{
+    for (int i = text.size() - 1; i >= 0; --i)
+        if (!text[i].isSpace())
+            return text.left(i).count('\n') + 1;
+    return 0;
+}
+
 /// pugixml takes much that is no XML, such as a second root or a repeated attribute, and drops part of it unnoticed.
-void require_well_formed(const QByteArray& utf8)
+void require_well_formed(const QString& text, const QByteArray& utf8)
 {
     const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> expat(XML_ParserCreate("UTF-8"), XML_ParserFree);
     if (!expat)
         throw std::bad_alloc();
-    if (XML_Parse(expat.get(), utf8.constData(), utf8.size(), true) != XML_STATUS_OK)
-        throw Error(fill("XML文件第{}行格式错误：{}", XML_GetCurrentLineNumber(expat.get()),
-                         XML_ErrorString(XML_GetErrorCode(expat.get()))));
+    bool element_begun = false;
+    XML_SetUserData(expat.get(), &element_begun);
+    XML_SetStartElementHandler(
+        expat.get(), [](void* begun, const XML_Char*, const XML_Char**) { *static_cast<bool*>(begun) = true; });
+    // Given as a beginning first, so that a text that is sound as far as it goes tells that it ends too early.
+    const bool sound = XML_Parse(expat.get(), utf8.constData(), utf8.size(), false) == XML_STATUS_OK;
+    if (sound && XML_Parse(expat.get(), nullptr, 0, true) == XML_STATUS_OK)
+        return;
+    const XML_Error code = XML_GetErrorCode(expat.get());
+    const QString words =
+        fill("XML文件第{}行格式错误：{}", XML_GetCurrentLineNumber(expat.get()), XML_ErrorString(code));
+    const int line = last_line(text);
+    // Expat takes only the ASCII blanks for white space, but a text of the others looks just as empty.
+    if (line == 0)
+        throw XmlEndsEarly(words, XmlEndsEarly::Kind::blank, line);
+    if (!sound)
+        throw Error(words);
+    const bool none_begun = !element_begun && code == XML_ERROR_NO_ELEMENTS;
+    throw XmlEndsEarly(words, none_begun ? XmlEndsEarly::Kind::no_element : XmlEndsEarly::Kind::cut_off, line);
 }
 
 } // namespace
@@ -27,7 +52,7 @@ void require_well_formed(const QByteArray& utf8)
 pugi::xml_document parse_xml(const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
-    require_well_formed(utf8);
+    require_well_formed(text, utf8);
     pugi::xml_document document;
     const pugi::xml_parse_result result = document.load_buffer(
         utf8.constData(), utf8.size(), pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8);

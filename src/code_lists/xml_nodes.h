@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/error.h"
+
 #include <QString>
 
 #include <pugixml.hpp>
@@ -8,8 +10,29 @@
 
 namespace teskar {
 
+/// A text that ends before its document does. Its text is that of any XML that is not well-formed.
+class XmlEndsEarly : public Error {
+public:
+    enum class Kind {
+        blank,      ///< nothing but white space
+        no_element, ///< a declaration or comments, say, but no element
+        cut_off,    ///< sound as far as it goes, but it ends inside an element or a piece of markup
+    };
+
+    XmlEndsEarly(const QString& text, Kind kind, int last_line,
+                 std::source_location where = std::source_location::current())
+        : Error(text, where), kind(kind), last_line(last_line)
+    {
+    }
+
+    Kind kind;
+    /// The line (from 1) of the last character that is no white space; 0 for a blank text.
+    int last_line;
+};
+
 /// The text is decoded already, so the encoding that its declaration names does not matter. White space is kept.
-/// Throws Error if it is not well-formed.
+/// Throws XmlEndsEarly if it is blank, or sound as far as it goes but ends too early, and Error if it is not
+/// well-formed otherwise.
 pugi::xml_document parse_xml(const QString& text);
 
 /// Whether the element has that name and no default namespace of its own.

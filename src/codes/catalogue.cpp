@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "base/files.h"
 #include "base/text.h"
+#include "code_lists/xml_nodes.h"
 #include "codes/catalogue_file.h"
 #include "storage/database.h"
 
@@ -14,7 +15,46 @@ namespace teskar {
 
 namespace {
 
-/// `shown_name` is how the user is told of the file if it is missing.
+/// What a file that holds no whole document lacks, in the user's words.
+QString fault_of(const XmlEndsEarly& early)
+{
+    switch (early.kind) {
+    case XmlEndsEarly::Kind::blank:
+        return "文件是空的（除空白外没有任何内容）";
+    case XmlEndsEarly::Kind::no_element:
+        return "文件中没有编码表（没有任何XML元素）";
+    case XmlEndsEarly::Kind::cut_off:
+        break;
+    }
+    return fill("文件不完整，在第{}行中断了", early.last_line);
+}
+
+/// The refusal of a file that holds no whole catalogue, for which the old one stays.
+Refusal not_updated(const QString& shown_name, const QString& fault)
+{
+    return Refusal(fill("{}{}，商品编码没有更新。请换上完整的文件后再更新。", shown_name, fault));
+}
+
+/// A file cut off inside a character does not decode, but without that character's bytes it tells where it ends.
+/// Nothing for any other file.
+std::optional<XmlEndsEarly> cut_inside_a_character(const QByteArray& bytes)
+{
+    for (int lost = 1; lost <= 3 && lost < bytes.size(); ++lost) {
+        try {
+            read_catalogue_entries(bytes.chopped(lost));
+            return std::nullopt;
+        } catch (const XmlEndsEarly& early) {
+            return early.kind == XmlEndsEarly::Kind::cut_off ? std::optional(early) : std::nullopt;
+        } catch (const Refusal&) {
+            continue;
+        } catch (const Error&) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+/// `shown_name` is how the user is told of the file if it is missing or holds no whole catalogue.
 std::vector<CatalogueEntry> read_entries(const ProgramFolder& folder, const QString& shown_name)
 {
     const QString path = folder.path(catalogue_file_name);
@@ -22,8 +62,16 @@ std::vector<CatalogueEntry> read_entries(const ProgramFolder& folder, const QStr
         throw Refusal(fill("{}文件不存在，请把此文件放在当前文件夹下，才能进行更新。", shown_name));
     const QByteArray bytes = read_bytes(path);
     if (bytes.isEmpty())
-        throw Refusal(fill("{}文件是空的（0字节），商品编码没有更新。请换上完整的文件后再更新。", shown_name));
-    return read_catalogue_entries(bytes);
+        throw not_updated(shown_name, "文件是空的（0字节）");
+    try {
+        return read_catalogue_entries(bytes);
+    } catch (const XmlEndsEarly& early) {
+        throw not_updated(shown_name, fault_of(early));
+    } catch (const Refusal&) {
+        if (const auto early = cut_inside_a_character(bytes))
+            throw not_updated(shown_name, fault_of(*early));
+        throw;
+    }
 }
 
 void store_entries(const ProgramFolder& folder, const std::vector<CatalogueEntry>& entries)
@@ -64,10 +112,10 @@ QString update_spbmall(const ProgramFolder& folder)
 
 void rebuild_catalogue(const ProgramFolder& folder)
 {
-    std::vector<CatalogueEntry> entries =
-        read_entries(folder, QDir::toNativeSeparators(folder.path(catalogue_file_name)));
+    const QString shown_name = QDir::toNativeSeparators(folder.path(catalogue_file_name));
+    std::vector<CatalogueEntry> entries = read_entries(folder, shown_name);
     if (entries.empty())
-        throw Error(fill("{}中没有任何商品编码。", catalogue_file_name));
+        throw not_updated(shown_name, "文件中没有编码表（没有任何可用的商品编码）");
     std::ranges::stable_sort(entries, {}, [](const CatalogueEntry& entry) { return value_text(entry.spbm); });
     store_entries(folder, entries);
 }

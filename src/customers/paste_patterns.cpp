@@ -19,10 +19,13 @@ constexpr char16_t end_of_stand_ins = 0xF900;
 /// The Han characters of GBK, those that stand for rare ones, and brackets.
 const QString name_character = R"([\x{4e00}-\x{9fa5}\x{e000}-\x{efff}（）\(\)])";
 /// What may stand between two characters of a name: the stand-ins of the other characters that GBK lacks, and white
-/// space, except where a colon follows before the next white space, as in "名称：甲公司　税号：".
-const QString name_joint = R"((?:[\x{f000}-\x{f8ff}]|[\h\x{85}](?![^\h\x{85}\n]*[:：]))+)";
+/// space, except where the next field's label and colon follow it, as in "名称：甲公司　税号：". A label ends at white
+/// space, and at the punctuation that parts fields standing on one line, as in "名称：甲　乙公司，税号：".
+const QString name_joint = R"((?:[\x{f000}-\x{f8ff}]|[\h\x{85}](?![^\h\x{85}\n，；,;。]*[:：]))+)";
 const QString name_run = name_character + "(?:" + name_character + "|" + name_joint + "(?=" + name_character + "))*";
-const QString name_value = name_run + R"(\d*)" + name_run;
+/// Digits stand inside a name, with or without white space beside them: "北京　798　艺术有限公司".
+const QString name_digits = "(?:" + name_joint + ")?" + R"(\d+)" + "(?:" + name_joint + ")?";
+const QString name_value = name_run + "(?:" + name_digits + ")?" + name_run;
 const QString tax_number_value = "[0-9A-Z]{18}";
 
 /// A pattern that does not fit backtracks heavily, even on an ordinary paste; at the engine's match limit it counts

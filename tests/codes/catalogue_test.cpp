@@ -4,6 +4,8 @@
 #include "support/scratch_folder.h"
 #include "support/testing.h"
 
+#include <QDir>
+
 namespace teskar::test {
 namespace {
 
@@ -44,7 +46,7 @@ TEST(Catalogue, IsLoadedOnceInFileOrderWithoutSummaryItems)
 TEST(Catalogue, ReportsAFileThatItCannotLoad)
 {
     const ScratchFolder folder;
-    folder.put(catalogue_file_name, file_of(three_entries).chopped(3));
+    folder.put(catalogue_file_name, file_of(three_entries) + "<Data/>");
     EXPECT_THAT(spbmall_check(folder), Optional(Holds("update_spbmall error:")));
     EXPECT_THAT(folder.rows("SELECT * FROM spbmall"), IsEmpty());
 
@@ -85,6 +87,53 @@ TEST(Catalogue, SurvivesARebuildFromABadFile)
         EXPECT_THROW(rebuild_catalogue(folder), Error);
         EXPECT_THAT(folder.rows("SELECT id,spbm FROM spbmall"), ElementsAre("1|7"));
     }
+}
+
+TEST(Catalogue, SaysWhatAFileThatHoldsNoWholeCatalogueLacksAndKeepsTheOldOne)
+{
+    const ScratchFolder folder;
+    folder.put(catalogue_file_name, file_of(entry("7", "旧")));
+    rebuild_catalogue(folder);
+
+    const QByteArray declaration = R"(<?xml version="1.0" encoding="gbk"?>)";
+    const QByteArray lines = declaration + "\r\n<Data>\r\n" + encode_gbk(entry("1", "小麦")) + "\r\n" +
+                             encode_gbk(entry("2", "大豆")) + "\r\n</Data>\r\n";
+    const struct {
+        QByteArray bytes;
+        QString fault;
+    } cases[] = {
+        {"\xEF\xBB\xBF", "文件是空的（除空白外没有任何内容）"},
+        {" \r\n\t\r\n", "文件是空的（除空白外没有任何内容）"},
+        {"\xEF\xBB\xBF\r\n" + QString("　").toUtf8(), "文件是空的（除空白外没有任何内容）"},
+        {declaration + "\r\n", "文件中没有编码表（没有任何XML元素）"},
+        {declaration + encode_gbk("<!-- 编码表 -->"), "文件中没有编码表（没有任何XML元素）"},
+        {declaration.chopped(9), "文件不完整，在第1行中断了"},
+        {lines.left(lines.indexOf("</SPMC>") + 3), "文件不完整，在第3行中断了"},
+        {lines.left(lines.lastIndexOf("</Data>")), "文件不完整，在第4行中断了"},
+        {lines.left(lines.indexOf(encode_gbk("大豆")) + 2), "文件不完整，在第4行中断了"},
+        {lines.left(lines.indexOf(encode_gbk("大豆")) + 1), "文件不完整，在第4行中断了"},
+        {QByteArray("\xEF\xBB\xBF<Data>\n<E><SPMC>大豆").chopped(1), "文件不完整，在第2行中断了"},
+    };
+    for (const auto& [bytes, fault] : cases) {
+        SCOPED_TRACE(bytes.toStdString());
+        folder.put(catalogue_file_name, bytes);
+        const QString words = fault + "，商品编码没有更新。请换上完整的文件后再更新。";
+        // As the button shows it.
+        QString shown;
+        guarded(
+            "update_spbmall error:\n{trace}", [&] { rebuild_catalogue(folder); },
+            [&](const QString& text) { shown = text; });
+        EXPECT_EQ(shown, QDir::toNativeSeparators(folder.path(catalogue_file_name)) + words);
+        EXPECT_EQ(update_spbmall(folder), catalogue_file_name + words);
+        EXPECT_THAT(folder.rows("SELECT id,spbm FROM spbmall"), ElementsAre("1|7"));
+    }
+
+    // Summary items alone give no code to rebuild from.
+    folder.put(catalogue_file_name, file_of(entry("1", "汇总", "Y")));
+    EXPECT_EQ(error_of<Refusal>([&] { rebuild_catalogue(folder); }),
+              QDir::toNativeSeparators(folder.path(catalogue_file_name)) +
+                  "文件中没有编码表（没有任何可用的商品编码），商品编码没有更新。请换上完整的文件后再更新。");
+    EXPECT_THAT(folder.rows("SELECT id,spbm FROM spbmall"), ElementsAre("1|7"));
 }
 
 TEST(CatalogueRates, AreThePercentagesOfTheText)

@@ -155,6 +155,27 @@ TEST(PasteParser, TakesWhiteSpaceInANameAsABlankAndStoresNoneThatGbkLacks)
     }
 }
 
+TEST(PasteParser, KeepsANameWholeAcrossWhiteSpaceBesidePunctuationOrDigits)
+{
+    // "_" stands for the white space inside the name.
+    const QString names[] = {"上海_浦东发展有限公司", "北京_798_艺术有限公司", "北京798_艺术有限公司"};
+    QStringList layouts = {"名称：{}\n税号：<T>\n地址：<A>", "{}\n<T>\n<A>"};
+    for (const char* separator : {"，", "；", ",", ";", "。"})
+        layouts << QString("名称：{}%1税号：<T>%1地址电话：<A><P>%1开户行及账号：<B><C>").arg(separator);
+    for (const QString& name : names) {
+        for (const QString& layout : layouts) {
+            // A paste is read as it is with a blank in place of the white space, which the blank's removal joins.
+            const QString with_blank = spelt(QString(layout).replace("{}", QString(name).replace('_', ' ')));
+            const Customer expected = parse_pasted_customer(with_blank);
+            EXPECT_EQ(expected.gfmc, QString(name).remove('_')) << with_blank;
+            for (const char* space : {"\u3000", "\t", "\u2006", "\u2009", "\u202f", "\u0085", "\u00a0"}) {
+                const QString pasted = spelt(QString(layout).replace("{}", QString(name).replace("_", space)));
+                EXPECT_EQ(parse_pasted_customer(pasted), expected) << pasted;
+            }
+        }
+    }
+}
+
 TEST(PasteParser, PassesOverAPatternThatWouldBacktrackWithoutEnd)
 {
     const QString name = QString("甲").repeated(120);

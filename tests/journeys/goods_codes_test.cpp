@@ -149,7 +149,8 @@ TEST_F(GoodsCodes, RepairsChangesAndDeletes)
 
     EXPECT_THAT(run(ui().pushButton_25), ElementsAre("更新商品编码基础数据库完成。"));
     folder.put(catalogue_file_name, "<other/>");
-    EXPECT_THAT(run(ui().pushButton_25), ElementsAre(Holds("update_spbmall error:\n")));
+    EXPECT_THAT(run(ui().pushButton_25),
+                ElementsAre(Holds("文件中没有编码表（没有任何可用的商品编码），商品编码没有更新。")));
 }
 
 TEST_F(GoodsCodes, RatesFollowTheAnswers)
