@@ -101,7 +101,8 @@ void send_pdfs(const MailContext& context, InvoiceLog& log, std::span<const Logg
         log.record_mail(invoices, unknown);
         handed_over = true;
     };
-    send_email(context.mail, email, context.folder, paths, {.before_end = before_end, .settle = settle});
+    send_email(context.mail, email, context.folder, paths,
+               {.before_end = before_end, .settle = settle, .stop_requested = [&] { return sink.stop_requested(); }});
 }
 
 } // namespace

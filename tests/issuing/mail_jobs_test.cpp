@@ -238,6 +238,32 @@ TEST_F(MailingFolder, AMailThatCannotBeRecordedStopsTheJobWithAWordNotToSendItAg
     }
 }
 
+TEST_F(MailingFolder, AStopWhileTheServerWeighsAMailEndsTheJobAtOnceAndLeavesTheMailOfUnknownFate)
+{
+    const MailServer holding("holds-first");
+    const QString first = add("1", "a@example.com");
+    add("2", "b@example.com");
+    const std::vector<LoggedInvoice> invoice_list = pending();
+    std::future<QString> closing =
+        std::async(std::launch::async, [&] { return auto_send_invoice_email(context, invoice_list, sink).text; });
+    QElapsedTimer waited;
+    waited.start();
+    while (holding.mails().empty() && waited.elapsed() < 60'000)
+        QThread::msleep(2);
+    ASSERT_EQ(holding.mails().size(), 1);
+
+    sink.stop = true;
+    const auto stopped = std::chrono::steady_clock::now();
+    closing.wait_for(std::chrono::seconds(20));
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, prompt);
+    EXPECT_EQ(closing.get(), "发送剩余邮件已完成。");
+    const QString line = "收件人:a@example.com,附件:" + first + "。发送结果未知，邮件可能已送达。";
+    EXPECT_EQ(sink.texts(), QStringList({"准备发送邮件", line}));
+    EXPECT_THAT(log_lines("邮件日志.txt"), ElementsAre(line));
+    EXPECT_THAT(mail_states(), ElementsAre("0|发送结果未知，邮件可能已送达", "0|NULL"));
+    EXPECT_THAT(holding.recipients(), ElementsAre("a@example.com"));
+}
+
 constexpr auto shared_folder_variable = "TESKAR_MAILING_FOLDER";
 
 /// Whether this is a copy of the running test, which then has mailed the pending invoices of the folder it shares.
