@@ -191,6 +191,7 @@ TEST_F(MailingFolder, TheRecordOfAMailThatTheServerMayHaveTakenWaitsOutALockedDa
     for (const auto& [quirk, state] : cases) {
         SCOPED_TRACE(quirk);
         folder.open().run("DELETE FROM invoice");
+        remove_file(folder.path("日志/邮件日志.txt"));
         sink.messages.clear();
         const MailServer server(quirk);
         const std::chrono::milliseconds paused_before = clock.paused();
@@ -199,13 +200,23 @@ TEST_F(MailingFolder, TheRecordOfAMailThatTheServerMayHaveTakenWaitsOutALockedDa
         const auto hold = std::chrono::seconds(QRandomGenerator::global()->bounded(60, 540));
         SCOPED_TRACE(fill("locked for {} s", hold.count()));
 
-        const auto [closing, took] = mail_under_a_lock(context, clock, server, hold, sink);
+        QStringList logged_during_the_wait;
+        const auto [closing, took] = mail_under_a_lock(context, clock, server, hold, sink, [&] {
+            if (logged_during_the_wait.isEmpty())
+                logged_during_the_wait = stamped_log_lines("邮件日志.txt");
+        });
         EXPECT_EQ(closing, "发送剩余邮件已完成。");
         EXPECT_LT(took, prompt);
         EXPECT_GE(clock.paused() - paused_before, hold);
         EXPECT_THAT(sink.texts(), testing::Contains("数据库正被其他程序占用，等待记录邮件发送结果……"));
         EXPECT_THAT(mail_states(), ElementsAre(state, state));
         EXPECT_EQ(server.mails().size(), 2);
+        // The line of the first mail is there while the record waits, so that a kill then does not lose it, and it
+        // bears the time of the server's answer, not that of the end of the wait.
+        const QString answered = clock.start.addMSecs(paused_before.count()).toString("yyyy-MM-dd HH:mm:ss ");
+        ASSERT_EQ(logged_during_the_wait.size(), 1);
+        EXPECT_TRUE(logged_during_the_wait.front().startsWith(answered)) << logged_during_the_wait.front();
+        EXPECT_EQ(stamped_log_lines("邮件日志.txt").front(), logged_during_the_wait.front());
     }
 }
 
