@@ -236,12 +236,19 @@ TEST_F(MailingFolder, AMailThatCannotBeRecordedStopsTheJobWithAWordNotToSendItAg
         const QString first = add("1", "a@example.com");
         add("2", "b@example.com");
         context.record_wait = record_wait;
+        const std::chrono::milliseconds paused_before = clock.paused();
         // A stop is asked for while the job waits.
         const auto [closing, took] = mail_under_a_lock(context, clock, server, std::chrono::hours(1), sink,
                                                        [&, stop = stop] { sink.stop = stop; });
         EXPECT_EQ(closing, "发票00000001的邮件已发送至a@example.com，但发送结果未能记入数据库：database is locked\n"
                            "请勿再次发送此发票的邮件。");
         EXPECT_LT(took, prompt);
+        // By the job's clock: a stop ends the wait at its next try, long before the wait is over.
+        const std::chrono::milliseconds waited = clock.paused() - paused_before;
+        if (stop)
+            EXPECT_LT(waited, std::chrono::seconds(1));
+        else
+            EXPECT_GE(waited, record_wait);
         // Not mailed as far as the log knows, but not to be mailed again unasked either.
         EXPECT_THAT(mail_states(), ElementsAre("0|发送结果未知，邮件可能已送达", "0|NULL"));
         EXPECT_THAT(log_lines("邮件日志.txt"), ElementsAre("收件人:a@example.com,附件:" + first + "。发送成功。"));
