@@ -104,7 +104,8 @@ void InvoiceSetTab::send_test_email()
                                                             : "【注意】发件箱自测失败。请检查设置 发件箱配置。"};
         });
     };
-    host_.jobs().start(WorkerJob::test_email, job, this, [this](const WorkerMessage& msg) {
+    // It touches no database, so it may run while a job is mailing.
+    host_.test_mail_slot().start(WorkerJob::test_email, job, this, [this](const WorkerMessage& msg) {
         if (msg.is_final())
             host_.msgbox(msg.text);
     });
