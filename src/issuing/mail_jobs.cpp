@@ -79,29 +79,28 @@ void send_pdfs(const MailContext& context, InvoiceLog& log, std::span<const Logg
                                   : result.uncertain ? mail_uncertain_text
                                                      : "发送失败");
         sink.notice(line);
-        const auto log_line = [&] { write_log(context.folder, send_email_log_file, line, context.clock.now()); };
-        // Before the goodbye to the server, which may take long and may be cut short by a kill: the stored result is
-        // what prevents a second mail, so nothing that can fail comes before it.
+        // The line bears the time of the answer, and goes before the record, which may wait long for a lock and be cut
+        // short by a kill. A failure of the log is told only once the result is stored, and not at all if the record
+        // fails too: the stored result is what prevents a second mail, so the log must not keep it from being written.
+        std::exception_ptr unlogged;
         try {
-            if (handed_over)
-                record_handed_over_mail(context, invoices, email, result, sink);
-            else
-                log.record_mail(invoices, result);
+            write_log(context.folder, send_email_log_file, line, context.clock.now());
         } catch (const Error&) {
-            // The mail log still tells what became of the mail; the record's failure is what the user must hear.
-            try {
-                log_line();
-            } catch (const Error&) {
-            }
-            throw;
+            unlogged = std::current_exception();
         }
-        log_line();
+        if (handed_over)
+            record_handed_over_mail(context, invoices, email, result, sink);
+        else
+            log.record_mail(invoices, result);
+        if (unlogged)
+            std::rethrow_exception(unlogged);
     };
     const auto before_end = [&](const MailResult& unknown) {
         log.record_mail(invoices, unknown);
         handed_over = true;
     };
-    send_email(context.mail, email, context.folder, paths, {.before_end = before_end, .settle = settle});
+    send_email(context.mail, email, context.folder, paths,
+               {.before_end = before_end, .settle = settle, .stop_requested = [&] { return sink.stop_requested(); }});
 }
 
 } // namespace

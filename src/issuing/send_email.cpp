@@ -99,7 +99,8 @@ MailResult send_email(const MailSettings& mail, const QString& to_addr, const Pr
                 settling = true;
                 if (steps.before_end)
                     steps.before_end(uncertain);
-            });
+            },
+            steps.stop_requested);
         switch (outcome) {
         case SmtpOutcome::accepted:
             return sent;

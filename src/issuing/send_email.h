@@ -49,6 +49,9 @@ struct MailSteps {
     /// Whether the server may weigh the whole mail no longer than it may take for every other answer, instead of the
     /// ten minutes of a job: for a caller whose user waits for the answer.
     bool prompt_verdict = false;
+    /// Ends the sending within two seconds of saying so. A mail whose end has gone out is then of unknown fate;
+    /// before then, the mail is not sent and Error is thrown.
+    std::function<bool()> stop_requested;
 };
 
 /// Whether the text begins like an address. What follows is left to the server.

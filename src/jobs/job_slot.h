@@ -23,7 +23,7 @@ enum class WorkerJob {
 
 inline constexpr auto busy_text = "正在执行后台操作，请稍后再试。";
 
-/// The one place where the main window's jobs run, one at a time. It lives in the interface thread.
+/// A place where jobs of the main window run, one at a time. It lives in the interface thread.
 class JobSlot final : public QObject {
     Q_OBJECT
 

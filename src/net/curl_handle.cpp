@@ -61,6 +61,11 @@ int SilenceWatch::on_progress(void* user, curl_off_t /*to_get*/, curl_off_t got,
                               curl_off_t sent)
 {
     auto& self = *static_cast<SilenceWatch*>(user);
+    // libcurl asks at least once a second, however quiet the line.
+    if (self.stop_requested_ && self.stop_requested_()) {
+        self.stopped_ = true;
+        return 1;
+    }
     if (std::exchange(self.moved_, got + sent) != got + sent)
         self.restart();
     return self.silence_.hasExpired(self.timeout_.count()) ? 1 : 0;

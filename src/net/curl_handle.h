@@ -8,7 +8,9 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <utility>
 
 // What the clients of this folder share. Nothing outside it includes this header.
 namespace teskar {
@@ -51,15 +53,27 @@ private:
     std::unique_ptr<CURL, void (*)(CURL*)> handle_;
 };
 
-/// Ends a transfer whose server stays silent for too long. libcurl's own time-out would end a slow transfer too.
+/// Ends a transfer whose server stays silent for too long, or as soon as `stop_requested` says so. libcurl's own
+/// time-out would end a slow transfer too.
 class SilenceWatch {
 public:
-    explicit SilenceWatch(std::chrono::milliseconds timeout) : timeout_(timeout) {}
+    explicit SilenceWatch(std::chrono::milliseconds timeout, std::function<bool()> stop_requested = {})
+        : timeout_(timeout), stop_requested_(std::move(stop_requested))
+    {
+    }
 
     /// Starts watching the handle's next transfer.
     void watch(CurlHandle& curl);
     /// For a sign of life other than the bytes of a body.
     void restart() { silence_.start(); }
+    /// From now on the server may stay silent for `timeout`.
+    void allow(std::chrono::milliseconds timeout)
+    {
+        timeout_ = timeout;
+        restart();
+    }
+    /// Whether the transfer was ended because a stop was asked for.
+    bool stopped() const { return stopped_; }
 
     /// Whether a transfer with this result has run out of time.
     static bool timed_out(CURLcode code)
@@ -71,8 +85,10 @@ private:
     static int on_progress(void* user, curl_off_t to_get, curl_off_t got, curl_off_t to_send, curl_off_t sent);
 
     std::chrono::milliseconds timeout_;
+    std::function<bool()> stop_requested_;
     QElapsedTimer silence_;
     curl_off_t moved_ = 0;
+    bool stopped_ = false;
 };
 
 } // namespace teskar

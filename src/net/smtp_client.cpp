@@ -32,13 +32,6 @@ struct Exchange {
     bool message_refused = false;
     std::istringstream message{};
     std::exception_ptr caller_error; ///< of `compose`, `before_end` or `on_accepted`
-
-    /// From now on the server may stay silent for `limit`.
-    void allow_silence(std::chrono::milliseconds limit)
-    {
-        silence = SilenceWatch(limit);
-        silence.restart();
-    }
 };
 
 /// Runs one of the caller's steps. What it throws is kept for the caller, and then the transfer has to stop: false.
@@ -54,24 +47,27 @@ bool caller_step(Exchange& exchange, const std::function<void()>& step)
     }
 }
 
-/// Whether the line begins with a reply code: three digits, the first of them 2 to 5, and then the end of the code.
-bool holds_reply_code(const QByteArray& line)
+/// The reply code that the line begins with: three digits, the first of them 2 to 5, and then the end of the code.
+/// 0 if it begins with none, as "250x" does.
+int reply_code(const QByteArray& line)
 {
-    const auto digit = [&](int at, char last) { return line.size() > at && line[at] >= '0' && line[at] <= last; };
-    const bool code = line.size() >= 3 && line[0] >= '2' && digit(0, '5') && digit(1, '9') && digit(2, '9');
-    return code && (line.size() == 3 || QByteArray(" -\r\n").contains(line[3]));
+    const auto digit = [&](int at, char first, char last) {
+        return line.size() > at && line[at] >= first && line[at] <= last;
+    };
+    const bool ended = line.size() == 3 || (line.size() > 3 && QByteArray(" -\r\n").contains(line[3]));
+    return digit(0, '2', '5') && digit(1, '0', '9') && digit(2, '0', '9') && ended ? line.left(3).toInt() : 0;
 }
 
 /// The first line of the answer to the end of the message decides its fate, whatever the lines after it say. A line
 /// without a reply code decides nothing: the server may have taken the message, so it stays of unknown fate, and the
 /// transfer has to stop (false).
-bool take_verdict(Exchange& exchange, const QByteArray& line, int reply)
+bool take_verdict(Exchange& exchange, int reply)
 {
     exchange.awaiting_verdict = false;
-    exchange.allow_silence(exchange.account.timeout);
-    if (!holds_reply_code(line))
+    exchange.silence.allow(exchange.account.timeout);
+    if (reply == 0)
         return false;
-    if (reply < 200 || reply >= 300) {
+    if (reply >= 300) {
         exchange.message_refused = true;
         return true;
     }
@@ -82,13 +78,12 @@ bool take_verdict(Exchange& exchange, const QByteArray& line, int reply)
 std::size_t note_reply(char* line, std::size_t /*one*/, std::size_t size, void* user)
 {
     auto& exchange = *static_cast<Exchange*>(user);
-    const QByteArray text(line, static_cast<int>(size));
-    const int reply = text.left(3).toInt();
+    const int reply = reply_code(QByteArray(line, static_cast<int>(size)));
     exchange.silence.restart();
     // The answer to QUIT must not hide the refusal that led to it.
-    if (reply != goodbye)
+    if (reply != 0 && reply != goodbye)
         exchange.last_reply = reply;
-    if (exchange.awaiting_verdict && !take_verdict(exchange, text, reply))
+    if (exchange.awaiting_verdict && !take_verdict(exchange, reply))
         return 0;
     return size;
 }
@@ -117,7 +112,7 @@ std::size_t read_message(char* buffer, std::size_t size, std::size_t count, void
             return CURL_READFUNC_ABORT;
         exchange.whole_message_sent = true;
         exchange.awaiting_verdict = true;
-        exchange.allow_silence(exchange.account.data_timeout);
+        exchange.silence.allow(exchange.account.data_timeout);
     }
     return static_cast<std::size_t>(read);
 }
@@ -164,13 +159,14 @@ void set_callbacks(CurlHandle& curl, Exchange& exchange)
 } // namespace
 
 SmtpOutcome smtp_send(const SmtpAccount& account, const QString& recipient, const std::function<QByteArray()>& compose,
-                      const std::function<void()>& on_accepted, const std::function<void()>& before_end)
+                      const std::function<void()>& on_accepted, const std::function<void()>& before_end,
+                      const std::function<bool()>& stop_requested)
 {
     Exchange exchange{.account = account,
                       .compose = compose,
                       .on_accepted = on_accepted,
                       .before_end = before_end,
-                      .silence = SilenceWatch(account.timeout)};
+                      .silence = SilenceWatch(account.timeout, stop_requested)};
     CurlList recipients;
     recipients.append(envelope_address(recipient).toLatin1());
 
@@ -205,6 +201,8 @@ SmtpOutcome smtp_send(const SmtpAccount& account, const QString& recipient, cons
         return SmtpOutcome::mail_refused;
     if (exchange.whole_message_sent)
         return SmtpOutcome::uncertain;
+    if (exchange.silence.stopped())
+        throw Error("邮件发送已停止，邮件没有发出。");
     if (!exchange.logged_in && login_was_refused(code, exchange))
         return SmtpOutcome::login_refused;
     if (exchange.last_reply >= first_refusal)

@@ -37,9 +37,12 @@ enum class SmtpOutcome {
 /// records holds however the rest goes; what it throws stops the message before its end. `on_accepted` is called as
 /// soon as the server has taken the message, before the goodbye, so that what it records holds however the goodbye
 /// goes. The first line of the server's answer to the end of the message decides. What the three of them throw
-/// reaches the caller.
-/// Throws Error if the server is unreachable, not trusted or silent, or breaks off before it has the whole message.
+/// reaches the caller. `stop_requested` is heard within a second, also while the server weighs the message, which
+/// then stays of unknown fate; the goodbye that libcurl still says waits a second more at most.
+/// Throws Error if the server is unreachable, not trusted or silent, or breaks off before it has the whole message, or
+/// if a stop comes before then.
 SmtpOutcome smtp_send(const SmtpAccount& account, const QString& recipient, const std::function<QByteArray()>& compose,
-                      const std::function<void()>& on_accepted = {}, const std::function<void()>& before_end = {});
+                      const std::function<void()>& on_accepted = {}, const std::function<void()>& before_end = {},
+                      const std::function<bool()>& stop_requested = {});
 
 } // namespace teskar

@@ -23,6 +23,8 @@ public:
     virtual const Installation& installation() const = 0;
     virtual const Clock& clock() const = 0;
     virtual JobSlot& jobs() = 0;
+    /// Where the test mail runs, beside any job of `jobs`.
+    virtual JobSlot& test_mail_slot() = 0;
     /// The parent for dialogs.
     virtual QWidget* widget() = 0;
 

@@ -106,6 +106,7 @@ FalmoQt::FalmoQt(ProgramFolder folder, Installation installation, const Clock& c
 FalmoQt::~FalmoQt()
 {
     jobs_.stop();
+    test_mail_.stop();
     // The pages outlive the controllers, and the tab widget announces each one that goes.
     ui_.tabWidget->disconnect(this);
     // The batch windows go with the controllers, and the marker stands as long as they do.
@@ -173,6 +174,7 @@ void FalmoQt::closeEvent(QCloseEvent* event)
 {
     // The job goes first: it may hold the database, and the marker must stand for as long as anything writes.
     jobs_.stop();
+    test_mail_.stop();
     get_config_from_interface();
     // An open batch window goes on using the exchange folders, which a second start would clear.
     if (!tabs_->batch.window_open())

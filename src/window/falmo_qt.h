@@ -34,6 +34,7 @@ public:
     const Installation& installation() const override { return installation_; }
     const Clock& clock() const override { return clock_; }
     JobSlot& jobs() override { return jobs_; }
+    JobSlot& test_mail_slot() override { return test_mail_; }
     QWidget* widget() override { return this; }
     const Settings& settings() const override;
     void get_config_from_interface() override;
@@ -64,6 +65,7 @@ private:
     Ui_MainWindow ui_;
     RunMarker marker_;
     JobSlot jobs_;
+    JobSlot test_mail_;
     Page current_page_ = Page::main;
     std::unique_ptr<SettingsPanel> settings_panel_;
     std::unique_ptr<AgreementGate> agreement_gate_;

@@ -17,14 +17,19 @@ namespace teskar::test {
 /// A program folder and a mailbox, for calling the jobs directly.
 class IssuingJob : public testing::Test {
 protected:
+    /// The lines of a log, each after its time stamp.
+    QStringList stamped_log_lines(const QString& name) const
+    {
+        const QString path = folder.path("日志/" + name);
+        return QFileInfo::exists(path)
+                   ? with_line_feeds(decode_utf8(read_bytes(path)).value()).split('\n', Qt::SkipEmptyParts)
+                   : QStringList();
+    }
+
     /// The lines of a log, without their time stamps.
     QStringList log_lines(const QString& name) const
     {
-        const QString path = folder.path("日志/" + name);
-        QStringList lines = QFileInfo::exists(path)
-                                ? with_line_feeds(decode_utf8(read_bytes(path)).value()).split('\n', Qt::SkipEmptyParts)
-                                : QStringList();
-        return lines.replaceInStrings(QRegularExpression(R"(^2024-01-02 \d\d:\d\d:\d\d )"), "");
+        return stamped_log_lines(name).replaceInStrings(QRegularExpression(R"(^2024-01-02 \d\d:\d\d:\d\d )"), "");
     }
 
     QStringList mail_states() const { return folder.rows("SELECT email_send_result,email_send_tip FROM invoice"); }

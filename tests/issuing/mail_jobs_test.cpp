@@ -191,6 +191,7 @@ TEST_F(MailingFolder, TheRecordOfAMailThatTheServerMayHaveTakenWaitsOutALockedDa
     for (const auto& [quirk, state] : cases) {
         SCOPED_TRACE(quirk);
         folder.open().run("DELETE FROM invoice");
+        remove_file(folder.path("日志/邮件日志.txt"));
         sink.messages.clear();
         const MailServer server(quirk);
         const std::chrono::milliseconds paused_before = clock.paused();
@@ -199,13 +200,23 @@ TEST_F(MailingFolder, TheRecordOfAMailThatTheServerMayHaveTakenWaitsOutALockedDa
         const auto hold = std::chrono::seconds(QRandomGenerator::global()->bounded(60, 540));
         SCOPED_TRACE(fill("locked for {} s", hold.count()));
 
-        const auto [closing, took] = mail_under_a_lock(context, clock, server, hold, sink);
+        QStringList logged_during_the_wait;
+        const auto [closing, took] = mail_under_a_lock(context, clock, server, hold, sink, [&] {
+            if (logged_during_the_wait.isEmpty())
+                logged_during_the_wait = stamped_log_lines("邮件日志.txt");
+        });
         EXPECT_EQ(closing, "发送剩余邮件已完成。");
         EXPECT_LT(took, prompt);
         EXPECT_GE(clock.paused() - paused_before, hold);
         EXPECT_THAT(sink.texts(), testing::Contains("数据库正被其他程序占用，等待记录邮件发送结果……"));
         EXPECT_THAT(mail_states(), ElementsAre(state, state));
         EXPECT_EQ(server.mails().size(), 2);
+        // The line of the first mail is there while the record waits, so that a kill then does not lose it, and it
+        // bears the time of the server's answer, not that of the end of the wait.
+        const QString answered = clock.start.addMSecs(paused_before.count()).toString("yyyy-MM-dd HH:mm:ss ");
+        ASSERT_EQ(logged_during_the_wait.size(), 1);
+        EXPECT_TRUE(logged_during_the_wait.front().startsWith(answered)) << logged_during_the_wait.front();
+        EXPECT_EQ(stamped_log_lines("邮件日志.txt").front(), logged_during_the_wait.front());
     }
 }
 
@@ -225,17 +236,50 @@ TEST_F(MailingFolder, AMailThatCannotBeRecordedStopsTheJobWithAWordNotToSendItAg
         const QString first = add("1", "a@example.com");
         add("2", "b@example.com");
         context.record_wait = record_wait;
+        const std::chrono::milliseconds paused_before = clock.paused();
         // A stop is asked for while the job waits.
         const auto [closing, took] = mail_under_a_lock(context, clock, server, std::chrono::hours(1), sink,
                                                        [&, stop = stop] { sink.stop = stop; });
         EXPECT_EQ(closing, "发票00000001的邮件已发送至a@example.com，但发送结果未能记入数据库：database is locked\n"
                            "请勿再次发送此发票的邮件。");
         EXPECT_LT(took, prompt);
+        // By the job's clock: a stop ends the wait at its next try, long before the wait is over.
+        const std::chrono::milliseconds waited = clock.paused() - paused_before;
+        if (stop)
+            EXPECT_LT(waited, std::chrono::seconds(1));
+        else
+            EXPECT_GE(waited, record_wait);
         // Not mailed as far as the log knows, but not to be mailed again unasked either.
         EXPECT_THAT(mail_states(), ElementsAre("0|发送结果未知，邮件可能已送达", "0|NULL"));
         EXPECT_THAT(log_lines("邮件日志.txt"), ElementsAre("收件人:a@example.com,附件:" + first + "。发送成功。"));
         EXPECT_THAT(server.recipients(), ElementsAre("a@example.com"));
     }
+}
+
+TEST_F(MailingFolder, AStopWhileTheServerWeighsAMailEndsTheJobAtOnceAndLeavesTheMailOfUnknownFate)
+{
+    const MailServer holding("holds-first");
+    const QString first = add("1", "a@example.com");
+    add("2", "b@example.com");
+    const std::vector<LoggedInvoice> invoice_list = pending();
+    std::future<QString> closing =
+        std::async(std::launch::async, [&] { return auto_send_invoice_email(context, invoice_list, sink).text; });
+    QElapsedTimer waited;
+    waited.start();
+    while (holding.mails().empty() && waited.elapsed() < 60'000)
+        QThread::msleep(2);
+    ASSERT_EQ(holding.mails().size(), 1);
+
+    sink.stop = true;
+    const auto stopped = std::chrono::steady_clock::now();
+    closing.wait_for(std::chrono::seconds(20));
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, prompt);
+    EXPECT_EQ(closing.get(), "发送剩余邮件已完成。");
+    const QString line = "收件人:a@example.com,附件:" + first + "。发送结果未知，邮件可能已送达。";
+    EXPECT_EQ(sink.texts(), QStringList({"准备发送邮件", line}));
+    EXPECT_THAT(log_lines("邮件日志.txt"), ElementsAre(line));
+    EXPECT_THAT(mail_states(), ElementsAre("0|发送结果未知，邮件可能已送达", "0|NULL"));
+    EXPECT_THAT(holding.recipients(), ElementsAre("a@example.com"));
 }
 
 constexpr auto shared_folder_variable = "TESKAR_MAILING_FOLDER";

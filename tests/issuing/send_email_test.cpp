@@ -206,6 +206,33 @@ TEST(SmtpClient, AFailureJustBeforeTheEndOfTheMessageKeepsItFromTheServer)
     EXPECT_THAT(server.mails(), IsEmpty());
 }
 
+TEST(SmtpClient, AStopEndsTheExchangeAtOnceAndLeavesAMessageThatTheServerWeighsOfUnknownFate)
+{
+    const MailServer server("weighs");
+    const SmtpAccount account{.host = MailServer::host, .address = "a@example.com", .password = MailServer::password};
+    bool ended = false;
+    const auto weighing = [&] { return ended && !server.mails().empty(); };
+    const auto began = std::chrono::steady_clock::now();
+    EXPECT_EQ(smtp_send(
+                  account, "b@example.com", some_message, {}, [&] { ended = true; }, weighing),
+              SmtpOutcome::uncertain);
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
+    EXPECT_EQ(server.mails().size(), 1);
+
+    // Before the end of the message, nothing has been sent.
+    EXPECT_EQ(error_of([&] { smtp_send(account, "b@example.com", some_message, {}, {}, [] { return true; }); }),
+              "邮件发送已停止，邮件没有发出。");
+    EXPECT_EQ(server.mails().size(), 1);
+}
+
+TEST(SmtpClient, TakesNoRefusalFromALineWithoutAReplyCode)
+{
+    // "550x" refuses nothing: the server has broken off without an answer.
+    const MailServer server("garbled-refusal");
+    const SmtpAccount account{.host = MailServer::host, .address = "a@example.com", .password = MailServer::password};
+    EXPECT_THAT(error_of([&] { smtp_send(account, "b@example.com", some_message); }), Holds("邮件服务器连接失败"));
+}
+
 TEST(SmtpClient, GivesUpOnASilentServer)
 {
     for (const char* quirk : {"silent", "silent-at-rcpt"}) {

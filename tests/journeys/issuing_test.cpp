@@ -1,3 +1,4 @@
+#include "base/encoding.h"
 #include "base/files.h"
 #include "base/text.h"
 #include "journeys/journey.h"
@@ -6,6 +7,8 @@
 #include "support/mail_server.h"
 #include "support/pdf_services.h"
 #include "support/sales_lists.h"
+
+#include <chrono>
 
 namespace teskar::test {
 namespace {
@@ -274,6 +277,69 @@ TEST_F(IssuingJourney, AMailThatMayHaveArrivedGoesAgainOnlyOnTheUsersWord)
         EXPECT_THAT(answering.recipients(),
                     ElementsAre("buyer1@example.com", "buyer2@example.com", "buyer3@example.com"));
         EXPECT_THAT(command(ui().pushButton_40), ElementsAre("不存在已下载，未发送邮件的发票。"));
+    }
+}
+
+TEST_F(IssuingJourney, ClosingTheWindowWhileTheServerWeighsAMailEndsAtOnce)
+{
+    const QString pdf = InvoiceRequest{.email = "buyer@example.com"}.log_as_downloaded(folder, "00000001");
+    set_mailbox();
+    // The buyer's mail, then the test mail.
+    for (const bool test_mail : {false, true}) {
+        SCOPED_TRACE(test_mail ? "test mail" : "自动发邮件");
+        const MailServer holding("holds-first");
+        if (test_mail) {
+            open(Page::invoice_settings);
+            click(ui().pushButton_38);
+        } else {
+            click(ui().pushButton_40);
+        }
+        wait_until([&] { return !holding.mails().empty(); });
+        const auto began = std::chrono::steady_clock::now();
+        quit();
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(3));
+        start();
+    }
+    EXPECT_THAT(folder.rows("SELECT email_send_result,email_send_tip FROM invoice"),
+                ElementsAre("0|发送结果未知，邮件可能已送达"));
+    EXPECT_THAT(decode_utf8(read_bytes(folder.path("日志/邮件日志.txt"))).value(),
+                Holds("收件人:buyer@example.com,附件:" + pdf + "。发送结果未知，邮件可能已送达。"));
+}
+
+TEST_F(IssuingJourney, TheTestMailRunsBesideAMailJobWhicheverStartsFirst)
+{
+    InvoiceRequest{.email = "buyer@example.com"}.log_as_downloaded(folder, "00000001");
+    set_mailbox();
+    const auto send_test_mail = [this] {
+        open(Page::invoice_settings);
+        click(ui().pushButton_38);
+        open(Page::invoices);
+    };
+    const QString tested = "发件箱测试成功。";
+    const QString mailed = "发送剩余邮件已完成。";
+    // The server keeps its verdict on the first mail until the other has been answered.
+    for (const bool test_first : {false, true}) {
+        SCOPED_TRACE(test_first ? "test mail first" : "自动发邮件 first");
+        folder.open().run("UPDATE invoice SET email_send_result=0,email_send_tip=NULL");
+        const MailServer holding("holds-first");
+        if (test_first) {
+            send_test_mail();
+            wait_until([&] { return !holding.mails().empty(); });
+            click(ui().pushButton_40);
+            wait_until([this] { return !window().jobs().busy(); });
+        } else {
+            click(ui().pushButton_40);
+            wait_until([&] { return !holding.mails().empty(); });
+            send_test_mail();
+            wait_until([this] { return !window().test_mail_slot().busy(); });
+        }
+        EXPECT_THAT(messages(), ElementsAre(test_first ? mailed : tested));
+        holding.release();
+        wait_for_job();
+        EXPECT_THAT(messages(), ElementsAre(test_first ? tested : mailed));
+        const QStringList first_held{test_first ? "shop@example.com" : "buyer@example.com",
+                                     test_first ? "buyer@example.com" : "shop@example.com"};
+        EXPECT_EQ(holding.recipients(), first_held);
     }
 }
 

@@ -61,7 +61,7 @@ void Journey::restart()
 
 void Journey::wait_for_job()
 {
-    wait_until([this] { return !window_->jobs().busy(); });
+    wait_until([this] { return !window_->jobs().busy() && !window_->test_mail_slot().busy(); });
 }
 
 void Journey::end_run()

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 #include "base/text.h"
 #include "batch/ui/piliang_falmo_qt.h"
+#include "issuing/send_email.h"
 #include "journeys/journey.h"
 #include "journeys/mailbox_input.h"
 #include "support/invoice_request.h"
@@ -282,6 +283,9 @@ protected:
     void expect_the_results_can_be_finished()
     {
         open(Page::invoices);
+        // A kill while the server weighed a mail leaves it of unknown fate, which the next mailing asks about once.
+        if (!folder.rows(fill("SELECT id FROM invoice WHERE email_send_tip='{}'", mail_uncertain_text)).isEmpty())
+            dialogs.answer_button("是");
         for (QPushButton* command : {ui().pushButton_37, ui().pushButton_40}) {
             click(command);
             wait_for_job();

@@ -33,7 +33,7 @@ public:
     /// "slow-verdict" gives it after 1.5 s, "weighs" after 30 s, "slow-quit" answers QUIT after 0.25 s,
     /// "silent-at-rcpt" and "silent-at-quit" never answer RCPT or QUIT, "holds-first" keeps the verdict on the first
     /// mail until `release`, "holds-first-refuses" does so and then refuses every mail, "garbled-verdict" answers
-    /// the mail with a line that holds no reply code.
+    /// the mail with a line that holds no reply code, "garbled-refusal" answers RCPT with "550x" and hangs up.
     explicit MailServer(const QString& quirk = {});
     ~MailServer();
 

@@ -43,6 +43,10 @@ class Mailbox:
     async def handle_RCPT(self, server, session, envelope, address, options):
         if quirk == "silent-at-rcpt":
             await asyncio.sleep(60)
+        if quirk == "garbled-refusal":
+            server.transport.write(b"550x No such user\r\n")
+            server.transport.close()
+            return "250 Never heard"
         if address.startswith("nobody@"):
             return "550 No such user"
         envelope.rcpt_tos.append(address)
@@ -63,7 +67,7 @@ class Mailbox:
         if quirk == "mixed-verdict":
             return "550-No\r\n250 OK"
         if quirk == "garbled-verdict":
-            return "Thank you"
+            return "250x Thank you"
         if quirk == "slow-verdict":
             await asyncio.sleep(1.5)
         if quirk == "weighs":

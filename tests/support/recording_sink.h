@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <atomic>
 #include <vector>
 
 namespace teskar::test {
@@ -22,7 +23,8 @@ struct RecordingSink final : MessageSink {
     }
 
     std::vector<WorkerMessage> messages;
-    bool stop = false;
+    /// May be set from another thread while the job runs.
+    std::atomic<bool> stop = false;
 };
 
 } // namespace teskar::test

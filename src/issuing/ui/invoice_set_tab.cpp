@@ -94,15 +94,18 @@ void InvoiceSetTab::send_test_email()
     test.message_body += "测试邮件无附件。";
 
     // The user waits for the answer, so the server has no more time to weigh the mail than for any other answer.
-    const auto job = [test, folder = host_.folder()](MessageSink& /*sink*/) {
+    const auto job = [test, folder = host_.folder()](MessageSink& sink) {
         return guarded_job("{trace}", [&] {
-            const MailResult result = send_email(test, test.sender, folder, {}, {.prompt_verdict = true});
+            const MailResult result =
+                send_email(test, test.sender, folder, {},
+                           {.prompt_verdict = true, .stop_requested = [&] { return sink.stop_requested(); }});
             return WorkerMessage{.text = result.sent        ? "发件箱测试成功。"
                                          : result.uncertain ? test_mail_unanswered_text
                                                             : "【注意】发件箱自测失败。请检查设置 发件箱配置。"};
         });
     };
-    host_.jobs().start(WorkerJob::test_email, job, this, [this](const WorkerMessage& msg) {
+    // It touches no database, so it may run while a job is mailing.
+    host_.test_mail_slot().start(WorkerJob::test_email, job, this, [this](const WorkerMessage& msg) {
         if (msg.is_final())
             host_.msgbox(msg.text);
     });
