@@ -2,8 +2,7 @@
 
 #include "base/error.h"
 #include "base/text.h"
-
-#include <expat.h>
+#include "code_lists/xml_check.h"
 
 #include <cstring>
 #include <memory>
@@ -11,15 +10,10 @@
 namespace teskar {
 namespace {
 
-/// pugixml takes much that is no XML, such as a second root or a repeated attribute, and drops part of it unnoticed.
 void require_well_formed(const QByteArray& utf8)
 {
-    const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> expat(XML_ParserCreate("UTF-8"), XML_ParserFree);
-    if (!expat)
-        throw std::bad_alloc();
-    if (XML_Parse(expat.get(), utf8.constData(), utf8.size(), true) != XML_STATUS_OK)
-        throw Error(fill("XML文件第{}行格式错误：{}", XML_GetCurrentLineNumber(expat.get()),
-                         XML_ErrorString(XML_GetErrorCode(expat.get()))));
+    if (const auto fault = check_xml(utf8).fault)
+        throw Error(fill("XML文件第{}行格式错误：{}", fault->line, fault->reason));
 }
 
 } // namespace
