@@ -3,6 +3,12 @@
 #include "support/scratch_folder.h"
 #include "support/testing.h"
 
+#include <QCryptographicHash>
+
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
 namespace teskar::test {
 namespace {
 
@@ -141,6 +147,47 @@ TEST(InFlight, AResultIsSeenAgainstWhatItHeldAtTheHandOver)
             }
         }
     }
+}
+
+TEST(InFlight, KeepsTheTimeOfTheBytesThatItKeeps)
+{
+    // Another program writes the file anew all the time, each version with a time of its own; what is kept must never
+    // pair new bytes with the time of an older version.
+    const ScratchFolder folder;
+    const QString path = folder.path("a_开票结果.txt");
+    const QDateTime base = QDateTime::currentDateTime().addDays(-1);
+    const auto write = [&](int version) {
+        const QString part = path + ".w";
+        QFile file(part);
+        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::number(version)) < 0 || !file.flush() ||
+            !file.setFileTime(base.addSecs(version), QFileDevice::FileModificationTime))
+            return false;
+        file.close();
+        return std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) == 0;
+    };
+    ASSERT_TRUE(write(0));
+    std::atomic<int> written = 0;
+    std::atomic<bool> done = false;
+    std::thread writer([&] {
+        for (int version = 1; !done && write(version); ++version)
+            written = version;
+    });
+    int mismatched = 0;
+    for (int look = 0; look < 5000 && mismatched == 0; ++look) {
+        const FileState state = FileState::of(path);
+        const qint64 version = (state.modified_ms - base.toMSecsSinceEpoch()) / 1000;
+        const QByteArray bytes = QByteArray::number(version);
+        // The bytes of this version or of an older one, which the time of a newer write may follow.
+        bool older_or_same = false;
+        for (qint64 earlier = std::max<qint64>(0, version - 100); earlier <= version && !older_or_same; ++earlier)
+            older_or_same = QCryptographicHash::hash(QByteArray::number(earlier), QCryptographicHash::Sha256).toHex() ==
+                            state.digest;
+        mismatched += older_or_same ? 0 : 1;
+    }
+    done = true;
+    writer.join();
+    EXPECT_GT(written, 100) << "the other program kept writing";
+    EXPECT_EQ(mismatched, 0);
 }
 
 TEST(InFlight, TheMessageOfARecordThatCannotBeUsedQuotesIt)
