@@ -1167,6 +1167,17 @@ TEST_F(SlowBatch, AResultThatIsNotWholeYetIsWaitedForWhereTheRequestLies)
         EXPECT_THAT(slow->repeats, IsEmpty()) << case_name;
         EXPECT_THAT(places(), ElementsAre("备份文件", "备份文件")) << case_name;
     }
+    // 结束 ends the wait: the request is back in the queue, and stays in hand as one that the software took.
+    reset({.seconds = 1, .writing = in_two_pieces, .late_seconds = 2000, .first_piece = 0.9});
+    int seconds = 0;
+    each_second = [&, this] {
+        slow->second();
+        if (++seconds == 10)
+            sink.stop = true;
+    };
+    EXPECT_EQ(run(), stopped);
+    EXPECT_THAT(places(), ElementsAre("单张发票导入", "单张发票导入"));
+    EXPECT_EQ(InFlight(folder).read()->taken_by_software, true);
 }
 
 TEST_F(SlowBatch, ATakeBackKeepsItsTimeBeforeTheRequestMoves)
@@ -1427,6 +1438,28 @@ TEST_F(TakenBack, WhatTheSoftwareTookOrBeganToAnswerIsNotHandedOverAfterTheWait)
             EXPECT_TRUE(record && record->user_asked) << case_name;
         }
     }
+}
+
+TEST_F(TakenBack, WhatAResultThatWasNotWholeAtTheHandOverGrowsByIsNoAnswerToIt)
+{
+    // As a record of an older version may keep it: the result was still being written when the request was handed
+    // over, and its rest, which holds a second response, comes only after the take-back.
+    const QString result = "回写文件/" + ProgramFolder::result_names(first).front();
+    const QByteArray begun = "<business><RESPONSE_COMMON_FPKJ><RETURNCODE>9999</RETURNCODE><RETURNMSG>甲</RETURNMSG>";
+    empty_folders();
+    queue_both();
+    remove_file(folder.path(InFlight::file_name));
+    folder.put(result, begun);
+    InFlight in_flight(folder);
+    HandedOver request = in_flight.hand_over(first);
+    in_flight.take_back(request, clock.now());
+    folder.put(result, begun + "</RESPONSE_COMMON_FPKJ><RESPONSE_COMMON_FPKJ><RETURNCODE>9999</RETURNCODE>"
+                               "<RETURNMSG>离线开票时间超限</RETURNMSG></RESPONSE_COMMON_FPKJ></business>");
+    each_second = [this] { software.issue_waiting(); };
+    EXPECT_EQ(run(), all_done);
+    EXPECT_EQ(seconds_waited(), longest_wait.count());
+    EXPECT_THAT(sink.texts().filter("取回后开票软件写出的开票结果为未开具"), IsEmpty());
+    EXPECT_THAT(places(), ElementsAre("备份文件", "备份文件"));
 }
 
 TEST_F(Batch, AFileThatCannotBeMovedEndsTheRunAndStaysWhereItIs)
