@@ -227,15 +227,15 @@ void say_what_is_kept(const QString& name, MessageSink& sink)
         fill("{}交给开票软件后尚无开票结果，开票软件可能正在开具它：下次点击“开始”时，先等待它的开票结果。", name));
 }
 
-/// The software took the request, or began to answer it, and has written no answer that can be read: it may have
-/// issued the request, and only the user can find out.
-HandOff unanswered(const ProgramFolder& folder, const QString& name)
+/// The software took the request, or began to answer it, and has written no answer that can be read within the
+/// longest wait `since` the take or the take-back: it may have issued the request, and only the user can find out.
+HandOff unanswered(const ProgramFolder& folder, const QString& name, const QString& since = "取回后")
 {
     return {Outcome::unanswered,
-            fill("{0}已由开票软件接收，但取回后{1}秒内开票软件没有写出可读的开票结果，{0}可能已经开具，因此不再自动"
+            fill("{0}已由开票软件接收，但{3}{1}秒内开票软件没有写出可读的开票结果，{0}可能已经开具，因此不再自动"
                  "交给开票软件。请先在开票软件中查看{0}是否已经开具：已开具的，请把“单张发票导入”中的{0}移到“备份文件”"
                  "（{2}）；未开具的，请再点击“开始”，它将重新交给开票软件。",
-                 name, longest_wait.count(), QDir::toNativeSeparators(folder.backup_dir()))};
+                 name, longest_wait.count(), QDir::toNativeSeparators(folder.backup_dir()), since)};
 }
 
 /// What the log says while the batch waits for a result that is not whole, or makes no sense; nothing for text that
@@ -271,7 +271,7 @@ Judged judge_in_backup(const Context& context, const RequestPaths& request, Hand
             given_up = HandOff{Outcome::stopped, stopped_text};
             break;
         case Waited::out:
-            given_up = unanswered(context.folder, request.name);
+            given_up = unanswered(context.folder, request.name, "接收后");
             break;
         }
     }

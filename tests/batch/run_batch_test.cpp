@@ -1279,11 +1279,12 @@ TEST_F(SlowBatch, AResultCountsOnceItIsWholeAndOnlyForTheHandOffThatItAnswers)
 TEST_F(SlowBatch, ARequestTakenWithoutAReadableAnswerWaitsForTheUsersWord)
 {
     using enum SlowInvoicingSoftware::Plan::Writing;
-    const QString users_word =
-        fill("{0}已由开票软件接收，但取回后{1}秒内开票软件没有写出可读的开票结果，{0}可能已经开具，因此不再自动交给"
-             "开票软件。请先在开票软件中查看{0}是否已经开具：已开具的，请把“单张发票导入”中的{0}移到“备份文件”（{2}）；"
-             "未开具的，请再点击“开始”，它将重新交给开票软件。",
-             first, longest_wait.count(), QDir::toNativeSeparators(folder.backup_dir()));
+    const auto users_word = [this](const char* since) {
+        return fill("{0}已由开票软件接收，但{3}{1}秒内开票软件没有写出可读的开票结果，{0}可能已经开具，因此不再自动交给"
+                    "开票软件。请先在开票软件中查看{0}是否已经开具：已开具的，请把“单张发票导入”中的{0}移到“备份文件”"
+                    "（{2}）；未开具的，请再点击“开始”，它将重新交给开票软件。",
+                    first, longest_wait.count(), QDir::toNativeSeparators(folder.backup_dir()), since);
+    };
     const struct {
         const char* case_name;
         SlowInvoicingSoftware::Plan plan;
@@ -1307,8 +1308,8 @@ TEST_F(SlowBatch, ARequestTakenWithoutAReadableAnswerWaitsForTheUsersWord)
         if (first_closing) {
             EXPECT_THAT(run(), Holds(first_closing)) << case_name;
         }
-        // The next 开始 waits the whole wait, and then asks the user.
-        EXPECT_EQ(run(), failure_line(users_word)) << case_name;
+        // The next 开始 waits the whole wait, and then asks the user; or the first one, if a result has been begun.
+        EXPECT_EQ(run(), failure_line(users_word(first_closing ? "取回后" : "接收后"))) << case_name;
         EXPECT_EQ(sink.texts().filter("等待时间").last(), fill("等待时间：{}秒", longest_wait.count())) << case_name;
         EXPECT_THAT(places(), ElementsAre("单张发票导入", "单张发票导入")) << case_name;
         const auto record = InFlight(folder).read();
