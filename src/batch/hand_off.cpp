@@ -138,13 +138,13 @@ Answer read_results(const ProgramFolder& folder, const QString& name, const Answ
         const ResultReading reading = read_result(*bytes);
         Answer found{Answer::Kind::read, reading.kp_res};
         if (reading.state == State::read && reading.unended &&
-            !settling.settled(path, *bytes, reading.kp_res.issued() ? settling_time : hold))
+            !settling.settled(path, reading.kp_res.issued() ? settling_time : hold))
             found = {Answer::Kind::being_written, {}, true};
         else if (reading.state == State::being_written)
             found.kind = Answer::Kind::being_written;
         else if (reading.state == State::meaningless)
-            found.kind = reading.unended && !settling.settled(path, *bytes, settling_time) ? Answer::Kind::being_written
-                                                                                           : Answer::Kind::meaningless;
+            found.kind = reading.unended && !settling.settled(path, settling_time) ? Answer::Kind::being_written
+                                                                                   : Answer::Kind::meaningless;
         if (found.issued())
             return found;
         if (!found.read()) {
@@ -493,15 +493,15 @@ std::optional<HandOff> wait_for_whole_results(const Context& context, const Requ
 
 } // namespace
 
-bool Settling::settled(const QString& path, const QByteArray& bytes, std::chrono::seconds duration)
+bool Settling::settled(const QString& path, std::chrono::seconds duration)
 {
     const QDateTime now = clock_.now();
     // The file's own time only tells whether it has been written again; the time that passes is the batch's.
-    const QDateTime modified = QFileInfo(path).lastModified();
+    const FileState state = FileState::of(path);
     Seen& seen = seen_[path];
     // A clock set back starts the count again.
-    if (seen.bytes != bytes || seen.modified != modified || !seen.since.isValid() || now < seen.since)
-        seen = {bytes, modified, now};
+    if (seen.state != state || !seen.since.isValid() || now < seen.since)
+        seen = {state, now};
     return seen.since.secsTo(now) >= duration.count();
 }
 

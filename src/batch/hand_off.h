@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/clock.h"
+#include "base/in_flight.h"
 #include "base/program_folder.h"
 #include "jobs/worker_message.h"
 
@@ -37,14 +38,13 @@ class Settling {
 public:
     explicit Settling(const Clock& clock) : clock_(clock) {}
 
-    /// Whether the file has held these bytes for `duration` at least, as far as this has seen, without being
-    /// written again.
-    bool settled(const QString& path, const QByteArray& bytes, std::chrono::seconds duration);
+    /// Whether the file has held what it holds now for `duration` at least, as far as this has seen, without being
+    /// written again. Throws an Error if it cannot be read.
+    bool settled(const QString& path, std::chrono::seconds duration);
 
 private:
     struct Seen {
-        QByteArray bytes;
-        QDateTime modified;
+        FileState state;
         QDateTime since;
     };
 

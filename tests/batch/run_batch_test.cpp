@@ -175,17 +175,20 @@ TEST_F(Batch, ReadsAWholeResultAtOnceWithOrWithoutItsLastLineEnd)
         bool ends_last_line;
         bool in_the_future; ///< the file's time, as on a share with another clock
         std::chrono::seconds per_request;
+        bool appends = false;
     } cases[] = {
         {"XML", xml, true, false, 1s},
         {"text", text, true, false, 1s},
         {"text without its last line end", text, false, false, 2s},
         {"text without its last line end, dated an hour ahead", text, false, true, 2s},
+        {"text without its last line end, each result added below the earlier ones", text, false, false, 2s, true},
     };
-    for (const auto& [case_name, form, ends_last_line, in_the_future, per_request] : cases) {
+    for (const auto& [case_name, form, ends_last_line, in_the_future, per_request, appends] : cases) {
         empty_folders();
         queue_both();
         software.form = form;
         software.ends_last_line = ends_last_line;
+        software.appends = appends;
         // Three refusals for the offline limit first, and then each request is issued.
         int refusals = 3;
         each_second = [&, in_the_future] {
@@ -214,6 +217,7 @@ TEST_F(Batch, ReadsAWholeResultAtOnceWithOrWithoutItsLastLineEnd)
         software.issued.clear();
     }
     software.ends_last_line = true;
+    software.appends = false;
 }
 
 TEST_F(Batch, AResultAddedBelowTheEarlierOneIsTheAnswer)
