@@ -85,15 +85,15 @@ using AnswerPart = std::function<std::optional<QByteArray>(ResultForm)>;
 
 /// A text result whose last line lacks its line end counts as whole once it has stood unchanged this long.
 ///
-/// Why that is safe: the line end is what tells a finished line from one that is still being written, and a software
-/// that leaves it off writes each result in one go, so that its bytes come within milliseconds of each other, not a
-/// second. A software that writes one result in pieces seconds apart, and ends its lines, is never read early, since
-/// a line without its end is then waited for; nor is an XML result, which counts by its tags. What a result file grows
-/// by after it has been read is never taken for the answer to a later hand-off unless what it held then was whole
-/// (`answer_part`). What remains is a line written whole but without its end, with more of the same result seconds
-/// later: nothing in the file can tell that from a finished result. Such a line is acted on at once only if it says
-/// issued, which nothing after it can undo; a refusal is handed over again only once it has stood `refusal_settling`
-/// unchanged, longer than the pauses of a software that writes a result in pieces (7 to 8 seconds in trials).
+/// Why that is safe: a software that leaves the line end off writes each result in one go, its bytes milliseconds
+/// apart, so a second without a change means that it is done. A result that is really written in pieces seconds apart
+/// is not taken early where a piece ends before its verdict: a line cut before its outcome digit makes no sense and is
+/// waited for, a line with its line end is finished, and XML counts by its tags. A line written whole but without its
+/// line end, with more of the same result seconds later, cannot be told from a finished result by anything in the
+/// file. So such a line is acted on at once only if it says issued, which nothing after it can undo; a refusal is
+/// handed over again only once it has stood `refusal_settling` unchanged, longer than the pauses of a software that
+/// writes a result in pieces (7 to 8 seconds in trials). What a result file grows by after it has been read is never
+/// taken for the answer to a later hand-off unless what it held then was whole (`answer_part`).
 constexpr std::chrono::seconds settling_time{1};
 constexpr std::chrono::seconds refusal_settling{10};
 
