@@ -13,6 +13,7 @@ namespace {
 
 constexpr auto taken_back_key = "taken_back";
 constexpr auto taken_by_software_key = "taken_by_software";
+constexpr auto not_taken_by_software_key = "not_taken_by_software";
 constexpr auto user_asked_key = "user_asked";
 constexpr auto absent = "absent";
 constexpr int longest_quote = 60;
@@ -118,8 +119,9 @@ std::optional<HandedOver> parse(const QString& text)
             request.taken_back = QDateTime::fromMSecsSinceEpoch(*number(fields[1]));
             continue;
         }
-        if (fields[0] == taken_by_software_key && fields.size() == 1 && !request.taken_by_software) {
-            request.taken_by_software = true;
+        if ((fields[0] == taken_by_software_key || fields[0] == not_taken_by_software_key) && fields.size() == 1 &&
+            !request.taken_by_software) {
+            request.taken_by_software = fields[0] == taken_by_software_key;
             continue;
         }
         if (fields[0] == user_asked_key && fields.size() == 1 && !request.user_asked) {
@@ -153,9 +155,10 @@ QByteArray digest_of(const QByteArray& bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
-FileState state_of(const QFileInfo& file, const QByteArray& bytes)
+/// The time is read after the bytes, so that a write in between never leaves new bytes under an older time.
+FileState state_of(const QString& path, const QByteArray& bytes)
 {
-    return {bytes.size(), file.lastModified().toMSecsSinceEpoch(), digest_of(bytes)};
+    return {bytes.size(), QFileInfo(path).lastModified().toMSecsSinceEpoch(), digest_of(bytes)};
 }
 
 /// Whether the bytes are what the file held then, with more written after it.
@@ -171,7 +174,8 @@ FileState FileState::of(const QString& path)
     const QFileInfo info(path);
     if (!info.isFile())
         return {};
-    return state_of(info, read_bytes(path));
+    const QByteArray bytes = read_bytes(path);
+    return state_of(path, bytes);
 }
 
 QString result_path(const ProgramFolder& folder, const QString& request_name, ResultForm form)
@@ -185,16 +189,19 @@ ResultStates ResultStates::of(const ProgramFolder& folder, const QString& reques
             FileState::of(result_path(folder, request_name, ResultForm::text))};
 }
 
-bool HandedOver::changed(const ProgramFolder& folder, ResultForm form) const
+std::optional<ResultChange> HandedOver::change(const ProgramFolder& folder, ResultForm form) const
 {
-    const QFileInfo file(result_path(folder, name, form));
-    if (!file.isFile())
-        return false;
+    const QString path = result_path(folder, name, form);
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    QByteArray bytes = read_bytes(path);
     if (!results)
-        return true;
+        return ResultChange{std::move(bytes)};
     const FileState& then = (*results)[form];
-    const QByteArray bytes = read_bytes(file.filePath());
-    return state_of(file, bytes) != then && !grown_from(then, bytes);
+    if (state_of(path, bytes) == then)
+        return std::nullopt;
+    const qsizetype kept = grown_from(then, bytes) ? *then.size : 0;
+    return ResultChange{std::move(bytes), kept};
 }
 
 std::optional<HandedOver> InFlight::read() const
@@ -263,8 +270,9 @@ void InFlight::write(const HandedOver& request)
     }
     if (request.taken_back)
         lines << fill("{} {}", taken_back_key, request.taken_back->toMSecsSinceEpoch());
-    if (request.taken_by_software)
-        lines << taken_by_software_key;
+    // Said either way once it is taken back, since a record without the line counts as possibly taken.
+    if (request.taken_back && request.taken_by_software)
+        lines << (*request.taken_by_software ? taken_by_software_key : not_taken_by_software_key);
     if (request.user_asked)
         lines << user_asked_key;
     write_durably(path_, (lines.join('\n') + '\n').toUtf8());

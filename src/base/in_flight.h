@@ -38,6 +38,13 @@ struct ResultStates {
     bool operator==(const ResultStates&) const = default;
 };
 
+/// What a result file holds now, against what it held at a hand-over.
+struct ResultChange {
+    QByteArray bytes;
+    /// Of `bytes`, how many it held then: what it has grown by follows them.
+    qsizetype kept = 0;
+};
+
 /// The request that a batch has handed over, as its record keeps it.
 struct HandedOver {
     QString name;
@@ -47,16 +54,16 @@ struct HandedOver {
     /// When the batch took it back from the import folder, or from the backup folder, by the batch's clock, if it has.
     std::optional<QDateTime> taken_back;
     /// Whether the invoicing software had taken it, by moving it to the backup folder, before the batch took it back.
-    bool taken_by_software = false;
+    /// Nothing if the record does not say, as one of an older form: the software may then have taken it.
+    std::optional<bool> taken_by_software;
     /// Whether the batch has asked the user to say if it is to go out again, since the software may have issued it
     /// without an answer that can be read. The next start then hands it over as any other.
     bool user_asked = false;
 
-    /// Whether the result file of that form exists and holds what it did not at the hand-over: it is then the
-    /// software's answer to this hand-off. A file that has only grown since, as one that was still being written then,
-    /// is the rest of an earlier answer, not this one. With a record of the older form, any result file is. Throws an
-    /// Error if the file exists but cannot be read.
-    bool changed(const ProgramFolder& folder, ResultForm form) const;
+    /// What the result file of that form holds that is new since the hand-over: nothing if it does not exist or is
+    /// unchanged; what has been added to its end if it has grown; else all of it, as with a record of the older form.
+    /// Throws an Error if the file exists but cannot be read.
+    std::optional<ResultChange> change(const ProgramFolder& folder, ResultForm form) const;
 };
 
 /// The record of the request that a batch has handed to the invoicing software and not yet judged, in

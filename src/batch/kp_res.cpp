@@ -3,14 +3,9 @@
 #include "base/encoding.h"
 #include "base/files.h"
 #include "base/text.h"
-
-#include <QDateTime>
-#include <QFileInfo>
-
-#include <pugixml.hpp>
+#include "code_lists/xml_check.h"
 
 #include <algorithm>
-#include <chrono>
 #include <optional>
 
 namespace teskar {
@@ -24,25 +19,37 @@ bool says_already_issued(const QString& message)
     return message.contains("当前单据已开具") || message.contains("已成功填开");
 }
 
-// A text result whose last line lacks its line end has been left as it is, not cut short, once it has not changed
-// for this long: longer than the pauses of a software that writes a result in pieces.
-constexpr std::chrono::seconds settled_after{30};
+/// Where the next document of the bytes may begin: at its declaration, a comment or its root element.
+qsizetype next_document(const QByteArray& utf8, qsizetype from)
+{
+    static const QRegularExpression start = regex("<[?!A-Za-z_]");
+    const QRegularExpressionMatch match = start.match(QString::fromLatin1(utf8), from);
+    return match.hasMatch() ? match.capturedStart() : -1;
+}
 
 /// The invoicing software may still be writing a result when the batch reads it, and what it has written so far may
-/// already hold a whole response that its rest outdoes. An XML result therefore counts once it is a document, and a
-/// text result once its last line has its line end: a result line is written whole, with its line end, so that a file
-/// that ends in the middle of a line is still being written. A software that leaves its last line without a line end
-/// is still read, once its file has not changed for `settled_after`.
-bool is_whole(const QString& filename, const QString& content, bool xml)
+/// already hold a whole response that its rest outdoes. So an XML result counts once the root element that holds its
+/// last response is closed, and as long as no document after it is cut short: a software may add a second document
+/// below the first. The tail of an older, longer file that follows, which begins no document, does not count.
+ResultReading::State xml_state(const QString& content)
 {
-    if (!xml) {
-        return content.endsWith('\n') ||
-               QFileInfo(filename).lastModified().secsTo(QDateTime::currentDateTime()) >= settled_after.count();
+    using State = ResultReading::State;
+    const QByteArray utf8 = content.toUtf8();
+    const qsizetype last = utf8.lastIndexOf("<RETURNCODE>");
+    bool closed = false;
+    for (qsizetype start = next_document(utf8, 0); start >= 0;) {
+        const XmlCheck check = check_xml(utf8.mid(start));
+        if (!check.root_end) {
+            if (check.cut_short)
+                return State::being_written;
+            // No XML from here on, as an older file's tail may be.
+            break;
+        }
+        const qsizetype end = start + *check.root_end;
+        closed = closed || last < end;
+        start = next_document(utf8, end);
     }
-    const QByteArray bytes = content.toUtf8();
-    pugi::xml_document document;
-    return document.load_buffer(bytes.constData(), std::size_t(bytes.size()), pugi::parse_default, pugi::encoding_utf8)
-               .status == pugi::status_ok;
+    return closed ? State::read : State::meaningless;
 }
 
 std::optional<KpRes> read_xml_form(const QString& content)
@@ -93,14 +100,32 @@ std::optional<KpRes> read_text_form(const QString& content)
 
 } // namespace
 
-std::optional<KpRes> read_kp_res(const QString& filename)
+ResultReading read_result(const QByteArray& bytes)
 {
-    QString content = with_line_feeds(read_exchange_text(read_bytes(filename)));
+    using State = ResultReading::State;
+    QString content = with_line_feeds(read_exchange_text(bytes));
     content.replace("开具结果：", "开具结果:").replace("发票，", invoice_marker);
-    const bool xml = content.contains("<RETURNCODE>");
-    if (!is_whole(filename, content, xml))
-        return std::nullopt;
-    return xml ? read_xml_form(content) : read_text_form(content);
+    ResultReading reading;
+    if (content.contains("<RETURNCODE>")) {
+        reading.state = xml_state(content);
+        if (reading.state != State::read)
+            return reading;
+        if (const auto kp_res = read_xml_form(content))
+            reading.kp_res = *kp_res;
+        else
+            reading.state = State::meaningless;
+        return reading;
+    }
+    // A document that has not come as far as its first response yet.
+    if (trim(content).startsWith('<') && check_xml(content.toUtf8()).cut_short) {
+        reading.state = State::being_written;
+        return reading;
+    }
+    reading.unended = !content.endsWith('\n');
+    const auto kp_res = read_text_form(content);
+    reading.state = kp_res ? State::read : State::meaningless;
+    reading.kp_res = kp_res.value_or(KpRes{});
+    return reading;
 }
 
 KpRes unreadable_kp_res(const QString& filename)
@@ -110,7 +135,8 @@ KpRes unreadable_kp_res(const QString& filename)
 
 KpRes get_kp_res(const QString& filename)
 {
-    return read_kp_res(filename).value_or(unreadable_kp_res(filename));
+    const ResultReading reading = read_result(read_bytes(filename));
+    return reading.state == ResultReading::State::read ? reading.kp_res : unreadable_kp_res(filename);
 }
 
 } // namespace teskar

@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <optional>
-
 namespace teskar {
 
 /// 开票结果: what a result file of the invoicing software says about one request.
@@ -16,15 +14,30 @@ struct KpRes {
     bool issued() const { return flag == 1; }
 };
 
-/// Reads a result file in the XML or the text form; the content tells which, not the name. The bytes are read in the
-/// encoding that their byte-order mark or declaration names, or else as UTF-8 or GBK (`read_exchange_text`). Content
-/// that makes no sense gives flag 0 and a text that names the file, and so does a result that is not whole yet: an
-/// XML result that is no document, or a text result whose last line lacks its line end and that has changed within
-/// the last 30 seconds. Throws an Error only if the file cannot be read.
-KpRes get_kp_res(const QString& filename);
+/// What the bytes of a result say, as far as they are whole.
+struct ResultReading {
+    enum class State {
+        being_written, ///< XML whose last response is not yet inside a closed root element
+        meaningless,   ///< whole, but it says nothing that can be read, as an empty file
+        read
+    };
 
-/// The same, but nothing for content that makes no sense, or that is not whole yet.
-std::optional<KpRes> read_kp_res(const QString& filename);
+    State state = State::meaningless;
+    KpRes kp_res; ///< if read
+    /// Text whose last line lacks its line end. Whether that line is finished only time can tell: the caller counts it
+    /// as whole once it has stood unchanged for a while.
+    bool unended = false;
+};
+
+/// Reads a result in the XML or the text form; the content tells which, not the name. The bytes are read in the
+/// encoding that their byte-order mark or declaration names, or else as UTF-8 or GBK (`read_exchange_text`). XML is
+/// read by its tags, and counts once the root element that holds its last response is closed: what follows it, such
+/// as the tail of an older, longer file, does not hide it, but a second document that is still being written does.
+ResultReading read_result(const QByteArray& bytes);
+
+/// The result file as it is now, whole or not. Content that makes no sense, or XML that is not whole, gives flag 0
+/// and a text that names the file. Throws an Error only if the file cannot be read.
+KpRes get_kp_res(const QString& filename);
 
 /// What `get_kp_res` gives for content that makes no sense.
 KpRes unreadable_kp_res(const QString& filename);

@@ -61,7 +61,7 @@ bool queue_is_empty(const ProgramFolder& folder)
 class Run {
 public:
     Run(const ProgramFolder& folder, const Clock& clock, MessageSink& sink)
-        : folder_(folder), clock_(clock), sink_(sink)
+        : folder_(folder), clock_(clock), sink_(sink), settling_(clock)
     {
     }
 
@@ -91,7 +91,7 @@ public:
                 return "获取xml文件失败，导入文件夹可能存在其他格式的文件。";
 
             sink_.notice("开始导入:" + shown_path);
-            if (const auto closing = judge(import_single_file(*xml_file_path, folder_, clock_, sink_)))
+            if (const auto closing = judge(import_single_file(*xml_file_path, folder_, settling_, clock_, sink_)))
                 return *closing;
         }
         return "全部xml文件已经导入完成，请检查。";
@@ -102,7 +102,7 @@ private:
     std::optional<QString> recover()
     {
         try {
-            const auto recovered = recover_in_flight(folder_, clock_, sink_);
+            const auto recovered = recover_in_flight(folder_, settling_, clock_, sink_);
             return recovered ? judge(*recovered) : std::nullopt;
         } catch (const Refusal& refusal) {
             // It tells the user what to do, so it must open the notice box as any failure of a run does.
@@ -118,10 +118,15 @@ private:
         if (outcome == HandOff::Outcome::stopped)
             return "请检查实际开票情况，“单张发票导入”文件夹中，为剩余未开票的xml。";
         if (outcome == HandOff::Outcome::unanswered) {
-            // The last step of the run, so that the user has seen the question before a start counts as the answer.
+            // The last step of the run, before its closing line asks the user in a box, which is modal: the next
+            // start, which counts as the answer, comes after the box. The mark is written before the box is shown,
+            // so a kill in between leaves a start that counts though the user never saw the question; a kill before
+            // the mark asks again.
             InFlight(folder_).ask_user();
             return failure_line(text);
         }
+        if (outcome == HandOff::Outcome::being_written)
+            return failure_line(text);
         if (outcome == HandOff::Outcome::issued) {
             sink_.notice("开票成功，开始下一个。\n" + QString(100, '-'));
         } else if (const auto limit = offline_limit(text)) {
@@ -137,6 +142,8 @@ private:
     const ProgramFolder& folder_;
     const Clock& clock_;
     MessageSink& sink_;
+    /// For the whole run, so that a result that one hand-off has seen stand need not stand again for the next.
+    Settling settling_;
     int wait_count_ = 0;
 };
 

@@ -2,8 +2,7 @@
 
 #include "base/error.h"
 #include "base/text.h"
-
-#include <expat.h>
+#include "code_lists/xml_check.h"
 
 #include <cstring>
 #include <memory>
@@ -20,31 +19,19 @@ int last_line(const QString& text)
     return 0;
 }
 
-/// pugixml takes much that is no XML, such as a second root or a repeated attribute, and drops part of it unnoticed.
 void require_well_formed(const QString& text, const QByteArray& utf8)
 {
-    const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> expat(XML_ParserCreate("UTF-8"), XML_ParserFree);
-    if (!expat)
-        throw std::bad_alloc();
-    bool element_begun = false;
-    XML_SetUserData(expat.get(), &element_begun);
-    XML_SetStartElementHandler(
-        expat.get(), [](void* begun, const XML_Char*, const XML_Char**) { *static_cast<bool*>(begun) = true; });
-    // Given as a beginning first, so that a text that is sound as far as it goes tells that it ends too early.
-    const bool sound = XML_Parse(expat.get(), utf8.constData(), utf8.size(), false) == XML_STATUS_OK;
-    if (sound && XML_Parse(expat.get(), nullptr, 0, true) == XML_STATUS_OK)
+    const XmlCheck check = check_xml(utf8);
+    if (!check.fault)
         return;
-    const XML_Error code = XML_GetErrorCode(expat.get());
-    const QString words =
-        fill("XML文件第{}行格式错误：{}", XML_GetCurrentLineNumber(expat.get()), XML_ErrorString(code));
+    const QString words = fill("XML文件第{}行格式错误：{}", check.fault->line, check.fault->reason);
     const int line = last_line(text);
     // Expat takes only the ASCII blanks for white space, but a text of the others looks just as empty.
     if (line == 0)
         throw XmlEndsEarly(words, XmlEndsEarly::Kind::blank, line);
-    if (!sound)
+    if (!check.cut_short)
         throw Error(words);
-    const bool none_begun = !element_begun && code == XML_ERROR_NO_ELEMENTS;
-    throw XmlEndsEarly(words, none_begun ? XmlEndsEarly::Kind::no_element : XmlEndsEarly::Kind::cut_off, line);
+    throw XmlEndsEarly(words, check.no_element ? XmlEndsEarly::Kind::no_element : XmlEndsEarly::Kind::cut_off, line);
 }
 
 } // namespace

@@ -3,6 +3,12 @@
 #include "support/scratch_folder.h"
 #include "support/testing.h"
 
+#include <QCryptographicHash>
+
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
 namespace teskar::test {
 namespace {
 
@@ -68,9 +74,9 @@ TEST(InFlight, KeepsWhatTheResultsHeldAndWhenTheRequestWasTakenBack)
     EXPECT_EQ(read->name, "a.xml");
     EXPECT_EQ(read->results, handed.results);
     EXPECT_EQ(read->taken_back, when);
-    EXPECT_FALSE(read->taken_by_software);
+    EXPECT_EQ(read->taken_by_software, false);
     in_flight.take_back(handed, when, true);
-    EXPECT_TRUE(in_flight.read()->taken_by_software);
+    EXPECT_EQ(in_flight.read()->taken_by_software, true);
     EXPECT_EQ(in_flight.read()->taken_back, when);
 
     // A result file may carry any date, one before 1970 too, and the record must read back all the same.
@@ -92,9 +98,16 @@ TEST(InFlight, KeepsWhatTheResultsHeldAndWhenTheRequestWasTakenBack)
     in_flight.take_back(older, when);
     EXPECT_EQ(in_flight.read()->taken_back, when);
     EXPECT_FALSE(in_flight.read()->results);
+
+    // Records of older forms that were taken back: one that does not say whether the software took the request, and
+    // one that only said so when it had.
+    folder.put(InFlight::file_name, "a.xml\ntaken_back 1704135845123\n");
+    EXPECT_EQ(in_flight.read()->taken_by_software, std::nullopt);
+    folder.put(InFlight::file_name, "a.xml\ntaken_back 1704135845123\ntaken_by_software\n");
+    EXPECT_EQ(in_flight.read()->taken_by_software, true);
 }
 
-TEST(InFlight, AResultThatHasOnlyGrownSinceTheHandOverIsNoNewAnswer)
+TEST(InFlight, AResultIsSeenAgainstWhatItHeldAtTheHandOver)
 {
     const ScratchFolder folder;
     const QString result = "回写文件/a_开票结果.xml";
@@ -103,17 +116,17 @@ TEST(InFlight, AResultThatHasOnlyGrownSinceTheHandOverIsNoNewAnswer)
         const char* case_name;
         std::optional<QByteArray> then;
         std::optional<QByteArray> now;
-        bool answer;
+        std::optional<qsizetype> kept; ///< nothing if there is no change
     } cases[] = {
-        {"none then", std::nullopt, refusal, true},
-        {"as it was", refusal, std::nullopt, false},
-        {"finished since", refusal, refusal + "</a>", false},
-        {"only a line end more", refusal + "</a>", refusal + "</a>\r\n", false},
-        {"written anew, the same", refusal + "</a>", refusal + "</a>", true},
-        {"written anew, shorter", refusal + "</a>", "<a>", true},
-        {"written anew, other", refusal + "</a>", "<b>" + refusal.mid(3) + "</b>", true},
+        {"none then", std::nullopt, refusal, 0},
+        {"as it was", refusal, std::nullopt, std::nullopt},
+        {"grown since", refusal, refusal + "</a>", refusal.size()},
+        {"only a line end more", refusal + "</a>", refusal + "</a>\r\n", refusal.size() + 4},
+        {"written anew, the same", refusal + "</a>", refusal + "</a>", 0},
+        {"written anew, shorter", refusal + "</a>", "<a>", 0},
+        {"written anew, other", refusal + "</a>", "<b>" + refusal.mid(3) + "</b>", 0},
     };
-    for (const auto& [case_name, then, now, answer] : cases) {
+    for (const auto& [case_name, then, now, kept] : cases) {
         remove_file(folder.path(InFlight::file_name));
         QFile::remove(folder.path(result));
         if (then)
@@ -126,9 +139,55 @@ TEST(InFlight, AResultThatHasOnlyGrownSinceTheHandOverIsNoNewAnswer)
             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
             ASSERT_TRUE(file.setFileTime(QFileInfo(file).lastModified().addSecs(2), QFileDevice::FileModificationTime));
         }
-        EXPECT_EQ(handed.changed(folder, ResultForm::xml), answer) << case_name;
-        EXPECT_EQ(InFlight(folder).read()->changed(folder, ResultForm::xml), answer) << case_name;
+        for (const HandedOver& record : {handed, *InFlight(folder).read()}) {
+            const auto change = record.change(folder, ResultForm::xml);
+            EXPECT_EQ(change ? std::optional(change->kept) : std::nullopt, kept) << case_name;
+            if (change) {
+                EXPECT_EQ(change->bytes, *now) << case_name;
+            }
+        }
     }
+}
+
+TEST(InFlight, KeepsTheTimeOfTheBytesThatItKeeps)
+{
+    // Another program writes the file anew all the time, each version with a time of its own; what is kept must never
+    // pair new bytes with the time of an older version.
+    const ScratchFolder folder;
+    const QString path = folder.path("a_开票结果.txt");
+    const QDateTime base = QDateTime::currentDateTime().addDays(-1);
+    const auto write = [&](int version) {
+        const QString part = path + ".w";
+        QFile file(part);
+        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::number(version)) < 0 || !file.flush() ||
+            !file.setFileTime(base.addSecs(version), QFileDevice::FileModificationTime))
+            return false;
+        file.close();
+        return std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) == 0;
+    };
+    ASSERT_TRUE(write(0));
+    std::atomic<int> written = 0;
+    std::atomic<bool> done = false;
+    std::thread writer([&] {
+        for (int version = 1; !done && write(version); ++version)
+            written = version;
+    });
+    int mismatched = 0;
+    for (int look = 0; look < 5000 && mismatched == 0; ++look) {
+        const FileState state = FileState::of(path);
+        const qint64 version = (state.modified_ms - base.toMSecsSinceEpoch()) / 1000;
+        const QByteArray bytes = QByteArray::number(version);
+        // The bytes of this version or of an older one, which the time of a newer write may follow.
+        bool older_or_same = false;
+        for (qint64 earlier = std::max<qint64>(0, version - 100); earlier <= version && !older_or_same; ++earlier)
+            older_or_same = QCryptographicHash::hash(QByteArray::number(earlier), QCryptographicHash::Sha256).toHex() ==
+                            state.digest;
+        mismatched += older_or_same ? 0 : 1;
+    }
+    done = true;
+    writer.join();
+    EXPECT_GT(written, 100) << "the other program kept writing";
+    EXPECT_EQ(mismatched, 0);
 }
 
 TEST(InFlight, TheMessageOfARecordThatCannotBeUsedQuotesIt)

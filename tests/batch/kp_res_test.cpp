@@ -5,9 +5,6 @@
 #include "support/scratch_folder.h"
 #include "support/testing.h"
 
-#include <QDateTime>
-#include <QFile>
-
 #include <random>
 
 namespace teskar::test {
@@ -54,6 +51,19 @@ TEST(KpRes, ReadsTheXmlForm)
         {"<?xml version=\"1.0\"?><business>" + response("9999", "甲") + "</business>\r\n", 0, "甲"},
         {"<business>" + response("0000", "成功") + "</busi", 0, unreadable},
         {"<business>" + response("0000", "成功") + "</business>", 1, "成功"},
+        // What follows the root that holds the last response does not hide it: the tail of an older, longer file.
+        {"<business>" + response("0000", "成功") + "</business>\r\nNSE_COMMON_FPKJ>\r\n</business>", 1, "成功"},
+        {"<business>" + response("9999", "甲") + "</business>\r\n<RESPONSE_COMMON_FPKJ></business>", 0, "甲"},
+        // A second document below the first, whole or still being written.
+        {"<?xml version=\"1.0\"?><business>" + response("9999", "甲") + "</business>\r\n<?xml version=\"1.0\"?>" +
+             "<business>" + response("0000", "成功") + "</business>\r\n",
+         1, "成功"},
+        {"<business>" + response("9999", "甲") + "</business>\r\n<business>" + response("9999", "乙") + "</business>",
+         0, "乙"},
+        {"<business>" + response("9999", "甲") + "</business>\r\n<?xml version=\"1.0\"?><busi", 0, unreadable},
+        {"<business>" + response("9999", "甲") + "</business><business>" + response("9999", "乙"), 0, unreadable},
+        // Not XML, so never whole.
+        {"<business>" + response("0000", "成功") + "</RESPONSE></business>", 0, unreadable},
     });
 }
 
@@ -73,28 +83,39 @@ TEST(KpRes, ReadsTheTextForm)
         {"开具结果:是\n", 0, unreadable},
         {"1111111111\n", 0, unreadable},
         {"", 0, unreadable},
-        // The last line is still being written until its line end comes.
-        {"开具结果:0", 0, unreadable},
-        {"开具结果:0,开具失败原因:离线开票时间超限", 0, unreadable},
-        {"开具结果:1,发票,01\r\n开具结果:0,开具失败原因:甲\r\n ", 0, unreadable},
+        // Read as they stand, with or without the line end of the last line.
+        {"开具结果:0", 0, "开具结果:0"},
+        {"开具结果:0,开具失败原因:离线开票时间超限", 0, "离线开票时间超限"},
+        {"开具结果:1,发票,01\r\n开具结果:0,开具失败原因:甲\r\n ", 1, "01"},
     });
 }
 
-TEST(KpRes, ReadsATextResultWithoutItsLastLineEndOnceItHasStoodUnchanged)
+TEST(KpRes, TellsAResultThatIsNotWholeYetFromOneThatMakesNoSense)
 {
-    const ScratchFolder folder;
-    const QString path = folder.put("a_开票结果.txt", encode_gbk("单据1,开具结果:1,发票,01"));
+    using enum ResultReading::State;
     const struct {
-        int seconds_ago;
-        int flag;
-    } cases[] = {{0, 0}, {29, 0}, {31, 1}};
-    for (const auto& [seconds_ago, flag] : cases) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(
-            file.setFileTime(QDateTime::currentDateTime().addSecs(-seconds_ago), QFileDevice::FileModificationTime));
-        file.close();
-        EXPECT_EQ(get_kp_res(path).flag, flag) << seconds_ago;
+        QByteArray content;
+        ResultReading::State state;
+        bool unended;
+    } cases[] = {
+        {"开具结果:1,发票,01\r\n", read, false},
+        {"开具结果:1,发票,01", read, true},
+        {"开具结果:0,开具失败原因:甲\r", read, false},
+        {"", meaningless, true},
+        {"\r\n", meaningless, false},
+        {"1111", meaningless, true},
+        {"<business><RETURNCODE>0000</RETURNCODE><RETURNMSG>成功</RETURNMSG>", being_written, false},
+        {"<business><RETURNCODE>0000</RETURNCODE><RETURNMSG>成功</RETURNMSG></business>", read, false},
+        {"<business><RETURNCODE>0000</RETURNCODE></business>", meaningless, false},
+        {"<business><RETURNCODE>0000</RETURNCODE><RETURNMSG>&</RETURNMSG></business>", meaningless, false},
+        // A document that has not come as far as its first response yet.
+        {"<?xml version=\"1.0\" encoding=\"gbk\"?>\r\n<business id=", being_written, false},
+        {"<business/>", meaningless, true},
+    };
+    for (const auto& [content, state, unended] : cases) {
+        const ResultReading reading = read_result(encode_gbk(QString::fromUtf8(content)));
+        EXPECT_EQ(reading.state, state) << content.toStdString();
+        EXPECT_EQ(reading.unended, unended) << content.toStdString();
     }
 }
 

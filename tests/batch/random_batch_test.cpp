@@ -41,6 +41,13 @@ public:
             queue(fill("r{}.xml", request));
         if (chance(0.3))
             issue_before(requests_.first());
+        // Some softwares leave the last line of a text result without its line end, and some add each result below
+        // the earlier ones in the same file.
+        software_.ends_last_line = chance(0.7);
+        software_.appends = chance(0.3);
+        note(fill("the software {} its last lines and {} its results",
+                  software_.ends_last_line ? "ends" : "does not end", software_.appends ? "appends" : "replaces"));
+        software_beside_.log = [this](const QString& step) { note("software: " + step); };
         clock_.on_pause = [this](std::chrono::milliseconds duration) {
             for (auto second = 0s; second < duration; ++second)
                 pass_second();
@@ -193,6 +200,12 @@ private:
         const Piece pieces[] = {Piece::part, Piece::response, Piece::whole};
         plan.piece = pieces[between(0, 2)];
         plan.first_piece = std::uniform_real_distribution(0.0, 1.0)(random_);
+        // A text line written whole but without its line end, with more of the same result after it, can be told
+        // from a finished result only by time: the batch hands such a refusal over again only once it has stood ten
+        // seconds, longer than the pauses of a software that writes a result in pieces.
+        if (plan.form == InvoicingSoftware::Form::text && plan.piece == Piece::response &&
+            !plan.earlier_failure.isEmpty())
+            plan.late_seconds = std::min(plan.late_seconds, 8);
         return plan;
     }
 

@@ -51,8 +51,9 @@ protected:
     {
         sink.messages.clear();
         clock.on_pause = [this](std::chrono::milliseconds duration) {
-            if (duration == 1s)
-                each_second();
+            if (duration == 1s || every_pause_passes)
+                for (auto second = 0s; second < duration; second += 1s)
+                    each_second();
         };
         struct Hooked final : MessageSink {
             Hooked(Batch& batch) : batch(batch) {}
@@ -112,6 +113,8 @@ protected:
     RecordingSink sink;
     InvoicingSoftware software{folder};
     std::function<void()> each_second = [this] { EXPECT_EQ(software.issue_waiting(), 1); };
+    /// Whether the seconds of the waits after an offline limit pass too, not only those of the waits for the software.
+    bool every_pause_passes = false;
     /// What happens elsewhere as the batch logs a line.
     std::function<void(const QString&)> each_line;
 };
@@ -161,6 +164,136 @@ TEST_F(Batch, WaitsOutEachOfflineLimit)
     EXPECT_THAT(software.taken, ElementsAre(first, first, first, second, second, second));
     EXPECT_EQ(clock.paused(), 6 * 1s + 4 * 5s);
     EXPECT_THAT(places(), ElementsAre("备份文件", "备份文件"));
+}
+
+TEST_F(Batch, ReadsAWholeResultAtOnceWithOrWithoutItsLastLineEnd)
+{
+    using enum InvoicingSoftware::Form;
+    const struct {
+        const char* case_name;
+        InvoicingSoftware::Form form;
+        bool ends_last_line;
+        bool in_the_future; ///< the file's time, as on a share with another clock
+        std::chrono::seconds per_request;
+        bool appends = false;
+    } cases[] = {
+        {"XML", xml, true, false, 1s},
+        {"text", text, true, false, 1s},
+        {"text without its last line end", text, false, false, 2s},
+        {"text without its last line end, dated an hour ahead", text, false, true, 2s},
+        {"text without its last line end, each result added below the earlier ones", text, false, false, 2s, true},
+    };
+    for (const auto& [case_name, form, ends_last_line, in_the_future, per_request, appends] : cases) {
+        empty_folders();
+        queue_both();
+        software.form = form;
+        software.ends_last_line = ends_last_line;
+        software.appends = appends;
+        // Three refusals for the offline limit first, and then each request is issued.
+        int refusals = 3;
+        each_second = [&, in_the_future] {
+            const QStringList waiting = software.waiting();
+            software.failure = waiting.isEmpty() || refusals-- <= 0 ? "" : "离线开票时间超限";
+            software.issue_waiting();
+            for (const QString& name : waiting) {
+                QFile result(folder.path("回写文件/" + ProgramFolder::result_names(name)[int(form)]));
+                if (in_the_future) {
+                    ASSERT_TRUE(result.open(QIODevice::ReadWrite));
+                    ASSERT_TRUE(result.setFileTime(QDateTime::currentDateTime().addSecs(3600),
+                                                   QFileDevice::FileModificationTime));
+                }
+            }
+        };
+        const auto begun = clock.paused();
+        EXPECT_EQ(run(), all_done) << case_name;
+        EXPECT_THAT(places(), ElementsAre("备份文件", "备份文件")) << case_name;
+        EXPECT_THAT(software.issued.mid(software.issued.size() - 2), ElementsAre(first, second)) << case_name;
+        EXPECT_THAT(sink.texts().filter("离线开票时间超限，等待5秒。").size(), 3) << case_name;
+        // Each of the five hand-overs costs as much, and each of the three offline limits its five seconds; but a
+        // refusal without its last line end is handed over again only once it has stood ten seconds, of which one
+        // has passed before it was read and five in the offline wait.
+        const auto refused_again = ends_last_line ? 0s : 3 * (10s - 1s - 5s);
+        EXPECT_EQ(clock.paused() - begun, 5 * per_request + 3 * 5s + refused_again) << case_name;
+        software.issued.clear();
+    }
+    software.ends_last_line = true;
+    software.appends = false;
+}
+
+TEST_F(Batch, AResultAddedBelowTheEarlierOneIsTheAnswer)
+{
+    using enum InvoicingSoftware::Form;
+    const struct {
+        const char* case_name;
+        InvoicingSoftware::Form form;
+        QStringList answers; ///< for each hand-over; empty to issue
+        const char* closing;
+        bool ends_last_line = true;
+    } cases[] = {
+        {"text, refused and then issued", text, {"离线开票时间超限", ""}, all_done},
+        {"XML, in a second document", xml, {"离线开票时间超限", ""}, all_done},
+        {"text, refused for another reason the second time",
+         text,
+         {"离线开票时间超限", "税号有误"},
+         "开票异常，税号有误"},
+        {"XML, refused for another reason the second time", xml, {"存在未上传发票", "税号有误"}, "开票异常，税号有误"},
+        {"text without its last line end", text, {"离线开票时间超限", "离线开票时间超限", ""}, all_done, false},
+    };
+    for (const auto& [case_name, form, answers, closing, ends_last_line] : cases) {
+        empty_folders();
+        queue_both();
+        software.taken.clear();
+        software.form = form;
+        software.appends = true;
+        software.ends_last_line = ends_last_line;
+        QStringList left = answers;
+        each_second = [&] {
+            const QStringList waiting = software.waiting();
+            software.failure = !waiting.contains(first) || left.isEmpty() ? "" : left.takeFirst();
+            software.issue_waiting();
+        };
+        EXPECT_EQ(run(), closing) << case_name;
+        QStringList taken;
+        for (qsizetype answer = 0; answer < answers.size(); ++answer)
+            taken << first;
+        if (closing == all_done)
+            taken << second;
+        EXPECT_EQ(software.taken, taken) << case_name;
+        EXPECT_THAT(places(), ElementsAre(closing == all_done ? "备份文件" : "单张发票导入",
+                                          closing == all_done ? "备份文件" : "单张发票导入"))
+            << case_name;
+        EXPECT_FALSE(QFile::exists(folder.path(InFlight::file_name))) << case_name;
+    }
+    software.appends = false;
+    software.ends_last_line = true;
+    software.failure.clear();
+}
+
+TEST_F(Batch, AWholeXmlResultIsReadWhateverFollowsIt)
+{
+    const struct {
+        const char* case_name;
+        QByteArray after;
+    } cases[] = {
+        {"the tail of an older, longer file", "NSE_COMMON_FPKJ>\r\n</business>"},
+        {"a second document", "<?xml version=\"1.0\" encoding=\"gbk\"?>\r\n<business id=\"FPKJ\"></business>\r\n"},
+    };
+    for (const auto& [case_name, after] : cases) {
+        empty_folders();
+        queue_both();
+        each_second = [&] {
+            for (const QString& name : software.waiting()) {
+                InvoicingSoftware::Result result = software.result_of(name, bytes_of(name));
+                result.bytes += after;
+                software.write(result);
+                software.file_away(name);
+            }
+        };
+        const auto begun = clock.paused();
+        EXPECT_EQ(run(), all_done) << case_name;
+        EXPECT_EQ(clock.paused() - begun, 2s) << case_name;
+        EXPECT_THAT(places(), ElementsAre("备份文件", "备份文件")) << case_name;
+    }
 }
 
 TEST_F(Batch, ReadsEachAnswerInTheEncodingThatItNames)
@@ -785,6 +918,7 @@ protected:
         software.taken.clear();
         software.issued.clear();
         slow.emplace(software, 3, 3);
+        every_pause_passes = true;
         sink.stop = false;
         each_second = [this] { slow->second(); };
         // It notices a take-back at once, not only at its next second.
@@ -964,40 +1098,21 @@ TEST_F(SlowBatch, AStartAtOnceWaitsForTheAnswerToARequestTakenBackWhileItIsIssue
     }
 }
 
-TEST_F(SlowBatch, ARequestTakenWithoutAReadableAnswerIsWaitedForByTheNextStart)
+TEST_F(SlowBatch, ARequestTakenWithoutAResultIsWaitedForByTheNextStart)
 {
     using enum SlowInvoicingSoftware::Plan::Writing;
     using enum InvoicingSoftware::Form;
-    const QString xml_result = QDir::toNativeSeparators(folder.path("回写文件/1-甲.公司_开票结果.xml"));
     const struct {
         const char* case_name;
         SlowInvoicingSoftware::Plan plan;
-        QString reason;
     } cases[] = {
-        {"no result until 4 s after the move",
-         {.seconds = 1, .writing = after_the_move, .late_seconds = 4},
-         "错误：未找到开票结果文件。"},
+        {"no result until 4 s after the move", {.seconds = 1, .writing = after_the_move, .late_seconds = 4}},
         {"no result until 2 s after the move, in the text form",
-         {.seconds = 1, .form = text, .writing = after_the_move, .late_seconds = 2},
-         "错误：未找到开票结果文件。"},
-        {"an empty result, written in full 3 s after the move",
-         {.seconds = 1, .writing = in_two_pieces, .late_seconds = 3},
-         fill("获取开票结果文件：{}的开票结果失败！", xml_result)},
-        {"half a result, and the rest 2 s after the move",
-         {.seconds = 2, .writing = in_two_pieces, .late_seconds = 2, .first_piece = 0.9},
-         fill("获取开票结果文件：{}的开票结果失败！", xml_result)},
-        {"half a result in the text form, and beside it a refusal in the other form",
-         {.seconds = 2,
-          .form = text,
-          .writing = in_two_pieces,
-          .late_seconds = 3,
-          .first_piece = 0.7,
-          .other_form_failure = "离线开票时间超限"},
-         QDir::toNativeSeparators(folder.path("回写文件/1-甲.公司_开票结果.txt"))},
+         {.seconds = 1, .form = text, .writing = after_the_move, .late_seconds = 2}},
     };
-    for (const auto& [case_name, plan, reason] : cases) {
+    for (const auto& [case_name, plan] : cases) {
         reset(plan);
-        EXPECT_THAT(run(), AllOf(Holds("开票异常，"), Holds(reason))) << case_name;
+        EXPECT_EQ(run(), "开票异常，错误：未找到开票结果文件。") << case_name;
         EXPECT_THAT(
             sink.texts(),
             Contains(fill(
@@ -1015,6 +1130,58 @@ TEST_F(SlowBatch, ARequestTakenWithoutAReadableAnswerIsWaitedForByTheNextStart)
         EXPECT_THAT(slow->repeats, IsEmpty()) << case_name;
         EXPECT_THAT(places(), ElementsAre("备份文件", "备份文件")) << case_name;
     }
+}
+
+TEST_F(SlowBatch, AResultThatIsNotWholeYetIsWaitedForWhereTheRequestLies)
+{
+    using enum SlowInvoicingSoftware::Plan::Writing;
+    using Piece = SlowInvoicingSoftware::Plan::Piece;
+    using enum InvoicingSoftware::Form;
+    const QString xml_result = QDir::toNativeSeparators(folder.path("回写文件/1-甲.公司_开票结果.xml"));
+    const struct {
+        const char* case_name;
+        SlowInvoicingSoftware::Plan plan;
+        QString waiting;
+    } cases[] = {
+        {"an empty result, written in full 3 s after the move",
+         {.seconds = 1, .writing = in_two_pieces, .late_seconds = 3},
+         {}},
+        {"a result that makes no sense, written anew 3 s after the move",
+         {.seconds = 1, .writing = in_two_pieces, .late_seconds = 3, .first_piece = 0.5, .piece = Piece::garbage},
+         fill("{}的开票结果文件无法识别（{}），等待开票软件写出可读的开票结果。", first, xml_result)},
+        {"half a result, and the rest 2 s after the move",
+         {.seconds = 2, .writing = in_two_pieces, .late_seconds = 2, .first_piece = 0.9},
+         fill("{}的开票结果文件还没有写完整（{}），等待开票软件写完。", first, xml_result)},
+        {"half a result in the text form, and beside it a refusal in the other form",
+         {.seconds = 2,
+          .form = text,
+          .writing = in_two_pieces,
+          .late_seconds = 3,
+          .first_piece = 0.7,
+          .other_form_failure = "离线开票时间超限"},
+         {}},
+    };
+    for (const auto& [case_name, plan, waiting] : cases) {
+        reset(plan);
+        EXPECT_EQ(run(), all_done) << case_name;
+        if (!waiting.isEmpty()) {
+            EXPECT_THAT(sink.texts(), Contains(waiting)) << case_name;
+        }
+        EXPECT_EQ(slow->takes(first), 1) << case_name;
+        EXPECT_THAT(slow->repeats, IsEmpty()) << case_name;
+        EXPECT_THAT(places(), ElementsAre("备份文件", "备份文件")) << case_name;
+    }
+    // 结束 ends the wait: the request is back in the queue, and stays in hand as one that the software took.
+    reset({.seconds = 1, .writing = in_two_pieces, .late_seconds = 2000, .first_piece = 0.9});
+    int seconds = 0;
+    each_second = [&, this] {
+        slow->second();
+        if (++seconds == 10)
+            sink.stop = true;
+    };
+    EXPECT_EQ(run(), stopped);
+    EXPECT_THAT(places(), ElementsAre("单张发票导入", "单张发票导入"));
+    EXPECT_EQ(InFlight(folder).read()->taken_by_software, true);
 }
 
 TEST_F(SlowBatch, ATakeBackKeepsItsTimeBeforeTheRequestMoves)
@@ -1101,13 +1268,14 @@ TEST_F(SlowBatch, AResultCountsOnceItIsWholeAndOnlyForTheHandOffThatItAnswers)
             slow->look();
             log << line;
         };
-        EXPECT_THAT(run_until_done(), Contains(all_done)) << case_name;
+        const QStringList closing = run_until_done();
+        EXPECT_THAT(closing, Contains(all_done)) << case_name;
         EXPECT_EQ(slow->takes(first), *failure ? 2 : 1) << case_name;
         EXPECT_THAT(slow->repeats, IsEmpty()) << case_name;
         EXPECT_THAT(software.issued, ElementsAre(first, second)) << case_name;
         EXPECT_THAT(places(), ElementsAre("备份文件", "备份文件")) << case_name;
         if (*failure) {
-            EXPECT_EQ(log.filter(failure).size(), 1) << case_name << ": the refusal is logged once";
+            EXPECT_EQ((log + closing).filter(failure).size(), 1) << case_name << ": the refusal is logged once";
         }
     }
 }
@@ -1115,11 +1283,12 @@ TEST_F(SlowBatch, AResultCountsOnceItIsWholeAndOnlyForTheHandOffThatItAnswers)
 TEST_F(SlowBatch, ARequestTakenWithoutAReadableAnswerWaitsForTheUsersWord)
 {
     using enum SlowInvoicingSoftware::Plan::Writing;
-    const QString users_word =
-        fill("{0}已由开票软件接收，但取回后{1}秒内开票软件没有写出可读的开票结果，{0}可能已经开具，因此不再自动交给"
-             "开票软件。请先在开票软件中查看{0}是否已经开具：已开具的，请把“单张发票导入”中的{0}移到“备份文件”（{2}）；"
-             "未开具的，请再点击“开始”，它将重新交给开票软件。",
-             first, longest_wait.count(), QDir::toNativeSeparators(folder.backup_dir()));
+    const auto users_word = [this](const char* since) {
+        return fill("{0}已由开票软件接收，但{3}{1}秒内开票软件没有写出可读的开票结果，{0}可能已经开具，因此不再自动交给"
+                    "开票软件。请先在开票软件中查看{0}是否已经开具：已开具的，请把“单张发票导入”中的{0}移到“备份文件”"
+                    "（{2}）；未开具的，请再点击“开始”，它将重新交给开票软件。",
+                    first, longest_wait.count(), QDir::toNativeSeparators(folder.backup_dir()), since);
+    };
     const struct {
         const char* case_name;
         SlowInvoicingSoftware::Plan plan;
@@ -1129,16 +1298,10 @@ TEST_F(SlowBatch, ARequestTakenWithoutAReadableAnswerWaitsForTheUsersWord)
         {"refused, and nothing written",
          {.seconds = 1, .failure = "购方税号错误", .writing = never},
          "开票异常，错误：未找到开票结果文件。"},
+        // The run waits for the rest where the request lies, and asks at once.
         {"issued, and half written",
          {.seconds = 1, .writing = in_two_pieces, .late_seconds = 2000, .first_piece = 0.5},
-         "的开票结果失败！"},
-        {"issued in the text form, and all but the line end written",
-         {.seconds = 1,
-          .form = InvoicingSoftware::Form::text,
-          .writing = in_two_pieces,
-          .late_seconds = 2000,
-          .piece = SlowInvoicingSoftware::Plan::Piece::response},
-         "的开票结果失败！"},
+         nullptr},
     };
     for (const auto& [case_name, plan, first_closing] : cases) {
         int readings = 0;
@@ -1146,10 +1309,12 @@ TEST_F(SlowBatch, ARequestTakenWithoutAReadableAnswerWaitsForTheUsersWord)
         slow.emplace(software, [&](const QString& name) {
             return name == first && readings++ == 0 ? plan : SlowInvoicingSoftware::Plan{.seconds = 3};
         });
-        EXPECT_THAT(run(), Holds(first_closing)) << case_name;
-        // The next 开始 waits the whole wait, and then asks the user.
-        EXPECT_EQ(run(), failure_line(users_word)) << case_name;
-        EXPECT_EQ(sink.texts().filter("等待时间").size(), longest_wait.count()) << case_name;
+        if (first_closing) {
+            EXPECT_THAT(run(), Holds(first_closing)) << case_name;
+        }
+        // The next 开始 waits the whole wait, and then asks the user; or the first one, if a result has been begun.
+        EXPECT_EQ(run(), failure_line(users_word(first_closing ? "取回后" : "接收后"))) << case_name;
+        EXPECT_EQ(sink.texts().filter("等待时间").last(), fill("等待时间：{}秒", longest_wait.count())) << case_name;
         EXPECT_THAT(places(), ElementsAre("单张发票导入", "单张发票导入")) << case_name;
         const auto record = InFlight(folder).read();
         EXPECT_TRUE(record && record->user_asked) << case_name;
@@ -1170,25 +1335,71 @@ TEST_F(SlowBatch, ARequestTakenWithoutAReadableAnswerWaitsForTheUsersWord)
     }
 }
 
-TEST_F(Batch, ARequestWhoseResultIsStillBeingWrittenIsNotHandedOver)
+TEST_F(Batch, ARequestWhoseResultIsStillBeingWrittenIsWaitedForBeforeItIsHandedOver)
 {
     using enum InvoicingSoftware::Form;
-    for (const InvoicingSoftware::Form form : {xml, text}) {
+    const struct {
+        const char* case_name;
+        InvoicingSoftware::Form form;
+        std::optional<int> finished_after; ///< seconds
+        qsizetype seconds;                 ///< waited before anything goes on
+    } cases[] = {
+        {"XML, finished 5 s later", xml, 5, 5},
+        {"text without its last line end, never finished", text, std::nullopt, 1},
+        {"XML, never finished", xml, std::nullopt, longest_wait.count()},
+    };
+    for (const auto& [case_name, form, finished_after, seconds] : cases) {
         empty_folders();
         queue_both();
         software.form = form;
+        software.taken.clear();
         const InvoicingSoftware::Result result = software.result_of(first, bytes_of(first));
         software.write(result, form == xml ? result.bytes.indexOf("</business>") : result.bytes.size() - 2);
-        const auto before = clock.paused();
-        EXPECT_THAT(run(), AllOf(Holds("开票异常，"), Holds(fill("{}的开票结果文件还没有写完整", first))));
-        EXPECT_EQ(clock.paused(), before) << "nothing has been handed over";
-        EXPECT_THAT(places(), ElementsAre("单张发票导入", "单张发票导入"));
-        EXPECT_FALSE(QFile::exists(folder.path(InFlight::file_name)));
+        int waited = 0;
+        each_second = [&] {
+            if (++waited == finished_after)
+                software.write(result);
+            software.issue_waiting();
+        };
+        const QString closing = run();
+        EXPECT_EQ(lines_between("开始导入:" + QDir::toNativeSeparators(folder.path(QString("单张发票导入/") + first)),
+                                "开始导入:")
+                      .filter("等待时间")
+                      .size(),
+                  seconds)
+            << case_name;
+        if (finished_after || form == text) {
+            EXPECT_EQ(closing, all_done) << case_name;
+            EXPECT_THAT(sink.texts(), Contains(fill("{}的开票结果已是开具成功，已移至“备份文件”，不再导入。", first)))
+                << case_name;
+            EXPECT_THAT(places(), ElementsAre("备份文件", "备份文件")) << case_name;
+            continue;
+        }
+        // The run ends, but nothing is in hand: whatever the user does next needs no question.
+        EXPECT_EQ(closing,
+                  failure_line(fill(
+                      "{0}的开票结果文件（{1}）在{2}秒内一直没有写完整，开票软件可能正在开具{0}，因此没有交给开票软件。"
+                      "请先在开票软件中查看{0}是否已经开具：已开具的，请把“单张发票导入”中的{0}移到“备份文件”（{3}）；"
+                      "未开具的，请删除这个开票结果文件，再点击“开始”。",
+                      first, QDir::toNativeSeparators(result.path), longest_wait.count(),
+                      QDir::toNativeSeparators(folder.backup_dir()))))
+            << case_name;
+        EXPECT_THAT(places(), ElementsAre("单张发票导入", "单张发票导入")) << case_name;
+        EXPECT_FALSE(QFile::exists(folder.path(InFlight::file_name))) << case_name;
+        EXPECT_THAT(software.taken, ElementsAre(first)) << case_name << ": nothing has been handed over";
+    }
+}
 
-        software.write(result);
-        EXPECT_EQ(run(), all_done);
-        EXPECT_THAT(sink.texts(), Contains(fill("{}的开票结果已是开具成功，已移至“备份文件”，不再导入。", first)));
-        EXPECT_THAT(places(), ElementsAre("备份文件", "备份文件"));
+TEST_F(Batch, AResultThatMakesNoSenseDoesNotKeepItsRequestFromGoingOut)
+{
+    for (const QByteArray& content : {QByteArray(), QByteArray("\r\n"), QByteArray("<business></business>")}) {
+        empty_folders();
+        queue_both();
+        folder.put("回写文件/" + ProgramFolder::result_names(first).back(), content);
+        software.taken.clear();
+        each_second = [this] { software.issue_waiting(); };
+        EXPECT_EQ(run(), all_done) << content.toStdString();
+        EXPECT_THAT(software.taken, ElementsAre(first, second)) << content.toStdString();
     }
 }
 
@@ -1196,7 +1407,7 @@ TEST_F(TakenBack, WhatTheSoftwareTookOrBeganToAnswerIsNotHandedOverAfterTheWait)
 {
     const struct {
         const char* case_name;
-        bool taken_by_software;
+        std::optional<bool> taken_by_software; ///< nothing for a record that does not say, as an older one
         const char* result;
         bool handed_over;
     } cases[] = {
@@ -1204,11 +1415,18 @@ TEST_F(TakenBack, WhatTheSoftwareTookOrBeganToAnswerIsNotHandedOverAfterTheWait)
         {"taken back from the backup folder", true, nullptr, false},
         {"taken back before the software took it, with half a result", false, "<?xml", false},
         {"taken back before the software took it, with a refusal", false, "", true},
+        {"taken back by an older version, which did not say whether the software took it", std::nullopt, nullptr,
+         false},
     };
     for (const auto& [case_name, taken_by_software, result, handed_over] : cases) {
         take_back(clock.now());
         HandedOver request = *InFlight(folder).read();
-        InFlight(folder).take_back(request, clock.now(), taken_by_software);
+        InFlight(folder).take_back(request, clock.now(), taken_by_software.value_or(false));
+        if (!taken_by_software) {
+            QByteArray record = read_bytes(folder.path(InFlight::file_name));
+            folder.put(InFlight::file_name, record.replace("not_taken_by_software\n", ""));
+            ASSERT_EQ(InFlight(folder).read()->taken_by_software, std::nullopt);
+        }
         if (result && *result)
             folder.put("回写文件/" + ProgramFolder::result_names(first).front(), result);
         else if (result)
@@ -1225,6 +1443,28 @@ TEST_F(TakenBack, WhatTheSoftwareTookOrBeganToAnswerIsNotHandedOverAfterTheWait)
             EXPECT_TRUE(record && record->user_asked) << case_name;
         }
     }
+}
+
+TEST_F(TakenBack, WhatAResultThatWasNotWholeAtTheHandOverGrowsByIsNoAnswerToIt)
+{
+    // As a record of an older version may keep it: the result was still being written when the request was handed
+    // over, and its rest, which holds a second response, comes only after the take-back.
+    const QString result = "回写文件/" + ProgramFolder::result_names(first).front();
+    const QByteArray begun = "<business><RESPONSE_COMMON_FPKJ><RETURNCODE>9999</RETURNCODE><RETURNMSG>甲</RETURNMSG>";
+    empty_folders();
+    queue_both();
+    remove_file(folder.path(InFlight::file_name));
+    folder.put(result, begun);
+    InFlight in_flight(folder);
+    HandedOver request = in_flight.hand_over(first);
+    in_flight.take_back(request, clock.now());
+    folder.put(result, begun + "</RESPONSE_COMMON_FPKJ><RESPONSE_COMMON_FPKJ><RETURNCODE>9999</RETURNCODE>"
+                               "<RETURNMSG>离线开票时间超限</RETURNMSG></RESPONSE_COMMON_FPKJ></business>");
+    each_second = [this] { software.issue_waiting(); };
+    EXPECT_EQ(run(), all_done);
+    EXPECT_EQ(seconds_waited(), longest_wait.count());
+    EXPECT_THAT(sink.texts().filter("取回后开票软件写出的开票结果为未开具"), IsEmpty());
+    EXPECT_THAT(places(), ElementsAre("备份文件", "备份文件"));
 }
 
 TEST_F(Batch, AFileThatCannotBeMovedEndsTheRunAndStaysWhereItIs)

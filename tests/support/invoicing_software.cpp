@@ -35,21 +35,33 @@ qsizetype unreadable_bytes(const QByteArray& result)
     return result.indexOf(outcome) + outcome.size();
 }
 
-/// The first piece of a result, and the whole of it, as the plan writes them.
-std::pair<QByteArray, QByteArray> pieces(const QByteArray& result, const SlowInvoicingSoftware::Plan& plan)
+/// The first piece of a result, and the whole of it, as the plan writes them, each after what the result is added
+/// below.
+std::pair<QByteArray, QByteArray> pieces(const InvoicingSoftware::Result& written,
+                                         const SlowInvoicingSoftware::Plan& plan)
 {
     using Piece = SlowInvoicingSoftware::Plan::Piece;
     static const QByteArray message_end = "</RETURNMSG>";
+    const QByteArray before = written.bytes.left(written.kept);
+    const QByteArray result = written.bytes.mid(written.kept);
     const bool xml = result.contains(message_end);
+    const qsizetype line_end = result.indexOf("\r\n");
     switch (plan.piece) {
     case Piece::part:
-        return {result.left(qsizetype(plan.first_piece * double(unreadable_bytes(result)))), result};
+        return {before + result.left(qsizetype(plan.first_piece * double(unreadable_bytes(result)))), before + result};
     case Piece::response:
-        return {result.left(xml ? result.indexOf(message_end) + message_end.size() : result.indexOf("\r\n")), result};
+        return {before + result.left(xml            ? result.indexOf(message_end) + message_end.size()
+                                     : line_end < 0 ? result.size()
+                                                    : line_end),
+                before + result};
+    case Piece::garbage:
+        return {before + "<business/>\r\n", before + result};
     case Piece::whole:
         break;
     }
-    return xml ? std::pair(result.chopped(2), result) : std::pair(result, result + "\r\n");
+    if (xml && result.endsWith("\r\n"))
+        return {before + result.chopped(2), before + result};
+    return {before + result, before + result + "\r\n"};
 }
 
 } // namespace
@@ -99,7 +111,7 @@ void InvoicingSoftware::write(const Result& result, std::optional<qsizetype> siz
 {
     make_folder(folder_.result_dir());
     const QDateTime replaced = QFileInfo(result.path).lastModified();
-    replace_file(result.path, size ? result.bytes.left(*size) : result.bytes);
+    replace_file(result.path, size ? result.bytes.left(result.kept + *size) : result.bytes);
     // A real software needs seconds for an answer, and this one none: the same answer again must not look unchanged.
     if (QFile written(result.path); replaced.isValid() && QFileInfo(result.path).lastModified() <= replaced &&
                                     !(written.open(QIODevice::ReadWrite) &&
@@ -142,9 +154,12 @@ InvoicingSoftware::Result InvoicingSoftware::make(const QString& file_name, cons
     } else {
         content = fill("{},开具结果:{},开具失败原因:{}\r\n", file_name, digit, reason);
     }
+    if (!ends_last_line)
+        content.chop(2);
     const QString path = fill("{}/{}_开票结果.{}", folder_.result_dir(), QFileInfo(file_name).completeBaseName(),
                               form == Form::xml ? "xml" : "txt");
-    return {path, encode_gbk(content)};
+    const QByteArray earlier = appends && QFileInfo(path).isFile() ? read_bytes(path) : QByteArray();
+    return {path, earlier + encode_gbk(content), earlier.size()};
 }
 
 SlowInvoicingSoftware::SlowInvoicingSoftware(InvoicingSoftware& software, int fewest_seconds, int most_seconds)
@@ -221,7 +236,12 @@ void SlowInvoicingSoftware::write_result(bool whole)
 {
     const Plan& plan = issuing_->plan;
     const InvoicingSoftware::Result& result = *issuing_->result;
-    const auto [first, all] = pieces(result.bytes, plan);
+    const auto [first, all] = pieces(result, plan);
+    // A first piece that was all of it, as a text line that ends without a line end, has nothing after it.
+    if (whole && plan.writing == Plan::Writing::in_two_pieces && first == all) {
+        say("wrote nothing more of " + result.path);
+        return;
+    }
     software_.write({result.path, whole ? all : first});
     issuing_->written = true;
     say(whole ? "wrote " + result.path : fill("wrote {} of the {} bytes of {}", first.size(), all.size(), result.path));

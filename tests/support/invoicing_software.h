@@ -33,13 +33,15 @@ public:
     struct Result {
         QString path;
         QByteArray bytes;
+        /// Of `bytes`, those that the file held before, below which this result is added.
+        qsizetype kept = 0;
     };
     /// The result of a request that was read before, as the software is set now. It counts as answered.
     Result result_of(const QString& file_name, const QByteArray& request);
     /// A refusal in that form, which counts for nothing.
     Result refusal_of(const QString& file_name, const QByteArray& request, Form form, const QString& reason) const;
-    /// Writes the result whole, or only its first bytes, as while it is being written. Each write changes the time of
-    /// the file, as the seconds that a real software takes would.
+    /// Writes the result whole, or only its first bytes (after those it is added below), as while it is being written.
+    /// Each write changes the time of the file, as the seconds that a real software takes would.
     void write(const Result& result, std::optional<qsizetype> size = std::nullopt) const;
     /// Moves the request to 备份文件, the second half.
     void file_away(const QString& file_name);
@@ -55,6 +57,10 @@ public:
     QString earlier_failure;
     QString open_date = "20240102";
     QString check_code = "12345678901234567890"; ///< that of 百望 has 18 characters
+    /// Whether a result ends with a line end after its last line.
+    bool ends_last_line = true;
+    /// Whether each result is added below what its file holds, in place of replacing it.
+    bool appends = false;
 
     /// The names of the requests answered so far, and of those issued.
     QStringList taken;
@@ -92,9 +98,9 @@ public:
         double first_piece = 0; ///< of the bytes of the result before it can be read, the share written first
         /// What the first piece holds: a share of what comes before the response can be read (`first_piece`); the
         /// whole first response, up to the end of its message in the XML form or all of its line but the line end in
-        /// the text form; or all that makes the result whole, but for a last line end, which a blank line in the text
-        /// form follows.
-        enum class Piece { part, response, whole } piece = Piece::part;
+        /// the text form; all that makes the result whole, but for a last line end, or with a blank line after it
+        /// where it has one; or something whole that makes no sense, which the rest replaces.
+        enum class Piece { part, response, whole, garbage } piece = Piece::part;
         QString other_form_failure; ///< if not empty, an issued result comes with this refusal in the other form
         QString earlier_failure;    ///< if not empty, an issued result holds first a refusal for this reason
     };

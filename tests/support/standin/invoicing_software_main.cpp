@@ -1,13 +1,16 @@
 // Plays the invoicing software on the exchange folders of a program folder, a second at a time, until it is ended:
 //
 //   invoicing_software FOLDER [--seconds N] [--result-after-move N | --in-two-pieces N [--readable-first-piece] |
-//                             --never-writes] [--text] [--refuse REASON [--refusals N]] [--other-form-refuses REASON]
+//                             --never-writes] [--text] [--no-last-line-end] [--appends] [--refuse REASON [--refusals
+//                             N]]
+//                             [--other-form-refuses REASON]
 //
 // It takes each request from 导入文件 in turn and files it in 备份文件 N seconds later (1 by default). Its result
 // is written before that, or only N seconds after the move, or begun before the move and finished N seconds after it,
 // or never. The first piece holds half of what comes before the message or the outcome digit, or with
 // --readable-first-piece the whole response without the end of the file. The result is in the XML form unless --text
-// is given, and issues the request unless --refuse gives a reason: for every request, or for the first N that it
+// is given, without a line end after its last line with --no-last-line-end, and added below what its file holds with
+// --appends. It issues the request unless --refuse gives a reason: for every request, or for the first N that it
 // reads. With --other-form-refuses an issued result comes with a refusal in the other form. Every step goes to the
 // standard output.
 
@@ -33,6 +36,8 @@ void say(const QString& line)
 
 struct Options {
     Plan plan{.seconds = 1};
+    bool ends_last_line = true;
+    bool appends = false;
     std::optional<int> refusals; ///< how many requests are refused, if not all
 };
 
@@ -53,6 +58,14 @@ std::optional<Options> options_of(QStringList arguments)
         }
         if (option == "--never-writes") {
             plan.writing = Plan::Writing::never;
+            continue;
+        }
+        if (option == "--no-last-line-end") {
+            options.ends_last_line = false;
+            continue;
+        }
+        if (option == "--appends") {
+            options.appends = true;
             continue;
         }
         if (arguments.isEmpty())
@@ -98,11 +111,13 @@ int main(int argc, char* argv[])
     auto options = arguments.isEmpty() ? std::nullopt : options_of(arguments.mid(1));
     if (!options) {
         std::cerr << "invoicing_software FOLDER [--seconds N] [--result-after-move N | --in-two-pieces N "
-                     "[--readable-first-piece] | --never-writes] [--text] [--refuse REASON [--refusals N]] "
-                     "[--other-form-refuses REASON]\n";
+                     "[--readable-first-piece] | --never-writes] [--text] [--no-last-line-end] [--appends] "
+                     "[--refuse REASON [--refusals N]] [--other-form-refuses REASON]\n";
         return 2;
     }
     InvoicingSoftware software{ProgramFolder(arguments.first())};
+    software.ends_last_line = options->ends_last_line;
+    software.appends = options->appends;
     SlowInvoicingSoftware slow(software, [&](const QString&) {
         Plan plan = options->plan;
         if (options->refusals && (*options->refusals)-- <= 0)
