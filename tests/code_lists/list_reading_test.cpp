@@ -290,6 +290,15 @@ TEST(ListReading, CountsADamagedRecordOfAUtf8OrGbkListApartWithItsLine)
             EXPECT_EQ(folder.rows("SELECT spmc FROM spbm ORDER BY id").size(), 2);
         }
     }
+    // A name that reads as GBK once it lost its last byte, but only as a jumble.
+    const ScratchFolder folder;
+    const QStringList pieces = layouts[1].pieces("", {"萧峰怒（香港）有限公司", "上海乙公司"});
+    QByteArray bytes = pieces.join("").toUtf8();
+    bytes.remove(static_cast<int>(bytes.indexOf("司~~")) + 2, 1);
+    const HangxinCustomers read = read_hx_khbm(folder.put("list.txt", bytes));
+    EXPECT_THAT(read.report(), Holds("另有1条记录的编码无法读取，没有导入：第4行（不是有效的UTF-8编码）"));
+    ASSERT_EQ(read.customers.size(), 1);
+    EXPECT_EQ(read.customers[0].gfmc, "上海乙公司");
 }
 
 TEST(ListReading, KeepsTheCatalogueOfAFileThatItRefuses)
@@ -314,6 +323,109 @@ TEST(ListReading, KeepsTheCatalogueOfAFileThatItRefuses)
     EXPECT_THAT(folder.rows("SELECT spbm,spmc FROM spbmall"), testing::ElementsAre("7|旧"));
 }
 
+const Layout& layout_named(const QString& name)
+{
+    return *std::ranges::find(layouts, name, [](const Layout& layout) { return layout.name; });
+}
+
+QString bw_goods(const QString& declaration, const QStringList& rows)
+{
+    QString text = xml_head(declaration, R"(<Data TYPE="SPBIANMA"><SPXX>)");
+    for (const QString& row : rows)
+        text += fill(R"(<Row MC="{}" SL="0.13" GGXH="{}" JLDW="{}" DJ="2" SPFLBM="1" SYYHBZ="0" SLLX="" YHZC=""/>)"
+                     "\r\n",
+                     row.section('|', 0, 0), row.section('|', 1, 1), row.section('|', 2, 2));
+    return text + "</SPXX></Data>";
+}
+
+QString goods_stored(const ScratchFolder& folder)
+{
+    return joined(folder.rows("SELECT spmc||'|'||ggxh||'|'||jldw FROM spbm ORDER BY id"));
+}
+
+TEST(ListReading, StoresForeignNamesAndTheSymbolsOfSpecificationsAsWritten)
+{
+    const auto customers = [](const char* layout, const QString& declaration, const QStringList& names) {
+        return std::pair{QString(layout), layout_named(layout).pieces(declaration, names).join("")};
+    };
+    // × is no UTF-8 at all.
+    QStringList bolts{"六角螺栓|M5×10|pcs"};
+    for (const int length : {10, 12, 16, 20, 25, 30, 35, 40, 50})
+        bolts << fill("M8-{0}|M8×{0}|pcs", length);
+    const QString bolts_stored = joined(bolts);
+    const struct {
+        const char* what;
+        std::pair<QString, QString> list; ///< the layout and the text
+        const char* encoding;
+        QString stored;
+    } cases[] = {
+        {"undeclared UTF-8 goods with the symbols of their specifications",
+         {"百望 goods", bw_goods("", {"RX-2000|Φ12mm±0.5|pcs", "CF-10K|10kΩ ①|pcs", "温控开关|0～120℃|个"})},
+         "UTF-8",
+         "RX-2000|Φ12mm±0.5|pcs CF-10K|10kΩ ①|pcs 温控开关|0～120℃|个"},
+        {"undeclared UTF-8 goods, garbled before",
+         {"百望 goods", bw_goods("", {"M8-20|M8×20|pcs", "BX10|Φ10mm|pcs"})},
+         "UTF-8",
+         "M8-20|M8×20|pcs BX10|Φ10mm|pcs"},
+        {"GBK goods with × in their specifications", {"百望 goods", bw_goods("gbk", bolts)}, "GBK", bolts_stored},
+        {"a UTF-8 text list of one Russian buyer", customers("航信 customers", "", {"ООО Ромашка|Москва"}), "UTF-8",
+         "ООО Ромашка|Москва"},
+        {"a UTF-8 text list of one Korean buyer", customers("航信 customers", "", {"삼성전자|서울"}), "UTF-8",
+         "삼성전자|서울"},
+        {"a UTF-8 text list of German and Chinese buyers", customers("航信 customers", "", {"Ärzte AG|北京甲公司"}),
+         "UTF-8", "Ärzte AG|北京甲公司"},
+        {"Korean alone, declared UTF-8", customers("百望 customers", "utf-8", {"삼성전자"}), "UTF-8", "삼성전자"},
+        {"Greek alone, declared UTF-8", customers("百望 customers", "utf-8", {"Ελληνικά"}), "UTF-8", "Ελληνικά"},
+        {"Cyrillic beside Chinese, declared GBK",
+         customers("百望 customers", "gbk", {"北京甲公司", "ООО Ромашка", "ООО Ромашка|Москва"}), "GBK",
+         "北京甲公司 ООО Ромашка ООО Ромашка|Москва"},
+        {"kana, declared GBK",
+         customers("百望 customers", "gbk", {"ヤマハ", "ひまわり", "トヨタ", "ホンダ贸易有限公司"}), "GBK",
+         "ヤマハ ひまわり トヨタ ホンダ贸易有限公司"},
+        {"Nestlé after Chinese, UTF-8 with its mark",
+         customers("百望 customers", "utf-8", {"北京甲公司", "Nestlé", "Nestlé|Vevey"}), "UTF-8 BOM",
+         "北京甲公司 Nestlé Nestlé|Vevey"},
+        {"undeclared UTF-8 buyers, garbled before", customers("百望 customers", "", {"Nestlé", "ООО Ромашка"}), "UTF-8",
+         "Nestlé ООО Ромашка"},
+        {"an undeclared GBK name with a Latin suffix", customers("百望 customers", "", {"小路X5"}), "GBK", "小路X5"},
+        {"an undeclared UTF-8 name with a Latin suffix", customers("百望 customers", "", {"丘顶X5"}), "UTF-8",
+         "丘顶X5"},
+        {"an undeclared UTF-8 name with a digit suffix", customers("百望 customers", "", {"丹顿P100"}), "UTF-8",
+         "丹顿P100"},
+    };
+    for (const auto& [what, list, encoding, stored] : cases) {
+        SCOPED_TRACE(what);
+        const Layout& layout = layout_named(list.first);
+        const ScratchFolder folder;
+        const QString path = folder.put(layout.is_text ? "list.txt" : "list.xml", encoded(list.second, encoding));
+        try {
+            const QString read = layout.read(folder, path).section(" | ", 0, 0);
+            EXPECT_EQ(list.first == "百望 goods" ? goods_stored(folder) : read, stored);
+        } catch (const Refusal& refusal) {
+            ADD_FAILURE() << refusal.text().toStdString();
+        }
+    }
+}
+
+TEST(ListReading, RefusesAListInTwoEncodingsOnOneLineAsOnMany)
+{
+    // Three GBK rows and one UTF-8 row that is valid GBK too (北京科技 as 鍖椾含绉戞妧).
+    for (const char* declaration : {"gbk", ""}) {
+        for (const char* line_end : {"", "\r\n"}) {
+            SCOPED_TRACE(fill("declared \"{}\", rows parted by \"{}\"", declaration, line_end));
+            QStringList pieces = layout_named("百望 customers")
+                                     .pieces(declaration, {"上海乙公司", "广州丙公司", "深圳丁公司", "北京科技"});
+            QByteArray bytes;
+            for (int i = 0; i < pieces.size(); ++i)
+                bytes += i == 4 ? pieces[i].trimmed().toUtf8() : encode_gbk(pieces[i].trimmed()) + line_end;
+            ASSERT_TRUE(decode_gbk(bytes));
+            const ScratchFolder folder;
+            EXPECT_THAT(error_of<Refusal>([&] { read_bw_khbm(folder.put("list.xml", bytes)); }),
+                        Holds("文件中的文字用了两种编码"));
+        }
+    }
+}
+
 /// Words of real text by kind, from the file that the build gathers.
 QHash<QString, QStringList> real_words()
 {
@@ -328,18 +440,17 @@ qsizetype chinese_characters(const QString& text)
     return std::ranges::count_if(text, [](QChar c) { return c.unicode() >= 0x3400 && c.unicode() <= 0x9FFF; });
 }
 
-/// Every eighth word, or with TESKAR_ALL_WORDS=1 every one.
 TEST(ListReading, ReadsRealWordsAloneInTheEncodingThatTheyWereWrittenIn)
 {
-    // Between ASCII bytes, as a name stands in a list; most of them decode both ways. Three tone marks of GBK beyond
-    // GB2312 (ˊ, ˋ, ˙) are read as GBK when they stand alone in UTF-8, and are left out.
+    // Between ASCII bytes, as a name stands in a text list, and as the value of an XML list that names no encoding;
+    // most of them decode both ways. Three tone marks of GBK beyond GB2312 (ˊ, ˋ, ˙) are read as GBK when they stand
+    // alone in UTF-8, and are left out.
     const QHash<QString, QStringList> words = real_words();
-    const qsizetype step = qEnvironmentVariableIntValue("TESKAR_ALL_WORDS") == 1 ? 1 : 8;
     QStringList misread;
     int both_ways = 0;
     for (const char* kind : {"word", "traditional", "given", "beyond"}) {
         const QStringList& texts = words[kind];
-        for (qsizetype i = 0; i < texts.size(); i += step) {
+        for (qsizetype i = 0; i < texts.size(); ++i) {
             for (const char* encoding : {"GBK", "UTF-8"}) {
                 if (QString("ˊˋ˙").contains(texts[i]) && QString(encoding) == "UTF-8")
                     continue;
@@ -348,11 +459,14 @@ TEST(ListReading, ReadsRealWordsAloneInTheEncodingThatTheyWereWrittenIn)
                 both_ways += decode_gbk(bytes) && decode_utf8(bytes) ? 1 : 0;
                 if (read != encoding)
                     misread << fill("{} in {} read as {}", texts[i], encoding, read);
+                const QString in_xml = read_text(encoded("<a b=\"" + texts[i] + "\"/>", encoding)).encoding;
+                if (in_xml != encoding)
+                    misread << fill("{} in XML in {} read as {}", texts[i], encoding, in_xml);
             }
         }
     }
     std::cout << both_ways << " of them decode both ways\n";
-    EXPECT_GT(both_ways, 200000 / step);
+    EXPECT_GT(both_ways, 200000);
     EXPECT_THAT(misread, IsEmpty());
 }
 
