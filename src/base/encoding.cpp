@@ -126,14 +126,14 @@ enum Class : uchar {
     foreign,
     impossible
 };
-constexpr int class_cost[] = {0, 6, 8, 11, 6, 6, 6, 3, 20, 36};
+constexpr int class_cost[] = {0, 6, 8, 11, 6, 6, 6, 2, 20, 36};
 // A symbol that stands beside no number, as where UTF-8 Chinese read as GBK gives one.
 constexpr int symbol_among_text_cost = 6;
 // Chinese punctuation with no Chinese text beside it, as GBK gives · for UTF-8 bytes.
 constexpr int lone_punctuation_cost = 4;
 // Where a run of letters of one script starts: Latin beside Chinese text is common in names, other scripts are not.
 constexpr int latin_start_cost = 10;
-constexpr int script_start_cost = 14;
+constexpr int script_start_cost = 12;
 // Kana come from GBK read as UTF-8 only through its rarest characters.
 constexpr int kana_start_cost = 6;
 constexpr int rare_letter_cost = 6;
@@ -147,9 +147,9 @@ constexpr int dropped_byte_cost = 4;
 // Evidence of this many bits is strong: four characters of the other encoding gave it in every sample (see above).
 constexpr int strong_evidence = 8;
 // What tells an XML document that names no encoding for GBK rather than UTF-8.
-constexpr int xml_gbk_evidence = 1;
+constexpr int xml_gbk_evidence = 0;
 // A run of evidence that holds fewer bytes beyond ASCII comes from one short value, which may read either way.
-constexpr int strong_run_bytes = 4;
+constexpr int strong_run_bytes = 8;
 
 bool is_alphabetic(QChar::Category category)
 {
@@ -158,13 +158,12 @@ bool is_alphabetic(QChar::Category category)
            category == QChar::Mark_SpacingCombining;
 }
 
-/// Whether the character belongs to the scripts that names of the world are written in: the alphabets from Latin to
-/// the scripts of India and Thailand, Georgian, Vietnamese and Greek with their accents, kana and Hangul. Full-width
-/// letters and digits are symbols of GBK, as ① is.
+/// Whether the character belongs to the scripts that names of the world are written in, from Latin to those of
+/// India, Africa and Southeast Asia, kana and Hangul; not the syllables of Yi and the like, which UTF-8 takes for
+/// GBK's rarest characters. Full-width letters and digits are symbols of GBK, as ① is.
 bool in_living_alphabet(char32_t c)
 {
-    return c < 0x800 || (c >= 0x900 && c < 0xF00) || (c >= 0x10A0 && c < 0x1100) || (c >= 0x1E00 && c < 0x2000) ||
-           (c >= 0x3040 && c < 0x3100) || (c >= 0xAC00 && c < 0xD7A4);
+    return c < 0xA000 || (c >= 0xAC00 && c < 0xD7A4);
 }
 
 /// The class of a character by Unicode alone, before the sets of Chinese characters say more.
@@ -178,10 +177,13 @@ Class unicode_class(char32_t c)
         return impossible;
     if ((c >= 0x3400 && c < 0xA000) || (c >= 0xF900 && c < 0xFB00))
         return other_hanzi;
-    if (c < 0xC0 || c == 0xD7 || c == 0xF7)
+    // The apostrophes of Uzbek and Navajo (Afgʻoniston, Haʼaʼaahjí) among them.
+    if (c < 0xC0 || c == 0xD7 || c == 0xF7 || c == 0x2BB || c == 0x2BC)
         return latin_symbol;
-    // Combining marks of no script of their own: text comes composed.
-    if (is_alphabetic(category) && QChar::script(c) != QChar::Script_Inherited && in_living_alphabet(c))
+    // Letters of no script of their own are symbols, or foreign.
+    const QChar::Script script = QChar::script(c);
+    if (is_alphabetic(category) && in_living_alphabet(c) &&
+        (script != QChar::Script_Common || (c >= 0x3040 && c < 0x3100)))
         return letter;
     return has_gbk_code(c) ? symbol : foreign;
 }
@@ -248,14 +250,14 @@ bool is_east_asian(char32_t c, Class of)
     return script == QChar::Script_Han || script == QChar::Script_Katakana;
 }
 
-/// Beyond the letters of the major languages of Europe: IPA, Vietnamese, the Cyrillic of smaller languages, Greek
-/// with old accents and the like, but for the pinyin that GBK has.
+/// Beyond the letters of the major languages of Europe: IPA, Vietnamese, Greek with old accents and the like, but for
+/// the pinyin that GBK has.
 bool is_rare_letter(char32_t c)
 {
-    return ((c >= 0x180 && c < 0x2B0) || (c >= 0x460 && c < 0x530) || c >= 0x1E00) && c < 0x2000 && !has_gbk_code(c);
+    return ((c >= 0x180 && c < 0x2B0) || c >= 0x1D00) && c < 0x2000 && !has_gbk_code(c);
 }
 
-/// The ASCII letters that stand next to a character, up to two on each side.
+/// The ASCII letters of the run of Latin letters that a letter stands in.
 struct Neighbours {
     int ascii_letters = 0;
 };
@@ -265,9 +267,14 @@ bool is_ascii_letter(char32_t c)
     return c < 0x80 && std::isalpha(static_cast<int>(c));
 }
 
-bool is_latin_beyond_ascii(char32_t c)
+bool is_mark(char32_t c)
 {
-    return c >= 0x80 && script_of(c, class_of(c)) == QChar::Script_Latin;
+    return class_of(c) == letter && QChar::script(c) == QChar::Script_Inherited;
+}
+
+bool is_latin(char32_t c)
+{
+    return script_of(c, class_of(c)) == QChar::Script_Latin;
 }
 
 bool is_ascii_alnum(char32_t c)
@@ -289,9 +296,10 @@ char32_t code_of(char32_t character)
 /// becomes in a reading as UTF-8: after Chinese text or a letter of a script that ASCII letters do not stand beside.
 bool ends_stray(char32_t c, Class of)
 {
+    // A GBK character read as UTF-8 gives a stray only after a character of three bytes.
     if (is_hanzi(of))
         return true;
-    return of == letter && (script_of(c, of) != QChar::Script_Latin || is_rare_letter(c));
+    return of == letter && c >= 0x800 && (script_of(c, of) != QChar::Script_Latin || is_rare_letter(c));
 }
 
 /// The Greek letters of units and specifications: Φ12, 10kΩ, 5μm.
@@ -308,6 +316,12 @@ bool glued_to_unit(char32_t letter, char32_t neighbour)
            ((letter == U'Ω' || letter == U'μ') && is_ascii_letter(neighbour));
 }
 
+/// Whether a letter alone beside the character stands in a word broken by punctuation, as in Ε.Π.Ε. or אזרביג'ן.
+bool in_abbreviation(char32_t neighbour)
+{
+    return neighbour == '.' || neighbour == '\'' || neighbour == '-';
+}
+
 /// What a letter beyond ASCII costs beside its neighbours. A Latin one stands among ASCII letters (Nestlé, Ärzte);
 /// a letter of another script stands beside others of its own, or a Greek one alone glued to ASCII as a symbol
 /// (Φ12, 10kΩ).
@@ -316,18 +330,22 @@ int letter_context_cost(char32_t letter, char32_t previous, Class previous_class
 {
     const int script = script_of(letter, class_of(letter));
     const int rare = is_rare_letter(letter) ? rare_letter_cost : 0;
-    if (script == QChar::Script_Latin) {
-        // Between ASCII letters, as in Nestlé or São. The letters of GBK characters read as UTF-8 stand together, and
-        // beside at most the one ASCII letter that stood beside the Chinese text.
-        const bool alone = !is_latin_beyond_ascii(previous) && !is_latin_beyond_ascii(next);
-        return rare + (alone && far.ascii_letters >= 2 ? 0 : latin_start_cost);
-    }
+    // The vowel signs of Arabic and the like, after the letter that they sign. Latin text comes composed.
+    if (script == QChar::Script_Inherited)
+        return previous_class != letter || script_of(previous, previous_class) == QChar::Script_Latin
+                   ? script_start_cost
+                   : 0;
+    if (script == QChar::Script_Latin)
+        // In a word that holds two ASCII letters or more, as Nestlé, São or Alžírsko. The letters of GBK characters
+        // read as UTF-8 stand together, beside at most the one ASCII letter that stood beside the Chinese text.
+        return rare + (far.ascii_letters >= 2 ? 0 : latin_start_cost);
     if (script_of(previous, previous_class) == script)
         return rare;
     if (script == QChar::Script_Katakana)
         return kana_start_cost;
-    if (is_technical_letter(letter) && script_of(next, next_class) != script &&
-        (glued_to_unit(letter, previous) || glued_to_unit(letter, next)))
+    if (script_of(next, next_class) != script &&
+        ((is_technical_letter(letter) && (glued_to_unit(letter, previous) || glued_to_unit(letter, next))) ||
+         in_abbreviation(previous) || in_abbreviation(next)))
         return rare + glued_letter_cost;
     return rare + script_start_cost;
 }
@@ -369,10 +387,19 @@ int surprise(const Characters& characters, char32_t before = 0, char32_t after =
             if (!glued(previous) && !glued(next))
                 total += symbol_among_text_cost;
         } else if (of == letter) {
-            const int before = is_ascii_letter(previous) ? 1 + (is_ascii_letter(at(i - 2)) ? 1 : 0) : 0;
-            const int after = is_ascii_letter(next) ? 1 + (is_ascii_letter(at(i + 2)) ? 1 : 0) : 0;
-            total += letter_context_cost(character, previous, previous_class, next, next_class,
-                                         {.ascii_letters = before + after});
+            int ascii_letters = 0;
+            if (script_of(character, of) == QChar::Script_Latin) {
+                for (qsizetype k = i - 1; k >= -1 && is_latin(at(k)); --k)
+                    ascii_letters += at(k) < 0x80 ? 1 : 0;
+                for (qsizetype k = i + 1; k <= size && is_latin(at(k)); ++k)
+                    ascii_letters += at(k) < 0x80 ? 1 : 0;
+            }
+            // A letter after vowel signs stands beside the letter that they sign.
+            qsizetype base = i - 1;
+            while (base >= 0 && is_mark(at(base)))
+                --base;
+            total += letter_context_cost(character, at(base), class_of(at(base)), next, next_class,
+                                         {.ascii_letters = ascii_letters});
         }
     }
     return total;

@@ -55,6 +55,12 @@ QString with_address(const Customer& customer)
     return customer.gfmc + (customer.gfdzdh.isEmpty() ? "" : "|" + customer.gfdzdh);
 }
 
+/// The names of the goods stored, each with its specification after a "|" if it has one.
+QString goods_read(const ScratchFolder& folder)
+{
+    return joined(folder.rows("SELECT spmc||CASE WHEN ggxh='' THEN '' ELSE '|'||ggxh END FROM spbm ORDER BY id"));
+}
+
 QString xml_head(const QString& declaration, const char* root)
 {
     return (declaration.isEmpty() ? "" : fill(R"(<?xml version="1.0" encoding="{}"?>)", declaration) + "\r\n") + root;
@@ -64,11 +70,11 @@ const Layout layouts[] = {
     {"航信 goods", true,
      [](const QString&, const QStringList& names) {
          return with_records(names, "{商品编码}[分隔符]\"~~\"\r\n// 每行格式 :\r\n// 编码~~名称\r\n",
-                             "001~~{0}~~~~~~13%~~25kg~~袋~~12.5~~~~~~~~~~否~~~~免税~~1~~50.0\r\n", "");
+                             "001~~{0}~~~~~~13%~~{1}~~袋~~12.5~~~~~~~~~~否~~~~免税~~1~~50.0\r\n", "");
      },
      [](const ScratchFolder& folder, const QString& path) {
          const QString report = read_hx_spbm(folder, path);
-         return joined(folder.rows("SELECT spmc FROM spbm ORDER BY id")) + " | " + report;
+         return goods_read(folder) + " | " + report;
      }},
     {"航信 customers", true,
      [](const QString&, const QStringList& names) {
@@ -86,13 +92,13 @@ const Layout layouts[] = {
      [](const QString& declaration, const QStringList& names) {
          return with_records(
              names, xml_head(declaration, R"(<Data TYPE="SPBIANMA"><SPXX>)"),
-             R"(<Row MC="{0}" SL="0.09" GGXH="" JLDW="个" DJ="2" SPFLBM="1" SYYHBZ="0" SLLX="" YHZC=""/>)"
+             R"(<Row MC="{0}" SL="0.09" GGXH="{1}" JLDW="个" DJ="2" SPFLBM="1" SYYHBZ="0" SLLX="" YHZC=""/>)"
              "\r\n",
              "</SPXX></Data>");
      },
      [](const ScratchFolder& folder, const QString& path) {
          const QString report = read_bw_spbm(folder, path);
-         return joined(folder.rows("SELECT spmc FROM spbm ORDER BY id")) + " | " + report;
+         return goods_read(folder) + " | " + report;
      }},
     {"百望 customers", false,
      [](const QString& declaration, const QStringList& names) {
@@ -443,49 +449,71 @@ qsizetype chinese_characters(const QString& text)
 TEST(ListReading, ReadsRealWordsAloneInTheEncodingThatTheyWereWrittenIn)
 {
     // Between ASCII bytes, as a name stands in a text list, and as the value of an XML list that names no encoding;
-    // most of them decode both ways. Three tone marks of GBK beyond GB2312 (ˊ, ˋ, ˙) are read as GBK when they stand
-    // alone in UTF-8, and are left out.
+    // most of the Chinese ones decode both ways. Three tone marks of GBK beyond GB2312 (ˊ, ˋ, ˙) are read as GBK when
+    // they stand alone in UTF-8, and are left out. The foreign names are written in GBK where it has their letters.
+    // A foreign name alone is the hardest case: a short one, such as "və" or "Cập", reads as well as one or two
+    // Chinese characters, and some such are misread; in a list, the rest of the text decides.
     const QHash<QString, QStringList> words = real_words();
-    QStringList misread;
+    std::map<QString, QStringList> misread;
+    std::map<QString, int> tried;
     int both_ways = 0;
-    for (const char* kind : {"word", "traditional", "given", "beyond"}) {
+    for (const char* kind : {"word", "traditional", "given", "beyond", "foreign"}) {
         const QStringList& texts = words[kind];
-        for (qsizetype i = 0; i < texts.size(); ++i) {
+        for (const QString& text : texts) {
             for (const char* encoding : {"GBK", "UTF-8"}) {
-                if (QString("ˊˋ˙").contains(texts[i]) && QString(encoding) == "UTF-8")
+                if ((QString("ˊˋ˙").contains(text) && QString(encoding) == "UTF-8") ||
+                    (QString(encoding) == "GBK" && !encode_gbk_whole(text)))
                     continue;
-                const QByteArray bytes = encoded("a" + texts[i] + "~", encoding);
-                const QString read = unmarked_encoding(bytes);
+                const QByteArray bytes = encoded("a" + text + "~", encoding);
                 both_ways += decode_gbk(bytes) && decode_utf8(bytes) ? 1 : 0;
-                if (read != encoding)
-                    misread << fill("{} in {} read as {}", texts[i], encoding, read);
-                const QString in_xml = read_text(encoded("<a b=\"" + texts[i] + "\"/>", encoding)).encoding;
-                if (in_xml != encoding)
-                    misread << fill("{} in XML in {} read as {}", texts[i], encoding, in_xml);
+                const QString in_text = unmarked_encoding(bytes);
+                const QString in_xml = read_text(encoded("<a b=\"" + text + "\"/>", encoding)).encoding;
+                for (const auto& [form, read] : {std::pair{"text", in_text}, std::pair{"XML", in_xml}}) {
+                    const QString group = fill("{} in {}", kind, form);
+                    ++tried[group];
+                    if (read != encoding)
+                        misread[group] << fill("{} in {} read as {}", text, encoding, read);
+                }
             }
         }
     }
     std::cout << both_ways << " of them decode both ways\n";
+    for (const auto& [group, count] : tried)
+        std::cout << group << ": " << misread[group].size() << " of " << count << " misread "
+                  << misread[group].mid(0, 5).join(", ").toStdString() << "\n";
     EXPECT_GT(both_ways, 200000);
-    EXPECT_THAT(misread, IsEmpty());
+    for (const char* kind : {"word", "traditional", "given", "beyond"})
+        for (const char* form : {"text", "XML"})
+            EXPECT_THAT(misread[fill("{} in {}", kind, form)], IsEmpty());
+    // The foreign names alone, as measured when the judge learnt them; a change that misreads more of them fails.
+    EXPECT_LE(misread["foreign in text"].size() + misread["foreign in XML"].size(), 600);
 }
 
-/// Lists of real names, each written correctly or under the mark or declaration of the other encoding. A correct one
-/// must be stored exactly as written; a wrong one must be refused once it holds four Chinese characters or more.
+/// Lists of real text as users' lists hold it: Chinese names, foreign names with their legal forms, names with suffixes
+/// and part numbers, and goods specifications with GBK's symbols, alone, beside each other, one record alone or many,
+/// on lines or on one line. Each is written correctly, under the mark or declaration of the other encoding, half in
+/// each encoding, or with one damaged record. A correct one must be stored exactly as written; a wrong one must be
+/// refused once it holds four Chinese characters or more; one in two encodings must be refused; of a damaged one, a
+/// text list stores the rest and counts the damaged record apart with its line, and an XML list is refused.
 /// TESKAR_SEED=N draws other lists.
 TEST(ListReading, StoresListsOfRealTextAsWrittenAndRefusesThemUnderAWrongName)
 {
     const QHash<QString, QStringList> words = real_words();
     ASSERT_GT(words.value("beyond").size(), 10000);
+    ASSERT_GT(words.value("foreign").size(), 10000);
     const quint64 seed =
         qEnvironmentVariableIsSet("TESKAR_SEED") ? qEnvironmentVariable("TESKAR_SEED").toULongLong() : 35;
     std::mt19937_64 random(seed);
     const auto pick = [&](const QStringList& from) { return from[static_cast<qsizetype>(random() % from.size())]; };
     const auto chance = [&](int percent) { return static_cast<int>(random() % 100) < percent; };
+    const auto number = [&](int below) { return QString::number(random() % below + 1); };
 
-    // How names are made: a word, a given name, or a character beyond GB2312 beside a word, each with or without the
-    // words of a firm; a traditional list keeps to traditional words.
-    const auto name = [&](bool traditional) {
+    const QStringList legal_suffixes = {" GmbH",       " S.A.", " AG", " Ltd.", " S.p.A.",   " B.V.", " s.r.o.",
+                                        " Sp. z o.o.", " A/S",  " Oy", " LLC",  " S.A.R.L.", " Kft."};
+    const QStringList legal_prefixes = {"ООО ", "АО ", "株式会社", "주식회사 ", "Ε.Π.Ε. "};
+    const QStringList name_suffixes = {"X5", "P100", "A", "II", "Pro", "3", "-2", "Plus", "S"};
+    // A Chinese name, or with the words of a firm; a traditional list keeps to traditional words.
+    const auto chinese_name = [&](bool traditional) {
         const QString word = pick(words[traditional ? "traditional" : "word"]);
         QString made;
         switch (random() % 4) {
@@ -504,7 +532,41 @@ TEST(ListReading, StoresListsOfRealTextAsWrittenAndRefusesThemUnderAWrongName)
         }
         if (chance(40))
             made = pick(words["word"]).left(2) + made + (traditional ? "有限公司" : "贸易有限公司");
-        return made;
+        return chance(10) ? made + pick(name_suffixes) : made;
+    };
+    bool holds_foreign = false;
+    const auto foreign_name = [&] {
+        holds_foreign = true;
+        const QString name = pick(words["foreign"]);
+        return chance(20) ? name + pick(legal_suffixes) : chance(10) ? pick(legal_prefixes) + name : name;
+    };
+    const auto part_number = [&] {
+        QString made;
+        for (auto letters = random() % 3 + 1; letters > 0; --letters)
+            made += QChar(static_cast<char16_t>('A' + random() % 26));
+        return made + (chance(50) ? "-" : "") + number(9999);
+    };
+    const auto specification = [&] {
+        // Forms of one number, then of more.
+        const struct {
+            const char* form;
+            int below;
+        } of_one[] = {{"{}μm", 500}, {"{}㎡", 100},   {"{}㎏/袋", 50},   {"№{}", 99},
+                      {"{}‰", 9},    {"Ⅱ型 {}°", 90}, {"{}pcs/box", 500}};
+        switch (random() % 5) {
+        case 0:
+            return fill("M{}×{}", number(24), number(200));
+        case 1:
+            return fill("Φ{}mm±0.{}", number(60), number(9));
+        case 2:
+            return fill("{}～{}℃", number(20), number(300));
+        case 3:
+            return fill("{}kΩ {}", number(100), QString("①②③④⑤").mid(static_cast<qsizetype>(random() % 5), 1));
+        default:
+            const auto& [form, below] = of_one[random() % std::size(of_one)];
+            return random() % 4 == 0 ? fill("{}×{}×{}mm", number(900), number(900), number(90))
+                                     : fill(form, number(below));
+        }
     };
 
     const struct {
@@ -523,8 +585,10 @@ TEST(ListReading, StoresListsOfRealTextAsWrittenAndRefusesThemUnderAWrongName)
         {"UTF-8 declared GBK", "UTF-8", "gbk", false},
         {"the UTF-8 mark over GBK", "GBK BOM", "", false},
     };
+    enum Kind { valid, mislabelled, two_encodings, damaged };
+    const char* kind_names[] = {"valid", "mislabelled", "in two encodings", "damaged"};
     struct Count {
-        int files = 0, refused = 0, misread = 0, short_mislabelled = 0, short_read = 0;
+        int files = 0, wrong = 0, short_mislabelled = 0, short_read = 0, foreign_files = 0, foreign_wrong = 0;
     };
     std::map<QString, Count> counts;
     QStringList failures;
@@ -532,71 +596,172 @@ TEST(ListReading, StoresListsOfRealTextAsWrittenAndRefusesThemUnderAWrongName)
     QElapsedTimer timer;
     timer.start();
     qint64 reading = 0;
-    for (int round = 0; round < 2500; ++round) {
+    for (int round = 0; round < 3000; ++round) {
         const Layout& layout = layouts[random() % std::size(layouts)];
         const auto& writing = writings[random() % std::size(writings)];
         // A 航信 list has no declaration, so only a mark can be wrong about it.
         if (layout.is_text && writing.declaration[0] != '\0' && !writing.valid)
             continue;
+        const QString encoding = writing.encoding;
+        const bool in_gbk = encoding.startsWith("GBK");
+        const bool plain = encoding == "GBK" || encoding == "UTF-8";
+        const Kind kind = !writing.valid        ? mislabelled
+                          : plain && chance(12) ? two_encodings
+                          : plain && chance(12) ? damaged
+                                                : valid;
+        const bool goods = QString(layout.name).endsWith("goods");
         const bool traditional = chance(20);
-        const int size = chance(45)   ? 1
-                         : chance(80) ? 2 + static_cast<int>(random() % 10)
-                                      : 12 + static_cast<int>(random() % 300);
+        const bool foreign_only = chance(15);
+        const int size = kind == two_encodings ? 2 + static_cast<int>(random() % 20)
+                         : chance(45)          ? 1
+                         : chance(80)          ? 2 + static_cast<int>(random() % 10)
+                                               : 12 + static_cast<int>(random() % 300);
         QStringList names;
-        while (names.size() < size) {
-            QString made = name(traditional);
-            if (QString(layout.name).endsWith("customers") && chance(50))
-                made += "|" + pick(words["word"]) + "路" + QString::number(random() % 300) + "号";
+        holds_foreign = false;
+        for (int tries = 0; names.size() < size && tries < 10 * size; ++tries) {
+            QString made = foreign_only || chance(20) ? foreign_name()
+                           : goods && chance(10)      ? part_number()
+                                                      : chinese_name(traditional);
+            if (goods && layout.name != QString("catalogue") && chance(50))
+                made += "|" + specification();
+            else if (QString(layout.name).endsWith("customers") && chance(50))
+                made += "|" + (foreign_only ? pick(words["foreign"]) + " " + number(300)
+                                            : pick(words["word"]) + "路" + number(300) + "号");
+            // GBK lacks the letters of most scripts.
+            if ((in_gbk || kind == two_encodings) && !encode_gbk_whole(made))
+                continue;
             if (!names.contains(made))
                 names << made;
         }
-        const QString text = layout.pieces(writing.declaration, names).join("");
-        const QString encoding = writing.encoding;
-        const QByteArray bytes = encoding == "GBK BOM" ? "\xEF\xBB\xBF" + encode_gbk(text) : encoded(text, encoding);
+        if (names.size() < (kind == two_encodings ? 2 : 1))
+            continue;
+        QStringList pieces = layout.pieces(writing.declaration, names);
+        // Lists of XML often stand on one line.
+        if (!layout.is_text && chance(15))
+            for (QString& piece : pieces)
+                piece.remove("\r\n");
+        const QString text = pieces.join("");
+        QByteArray bytes;
+        int damaged_line = 0;
+        QString expected = joined(names);
+        if (kind == two_encodings) {
+            // The head and the first records in one encoding, the rest in the other; each part with a name of four
+            // Chinese characters or more.
+            const auto split = 2 + static_cast<qsizetype>(random() % (pieces.size() - 3));
+            const QString first = pieces.mid(0, split).join(""), second = pieces.mid(split).join("");
+            if (chinese_characters(first.mid(first.indexOf('\n'))) < 4 || chinese_characters(second) < 4)
+                continue;
+            const bool gbk_first = chance(50);
+            bytes = encoded(first, gbk_first ? "GBK" : "UTF-8") + encoded(second, gbk_first ? "UTF-8" : "GBK");
+        } else if (kind == damaged) {
+            // One record loses a byte, or one changes to a byte that neither encoding has, so that it no longer
+            // decodes.
+            const auto record = 1 + static_cast<qsizetype>(random() % names.size());
+            for (qsizetype i = 0; i < pieces.size(); ++i) {
+                QByteArray piece = encoded(pieces[i], encoding);
+                if (i == record) {
+                    QByteArray broken;
+                    for (int tries = 0; tries < 20 && broken.isEmpty(); ++tries) {
+                        const auto at = static_cast<int>(random() % piece.size());
+                        if (static_cast<uchar>(piece[at]) < 0x80)
+                            continue;
+                        QByteArray candidate = piece;
+                        if (chance(50))
+                            candidate.remove(at, 1);
+                        else
+                            candidate[at] = '\xFF';
+                        if (!decode_strictly(candidate, encoding))
+                            broken = candidate;
+                    }
+                    if (broken.isEmpty())
+                        break;
+                    piece = broken;
+                    damaged_line = 3 + static_cast<int>(record);
+                    QStringList rest = names;
+                    rest.removeAt(record - 1);
+                    expected = joined(rest);
+                }
+                bytes += piece;
+            }
+            if (damaged_line == 0)
+                continue;
+        } else {
+            bytes = encoding == "GBK BOM" ? "\xEF\xBB\xBF" + encode_gbk(text) : encoded(text, encoding);
+        }
         // One folder for all, as a new one for each would take most of the time.
-        if (QString(layout.name).endsWith("goods"))
+        if (goods)
             folder.rows("DELETE FROM spbm");
         const QString path = folder.put(layout.is_text ? "list.txt" : "list.xml", bytes);
         QString outcome;
         const qint64 before = timer.nsecsElapsed();
         try {
-            outcome = layout.read(folder, path).section(" | ", 0, 0);
+            outcome = layout.read(folder, path);
         } catch (const Refusal& refusal) {
             outcome = "refused: " + refusal.text();
         } catch (const Error& error) {
             outcome = "failed: " + error.text();
         }
         reading += timer.nsecsElapsed() - before;
-        Count& count = counts[fill("{} {}", layout.name, writing.name)];
+        Count& count = counts[fill("{} {}, {}", layout.name, writing.name, kind_names[kind])];
         ++count.files;
-        const bool is_short = chinese_characters(text) < 4;
-        const bool right = writing.valid ? outcome == joined(names) : outcome.startsWith("refused: ");
-        if (!writing.valid && is_short) {
+        count.foreign_files += holds_foreign ? 1 : 0;
+        const bool refused = outcome.startsWith("refused: ");
+        bool right = false;
+        switch (kind) {
+        case valid:
+            right = outcome.section(" | ", 0, 0) == expected;
+            break;
+        case mislabelled:
+        case two_encodings:
+            right = refused;
+            break;
+        case damaged:
+            // A list of one record stores nothing, and is refused.
+            right = layout.is_text ? (refused ? expected.isEmpty() : outcome.section(" | ", 0, 0) == expected) &&
+                                         outcome.contains(fill("第{}行（不是有效的", damaged_line))
+                                   : refused && !outcome.contains("两种编码");
+            break;
+        }
+        if (kind == mislabelled && chinese_characters(text) < 4) {
             ++count.short_mislabelled;
             count.short_read += right ? 0 : 1;
         } else if (!right) {
-            ++(outcome.startsWith("refused: ") ? count.refused : count.misread);
+            ++(holds_foreign ? count.foreign_wrong : count.wrong);
             if (failures.size() < 20)
-                failures << fill("{} in {}: {} → {}", layout.name, writing.name, joined(names).left(80),
-                                 outcome.left(120));
+                failures << fill("{} in {}, {}: {} → {}", layout.name, writing.name, kind_names[kind],
+                                 joined(names).left(80), outcome.left(160));
         }
     }
     QStringList table;
-    Count all;
-    for (const auto& [kind, count] : counts) {
-        table << fill("{}: {} files, {} wrongly refused, {} misread, {} of {} short mislabelled ones read", kind,
-                      count.files, count.refused, count.misread, count.short_read, count.short_mislabelled);
-        all.files += count.files;
-        all.refused += count.refused;
-        all.misread += count.misread;
-        all.short_mislabelled += count.short_mislabelled;
-        all.short_read += count.short_read;
+    std::map<QString, Count> all;
+    for (const auto& [name, count] : counts) {
+        table << fill("{}: {} files, {} wrong; {} with foreign names, {} wrong; {} of {} short mislabelled ones read",
+                      name, count.files, count.wrong, count.foreign_files, count.foreign_wrong, count.short_read,
+                      count.short_mislabelled);
+        Count& of_kind = all[name.section(", ", -1)];
+        of_kind.files += count.files;
+        of_kind.wrong += count.wrong;
+        of_kind.foreign_files += count.foreign_files;
+        of_kind.foreign_wrong += count.foreign_wrong;
+        of_kind.short_mislabelled += count.short_mislabelled;
+        of_kind.short_read += count.short_read;
     }
-    table << fill("all: {} files, {} wrongly refused, {} misread, {} of {} short mislabelled ones read", all.files,
-                  all.refused, all.misread, all.short_read, all.short_mislabelled);
+    int wrong = 0, foreign_files = 0, foreign_wrong = 0;
+    for (const auto& [kind, count] : all) {
+        table << fill("all {}: {} files, {} wrong; {} with foreign names, {} wrong; {} of {} short mislabelled ones "
+                      "read",
+                      kind, count.files, count.wrong, count.foreign_files, count.foreign_wrong, count.short_read,
+                      count.short_mislabelled);
+        wrong += count.wrong;
+        foreign_files += count.foreign_files;
+        foreign_wrong += count.foreign_wrong;
+    }
     std::cout << table.join('\n').toStdString() << "\n"
               << reading / 1000000 << " ms reading of " << timer.elapsed() << "\n";
-    EXPECT_EQ(all.refused + all.misread, 0) << "TESKAR_SEED=" << seed << "\n" << failures.join('\n').toStdString();
+    EXPECT_EQ(wrong, 0) << "TESKAR_SEED=" << seed << "\n" << failures.join('\n').toStdString();
+    // Lists with foreign names: as measured when the judge learnt them (1 to 2 in 100 wrong, mostly short names with
+    // diacritics that GBK reads as one or two characters); a change that does worse fails.
+    EXPECT_LE(foreign_wrong * 50, foreign_files) << failures.join('\n').toStdString();
 }
 
 } // namespace
