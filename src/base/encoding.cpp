@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <numeric>
 #include <string_view>
 
 namespace teskar {
@@ -220,10 +221,15 @@ struct Classes {
     }
 };
 
-Class class_of(char32_t character)
+const std::vector<Class>& class_table()
 {
     static const Classes classes;
-    return character < 0x10000 ? classes.of[character] : unicode_class(character);
+    return classes.of;
+}
+
+Class class_of(char32_t character)
+{
+    return character < 0x10000 ? class_table()[character] : unicode_class(character);
 }
 
 bool is_hanzi(Class of)
@@ -359,13 +365,22 @@ int surprise(const Characters& characters, char32_t before = 0, char32_t after =
     const auto at = [&](qsizetype i) {
         return i < 0 ? before : i >= size ? after : code_of(*(std::begin(characters) + i));
     };
+    const std::vector<Class>& table = class_table();
+    const auto class_at = [&](char32_t c) { return c < 0x10000 ? table[c] : unicode_class(c); };
     int total = 0;
+    // The classes of the characters before, at and after i, each looked up once.
+    Class previous_class = class_at(before);
+    Class of = class_at(at(0));
+    Class next_class = of;
     for (qsizetype i = 0; i < size; ++i) {
         const char32_t character = at(i);
-        const Class of = class_of(character);
         const char32_t previous = at(i - 1);
         const char32_t next = at(i + 1);
-        const Class previous_class = class_of(previous);
+        if (i > 0) {
+            previous_class = of;
+            of = next_class;
+        }
+        next_class = class_at(next);
         if (of == ascii) {
             // "~" is the separator of the 航信 lists.
             if (ends_stray(previous, previous_class) && character >= 0x40 && character < 0x7E)
@@ -373,7 +388,6 @@ int surprise(const Characters& characters, char32_t before = 0, char32_t after =
             continue;
         }
         total += class_cost[of];
-        const Class next_class = class_of(next);
         if (of == punctuation) {
             if (!is_east_asian(previous, previous_class) && !is_east_asian(next, next_class))
                 total += lone_punctuation_cost;
@@ -454,7 +468,10 @@ Reading gbk_reading(const QByteArray& stretch, char32_t before, char32_t after)
     if (const std::optional<QString> text = decode_gbk(stretch))
         return {surprise(*text, before, after), true};
     const QString kept = decode_gbk_dropping(stretch);
-    const auto dropped = static_cast<int>(stretch.size() - encode_gbk(kept).size());
+    // Every GBK character beyond ASCII takes two bytes.
+    const auto kept_bytes = std::accumulate(kept.begin(), kept.end(), qsizetype{0},
+                                            [](qsizetype sum, QChar c) { return sum + (c.unicode() < 0x80 ? 1 : 2); });
+    const auto dropped = static_cast<int>(stretch.size() - kept_bytes);
     return {surprise(kept, before, after) + dropped * dropped_byte_cost, false};
 }
 
