@@ -198,6 +198,14 @@ char16_t pair_character(int code, Decode decode)
     return text && text->size() == 1 ? text->front().unicode() : 0;
 }
 
+/// The class of a character in that row of GB2312: the rows of symbols hold letters too, as Greek and kana.
+Class gb2312_class(int lead, Class by_unicode)
+{
+    if (lead >= 0xB0)
+        return lead >= 0xD8 ? less_common : common;
+    return by_unicode == letter ? letter : symbol;
+}
+
 struct Classes {
     std::vector<Class> of = std::vector<Class>(0x10000);
 
@@ -215,7 +223,7 @@ struct Classes {
             for (int trail = 0xA1; trail < 0xFF; ++trail)
                 // GBK as the invoicing software knows it, which has no private-use characters in these rows.
                 if (const char16_t c = pair_character(lead << 8 | trail, decode_gbk))
-                    of[c] = lead >= 0xD8 ? less_common : lead >= 0xB0 ? common : of[c] == letter ? letter : symbol;
+                    of[c] = gb2312_class(lead, of[c]);
         for (const QChar c : QString("，。、：；？！（）“”‘’《》【】—…·"))
             of[c.unicode()] = punctuation;
     }
@@ -356,6 +364,40 @@ int letter_context_cost(char32_t letter, char32_t previous, Class previous_class
     return rare + script_start_cost;
 }
 
+/// What an ASCII character costs: a letter or symbol glued after Chinese text is a stray. "~" is the separator of the
+/// 航信 lists.
+int ascii_cost(char32_t character, char32_t previous, Class previous_class, char32_t next)
+{
+    if (!ends_stray(previous, previous_class) || character < 0x40 || character >= 0x7E)
+        return 0;
+    return is_ascii_alnum(next) ? stray_cost : lone_stray_cost;
+}
+
+/// What a symbol costs beside its neighbours: little beside a number, as in M8×20 or 120℃, or apart; a symbol of
+/// Latin-1 that GBK lacks also beside ASCII letters, as in m² or 50µm.
+int symbol_context_cost(Class of, char32_t previous, char32_t next)
+{
+    const auto glued = [&](char32_t c) {
+        return c == 0 || c == ' ' || (c < 0x80 && std::isdigit(static_cast<int>(c))) ||
+               (of == latin_symbol && is_ascii_alnum(c));
+    };
+    return glued(previous) || glued(next) ? 0 : symbol_among_text_cost;
+}
+
+/// The ASCII letters of the run of Latin letters that the character at i stands in; none for another character.
+template <class At>
+int latin_run_ascii_letters(const At& at, qsizetype i, qsizetype size)
+{
+    if (!is_latin(at(i)))
+        return 0;
+    int ascii_letters = 0;
+    for (qsizetype k = i - 1; k >= -1 && is_latin(at(k)); --k)
+        ascii_letters += at(k) < 0x80 ? 1 : 0;
+    for (qsizetype k = i + 1; k <= size && is_latin(at(k)); ++k)
+        ascii_letters += at(k) < 0x80 ? 1 : 0;
+    return ascii_letters;
+}
+
 /// How unlikely the characters are as text, by the classes above. `before` and `after` are the ASCII bytes that
 /// stand beside them, or 0.
 template <class Characters>
@@ -382,38 +424,21 @@ int surprise(const Characters& characters, char32_t before = 0, char32_t after =
         }
         next_class = class_at(next);
         if (of == ascii) {
-            // "~" is the separator of the 航信 lists.
-            if (ends_stray(previous, previous_class) && character >= 0x40 && character < 0x7E)
-                total += is_ascii_alnum(next) ? stray_cost : lone_stray_cost;
+            total += ascii_cost(character, previous, previous_class, next);
             continue;
         }
         total += class_cost[of];
-        if (of == punctuation) {
-            if (!is_east_asian(previous, previous_class) && !is_east_asian(next, next_class))
-                total += lone_punctuation_cost;
-        } else if (of == symbol || of == latin_symbol) {
-            // Beside a number, as in M8×20 or 120℃, or apart; a symbol of Latin-1 that GBK lacks also beside ASCII
-            // letters, as in m² or 50µm.
-            const auto glued = [&](char32_t c) {
-                return c == 0 || c == ' ' || (c < 0x80 && std::isdigit(static_cast<int>(c))) ||
-                       (of == latin_symbol && is_ascii_alnum(c));
-            };
-            if (!glued(previous) && !glued(next))
-                total += symbol_among_text_cost;
-        } else if (of == letter) {
-            int ascii_letters = 0;
-            if (script_of(character, of) == QChar::Script_Latin) {
-                for (qsizetype k = i - 1; k >= -1 && is_latin(at(k)); --k)
-                    ascii_letters += at(k) < 0x80 ? 1 : 0;
-                for (qsizetype k = i + 1; k <= size && is_latin(at(k)); ++k)
-                    ascii_letters += at(k) < 0x80 ? 1 : 0;
-            }
+        if (of == punctuation && !is_east_asian(previous, previous_class) && !is_east_asian(next, next_class))
+            total += lone_punctuation_cost;
+        else if (of == symbol || of == latin_symbol)
+            total += symbol_context_cost(of, previous, next);
+        else if (of == letter) {
             // A letter after vowel signs stands beside the letter that they sign.
             qsizetype base = i - 1;
             while (base >= 0 && is_mark(at(base)))
                 --base;
             total += letter_context_cost(character, at(base), class_of(at(base)), next, next_class,
-                                         {.ascii_letters = ascii_letters});
+                                         {.ascii_letters = latin_run_ascii_letters(at, i, size)});
         }
     }
     return total;
@@ -591,6 +616,16 @@ QString xml_encoding(const Evidence& evidence)
     return "UTF-8";
 }
 
+/// Reads bytes that name no encoding in the one that their text favours, or none if it decodes in neither.
+void read_by_content(TextReading& reading, const Evidence& evidence, const QByteArray& body)
+{
+    const QString encoding = looks_like_xml(body) ? xml_encoding(evidence) : likely_encoding(evidence);
+    const bool decodes = evidence.valid(encoding);
+    const bool other_decodes = evidence.valid(encoding == "GBK" ? "UTF-8" : "GBK");
+    reading.encoding = decodes || other_decodes ? encoding : QString();
+    reading.text = decodes ? decode_strictly(body, encoding) : std::nullopt;
+}
+
 /// The reading refused for the lines of two encodings, or of the other encoding than the one named.
 void refuse_for_lines(TextReading& reading, const Evidence& evidence, bool mixed)
 {
@@ -667,11 +702,7 @@ TextReading read_text(const QByteArray& bytes)
         return reading;
     }
     if (reading.named == TextReading::Named::by_content) {
-        const QString encoding = looks_like_xml(body) ? xml_encoding(evidence) : likely_encoding(evidence);
-        const bool decodes = evidence.valid(encoding);
-        const bool other_decodes = evidence.valid(encoding == "GBK" ? "UTF-8" : "GBK");
-        reading.encoding = decodes || other_decodes ? encoding : QString();
-        reading.text = decodes ? decode_strictly(body, encoding) : std::nullopt;
+        read_by_content(reading, evidence, body);
         return reading;
     }
     const QString other = reading.encoding == "GBK" ? "UTF-8" : "GBK";
