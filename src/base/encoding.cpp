@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <numeric>
 #include <string_view>
 
 namespace teskar {
@@ -92,53 +93,79 @@ std::optional<char32_t> sequence_code(const uchar* in, int length)
     return code;
 }
 
-/// The characters of UTF-8 bytes, the same as decoding with iconv without its cost for each of many short stretches;
-/// nothing if they are not valid UTF-8.
-std::optional<std::u32string> utf8_characters(const QByteArray& bytes)
-{
-    std::u32string characters;
-    const auto* in = reinterpret_cast<const uchar*>(bytes.data());
-    for (qsizetype i = 0; i < bytes.size();) {
-        const int length = sequence_length(in[i]);
-        const auto code = length > 0 && i + length <= bytes.size() ? sequence_code(in + i, length) : std::nullopt;
-        if (!code)
-            return std::nullopt;
-        characters += *code;
-        i += length;
-    }
-    return characters;
-}
-
 // How unlikely a character is in the lists that users import, in rough bits of surprise. GBK and UTF-8 readings of
-// the same bytes are told apart by the sum over a text. The classes come from the standard sets themselves: the first
-// levels of GB2312 and Big5 hold the everyday characters of simplified and of traditional Chinese, their second levels
-// the rarer ones. Every character costs something, as a reading must pay for its length: UTF-8 Chinese read as GBK
-// gives one and a half characters for each, mostly rare ones and symbols (家庭 as 瀹跺涵). GBK read as UTF-8 gives a
-// character close to random in U+4000 to U+9FFF, a letter of another script or a character beyond U+FFFF, each with
-// a stray ASCII byte glued to it: the second byte of a GBK character (瀚凱 as 嫄P). The comparison is of totals, not
-// per character or byte, since the two readings of the same bytes differ in length.
+// the same bytes are told apart by the sum over a text: the reading that is more coherent text costs less. The
+// classes come from the standard sets themselves: the first levels of GB2312 and Big5 hold the everyday characters of
+// simplified and of traditional Chinese, their second levels the rarer ones. Every character costs something, as a
+// reading must pay for its length: UTF-8 Chinese read as GBK gives one and a half characters for each, mostly rare
+// ones and lone symbols (家庭 as 瀹跺涵). GBK read as UTF-8 gives a character close to random in U+4000 to U+9FFF, or
+// a letter of some script, each with a stray ASCII byte glued to it: the second byte of a GBK character (瀚凱 as 嫄P).
 //
-// Measured on real words: the nouns and names of places and bodies of a word-segmentation dictionary (139,232),
-// their traditional forms (98,406), the given names of its person names (44,034) and every GBK character beyond
-// GB2312 (14,313), each alone between ASCII bytes in GBK and in UTF-8. 219,902 of these texts decode both ways, and
-// every one is read in the encoding that it was written in, but for three tone marks alone in UTF-8 (ˊ, ˋ, ˙). The
-// right reading wins by at least one bit. The wrong reading of four characters costs at least 10 bits more, of five
-// at least 21 (12,444 and 10,954 random texts of these words).
+// Lists carry more than Chinese: foreign names, whose letters are cheap beside letters of their own script and dear
+// where a run of a script other than Latin starts (ООО Ромашка; as GBK 袨袨袨 袪芯屑邪褕泻邪), and goods
+// specifications, whose symbols are cheap beside ASCII and digits (M8×20, 10kΩ; as GBK M8脳20, 10k惟). A Chinese
+// character that no Chinese text stands beside is dearer, as the GBK reading of such a UTF-8 letter or symbol is one.
 //
-// A valid file is refused only for a run of lines that favours the other encoding by 8 bits, beside another that
-// favours its own, or for a declared encoding that the whole file disfavours by 8 bits. No word alone does the first
-// even by one bit. In 11,478 random lists of these words (5 seeds of the list test: 1 to 300 records, both vendors'
-// layouts and the catalogue, GBK declared and not, UTF-8 with and without mark or declaration, UTF-16), none was
-// refused or stored otherwise than written: by chance alone, fewer than 3 in 10,000 valid files are refused (at 95%).
-// Mislabelled ones with four Chinese characters or more were all refused; 6 of 231 shorter ones were read.
-enum Class : uchar { ascii, common, less_common, other_hanzi, punctuation, symbol, latin_symbol, foreign, impossible };
-constexpr int character_cost = 6;
-constexpr int class_cost[] = {0, 0, 2, 5, 0, 6, 7, 14, 30};
+// Measured on real words: the nouns and names of places and bodies of a word-segmentation dictionary, their
+// traditional forms, the given names of its person names and every GBK character beyond GB2312, each alone between
+// ASCII bytes in GBK and in UTF-8, and the names of countries, languages and currencies in the languages of the
+// world. Every one that decodes both ways is read in the encoding that it was written in, but for three tone marks
+// alone in UTF-8 (ˊ, ˋ, ˙).
+//
+// A valid file is refused only for a run of text that favours the other encoding by 8 bits, beside another that
+// favours its own, or for a declared encoding that the whole file disfavours by 8 bits. The counts of random lists of
+// these words, valid, mislabelled, in two encodings and damaged, stand beside the test that draws them.
+enum Class : uchar {
+    ascii,
+    common,
+    less_common,
+    other_hanzi,
+    punctuation,
+    symbol,
+    latin_symbol,
+    letter,
+    foreign,
+    impossible
+};
+constexpr int class_cost[] = {0, 6, 8, 11, 6, 6, 6, 2, 20, 36};
+// A symbol that stands beside no number, as where UTF-8 Chinese read as GBK gives one.
+constexpr int symbol_among_text_cost = 6;
+// Chinese punctuation with no Chinese text beside it, as GBK gives · for UTF-8 bytes.
+constexpr int lone_punctuation_cost = 4;
+// Where a run of letters of one script starts: Latin beside Chinese text is common in names, other scripts are not.
+constexpr int latin_start_cost = 10;
+constexpr int script_start_cost = 12;
+// Kana come from GBK read as UTF-8 only through its rarest characters.
+constexpr int kana_start_cost = 6;
+constexpr int rare_letter_cost = 6;
+// A Greek letter glued to ASCII, as Φ12 or 10kΩ.
+constexpr int glued_letter_cost = 3;
 // An ASCII letter or symbol glued to a Chinese character: alone, as a GBK trail byte becomes, or before others.
 constexpr int lone_stray_cost = 12;
 constexpr int stray_cost = 4;
+// A byte that does not decode, in the reading of a stretch that the other encoding decodes.
+constexpr int dropped_byte_cost = 4;
 // Evidence of this many bits is strong: four characters of the other encoding gave it in every sample (see above).
 constexpr int strong_evidence = 8;
+// What tells an XML document that names no encoding for GBK rather than UTF-8.
+constexpr int xml_gbk_evidence = 0;
+// A run of evidence that holds fewer bytes beyond ASCII comes from one short value, which may read either way.
+constexpr int strong_run_bytes = 8;
+
+bool is_alphabetic(QChar::Category category)
+{
+    return (category >= QChar::Letter_Uppercase && category <= QChar::Letter_Other) ||
+           category == QChar::Number_DecimalDigit || category == QChar::Mark_NonSpacing ||
+           category == QChar::Mark_SpacingCombining;
+}
+
+/// Whether the character belongs to the scripts that names of the world are written in, from Latin to those of
+/// India, Africa and Southeast Asia, kana and Hangul; not the syllables of Yi and the like, which UTF-8 takes for
+/// GBK's rarest characters. Full-width letters and digits are symbols of GBK, as ① is.
+bool in_living_alphabet(char32_t c)
+{
+    return c < 0xA000 || (c >= 0xAC00 && c < 0xD7A4);
+}
 
 /// The class of a character by Unicode alone, before the sets of Chinese characters say more.
 Class unicode_class(char32_t c)
@@ -151,8 +178,14 @@ Class unicode_class(char32_t c)
         return impossible;
     if ((c >= 0x3400 && c < 0xA000) || (c >= 0xF900 && c < 0xFB00))
         return other_hanzi;
-    if (c < 0xC0 || c == 0xD7 || c == 0xF7)
+    // The apostrophes of Uzbek and Navajo (Afgʻoniston, Haʼaʼaahjí) among them.
+    if (c < 0xC0 || c == 0xD7 || c == 0xF7 || c == 0x2BB || c == 0x2BC)
         return latin_symbol;
+    // Letters of no script of their own are symbols, or foreign.
+    const QChar::Script script = QChar::script(c);
+    if (is_alphabetic(category) && in_living_alphabet(c) &&
+        (script != QChar::Script_Common || (c >= 0x3040 && c < 0x3100)))
+        return letter;
     return has_gbk_code(c) ? symbol : foreign;
 }
 
@@ -163,6 +196,14 @@ char16_t pair_character(int code, Decode decode)
     const char pair[] = {static_cast<char>(code >> 8), static_cast<char>(code)};
     const std::optional<QString> text = decode(QByteArray::fromRawData(pair, 2));
     return text && text->size() == 1 ? text->front().unicode() : 0;
+}
+
+/// The class of a character in that row of GB2312: the rows of symbols hold letters too, as Greek and kana.
+Class gb2312_class(int lead, Class by_unicode)
+{
+    if (lead >= 0xB0)
+        return lead >= 0xD8 ? less_common : common;
+    return by_unicode == letter ? letter : symbol;
 }
 
 struct Classes {
@@ -182,16 +223,77 @@ struct Classes {
             for (int trail = 0xA1; trail < 0xFF; ++trail)
                 // GBK as the invoicing software knows it, which has no private-use characters in these rows.
                 if (const char16_t c = pair_character(lead << 8 | trail, decode_gbk))
-                    of[c] = lead >= 0xD8 ? less_common : lead >= 0xB0 ? common : symbol;
+                    of[c] = gb2312_class(lead, of[c]);
         for (const QChar c : QString("，。、：；？！（）“”‘’《》【】—…·"))
             of[c.unicode()] = punctuation;
     }
 };
 
-Class class_of(char32_t character)
+const std::vector<Class>& class_table()
 {
     static const Classes classes;
-    return character < 0x10000 ? classes.of[character] : unicode_class(character);
+    return classes.of;
+}
+
+Class class_of(char32_t character)
+{
+    return character < 0x10000 ? class_table()[character] : unicode_class(character);
+}
+
+bool is_hanzi(Class of)
+{
+    return of == common || of == less_common || of == other_hanzi;
+}
+
+/// The script by which letters stand together, hiragana and katakana as one; Chinese punctuation goes with Chinese.
+int script_of(char32_t c, Class of)
+{
+    if (c < 0x80)
+        return std::isalpha(static_cast<int>(c)) ? QChar::Script_Latin : -1;
+    if (is_hanzi(of) || of == punctuation)
+        return QChar::Script_Han;
+    if (of != letter)
+        return -1;
+    return c >= 0x3040 && c < 0x3100 ? QChar::Script_Katakana : QChar::script(c);
+}
+
+/// Whether the character is Chinese text or kana, which stands beside it in Japanese names.
+bool is_east_asian(char32_t c, Class of)
+{
+    const int script = script_of(c, of);
+    return script == QChar::Script_Han || script == QChar::Script_Katakana;
+}
+
+/// Beyond the letters of the major languages of Europe: IPA, Vietnamese, Greek with old accents and the like, but for
+/// the pinyin that GBK has.
+bool is_rare_letter(char32_t c)
+{
+    return ((c >= 0x180 && c < 0x2B0) || c >= 0x1D00) && c < 0x2000 && !has_gbk_code(c);
+}
+
+/// The ASCII letters of the run of Latin letters that a letter stands in.
+struct Neighbours {
+    int ascii_letters = 0;
+};
+
+bool is_ascii_letter(char32_t c)
+{
+    return c < 0x80 && std::isalpha(static_cast<int>(c));
+}
+
+bool is_mark(char32_t c)
+{
+    return class_of(c) == letter && QChar::script(c) == QChar::Script_Inherited;
+}
+
+bool is_latin(char32_t c)
+{
+    return script_of(c, class_of(c)) == QChar::Script_Latin;
+}
+
+bool is_ascii_alnum(char32_t c)
+{
+    return c < 0x80 && std::isalnum(static_cast<int>(c));
 }
 
 char32_t code_of(QChar character)
@@ -204,34 +306,162 @@ char32_t code_of(char32_t character)
     return character;
 }
 
-/// How unlikely the characters are as text, by the classes above.
-template <class Characters>
-int surprise(const Characters& characters)
+/// Whether an ASCII letter or symbol glued after the character is a stray, as the second byte of a GBK character
+/// becomes in a reading as UTF-8: after Chinese text or a letter of a script that ASCII letters do not stand beside.
+bool ends_stray(char32_t c, Class of)
 {
+    // A GBK character read as UTF-8 gives a stray only after a character of three bytes.
+    if (is_hanzi(of))
+        return true;
+    return of == letter && c >= 0x800 && (script_of(c, of) != QChar::Script_Latin || is_rare_letter(c));
+}
+
+/// The Greek letters of units and specifications: Φ12, 10kΩ, 5μm.
+bool is_technical_letter(char32_t c)
+{
+    static const std::u32string letters = U"ΦΩΣμαβγδεθλπρστφω";
+    return letters.find(c) != std::u32string::npos;
+}
+
+/// Whether a Greek letter stands beside a number, or Ω and μ beside the letters of a unit (kΩ, μm).
+bool glued_to_unit(char32_t letter, char32_t neighbour)
+{
+    return (neighbour < 0x80 && std::isdigit(static_cast<int>(neighbour))) ||
+           ((letter == U'Ω' || letter == U'μ') && is_ascii_letter(neighbour));
+}
+
+/// Whether a letter alone beside the character stands in a word broken by punctuation, as in Ε.Π.Ε. or אזרביג'ן.
+bool in_abbreviation(char32_t neighbour)
+{
+    return neighbour == '.' || neighbour == '\'' || neighbour == '-';
+}
+
+/// What a letter beyond ASCII costs beside its neighbours. A Latin one stands among ASCII letters (Nestlé, Ärzte);
+/// a letter of another script stands beside others of its own, or a Greek one alone glued to ASCII as a symbol
+/// (Φ12, 10kΩ).
+int letter_context_cost(char32_t letter, char32_t previous, Class previous_class, char32_t next, Class next_class,
+                        const Neighbours& far)
+{
+    const int script = script_of(letter, class_of(letter));
+    const int rare = is_rare_letter(letter) ? rare_letter_cost : 0;
+    // The vowel signs of Arabic and the like, after the letter that they sign. Latin text comes composed.
+    if (script == QChar::Script_Inherited)
+        return previous_class != letter || script_of(previous, previous_class) == QChar::Script_Latin
+                   ? script_start_cost
+                   : 0;
+    if (script == QChar::Script_Latin)
+        // In a word that holds two ASCII letters or more, as Nestlé, São or Alžírsko. The letters of GBK characters
+        // read as UTF-8 stand together, beside at most the one ASCII letter that stood beside the Chinese text.
+        return rare + (far.ascii_letters >= 2 ? 0 : latin_start_cost);
+    if (script_of(previous, previous_class) == script)
+        return rare;
+    if (script == QChar::Script_Katakana)
+        return kana_start_cost;
+    if (script_of(next, next_class) != script &&
+        ((is_technical_letter(letter) && (glued_to_unit(letter, previous) || glued_to_unit(letter, next))) ||
+         in_abbreviation(previous) || in_abbreviation(next)))
+        return rare + glued_letter_cost;
+    return rare + script_start_cost;
+}
+
+/// What an ASCII character costs: a letter or symbol glued after Chinese text is a stray. "~" is the separator of the
+/// 航信 lists.
+int ascii_cost(char32_t character, char32_t previous, Class previous_class, char32_t next)
+{
+    if (!ends_stray(previous, previous_class) || character < 0x40 || character >= 0x7E)
+        return 0;
+    return is_ascii_alnum(next) ? stray_cost : lone_stray_cost;
+}
+
+/// What a symbol costs beside its neighbours: little beside a number, as in M8×20 or 120℃, or apart; a symbol of
+/// Latin-1 that GBK lacks also beside ASCII letters, as in m² or 50µm.
+int symbol_context_cost(Class of, char32_t previous, char32_t next)
+{
+    const auto glued = [&](char32_t c) {
+        return c == 0 || c == ' ' || (c < 0x80 && std::isdigit(static_cast<int>(c))) ||
+               (of == latin_symbol && is_ascii_alnum(c));
+    };
+    return glued(previous) || glued(next) ? 0 : symbol_among_text_cost;
+}
+
+/// The ASCII letters of the run of Latin letters that the character at i stands in; none for another character.
+template <class At>
+int latin_run_ascii_letters(const At& at, qsizetype i, qsizetype size)
+{
+    if (!is_latin(at(i)))
+        return 0;
+    int ascii_letters = 0;
+    for (qsizetype k = i - 1; k >= -1 && is_latin(at(k)); --k)
+        ascii_letters += at(k) < 0x80 ? 1 : 0;
+    for (qsizetype k = i + 1; k <= size && is_latin(at(k)); ++k)
+        ascii_letters += at(k) < 0x80 ? 1 : 0;
+    return ascii_letters;
+}
+
+/// How unlikely the characters are as text, by the classes above. `before` and `after` are the ASCII bytes that
+/// stand beside them, or 0.
+template <class Characters>
+int surprise(const Characters& characters, char32_t before = 0, char32_t after = 0)
+{
+    const auto size = static_cast<qsizetype>(characters.size());
+    const auto at = [&](qsizetype i) {
+        return i < 0 ? before : i >= size ? after : code_of(*(std::begin(characters) + i));
+    };
+    const std::vector<Class>& table = class_table();
+    const auto class_at = [&](char32_t c) { return c < 0x10000 ? table[c] : unicode_class(c); };
     int total = 0;
-    bool after_hanzi = false;
-    for (auto i = std::begin(characters); i != std::end(characters); ++i) {
-        const char32_t character = code_of(*i);
-        const Class of = class_of(character);
+    // The classes of the characters before, at and after i, each looked up once.
+    Class previous_class = class_at(before);
+    Class of = class_at(at(0));
+    Class next_class = of;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char32_t character = at(i);
+        const char32_t previous = at(i - 1);
+        const char32_t next = at(i + 1);
+        if (i > 0) {
+            previous_class = of;
+            of = next_class;
+        }
+        next_class = class_at(next);
         if (of == ascii) {
-            // "~" is the separator of the 航信 lists.
-            if (after_hanzi && character >= 0x40 && character < 0x7E) {
-                const char32_t next = std::next(i) == std::end(characters) ? U' ' : code_of(*std::next(i));
-                total += next < 0x80 && std::isalnum(static_cast<int>(next)) ? stray_cost : lone_stray_cost;
-            }
-            after_hanzi = false;
+            total += ascii_cost(character, previous, previous_class, next);
             continue;
         }
-        total += character_cost + class_cost[of];
-        after_hanzi = of == common || of == less_common || of == other_hanzi;
+        total += class_cost[of];
+        if (of == punctuation && !is_east_asian(previous, previous_class) && !is_east_asian(next, next_class))
+            total += lone_punctuation_cost;
+        else if (of == symbol || of == latin_symbol)
+            total += symbol_context_cost(of, previous, next);
+        else if (of == letter) {
+            // A letter after vowel signs stands beside the letter that they sign.
+            qsizetype base = i - 1;
+            while (base >= 0 && is_mark(at(base)))
+                --base;
+            total += letter_context_cost(character, at(base), class_of(at(base)), next, next_class,
+                                         {.ascii_letters = latin_run_ascii_letters(at, i, size)});
+        }
     }
     return total;
 }
 
-/// What a reading that does not decode costs: as if every two bytes were a rare character.
-int undecoded_surprise(qsizetype bytes)
+/// The characters of UTF-8 bytes, without the sequences that are not valid, and how many bytes those hold.
+std::pair<std::u32string, int> utf8_characters_dropping(const QByteArray& bytes)
 {
-    return static_cast<int>(bytes) * (character_cost + class_cost[other_hanzi]) / 2;
+    std::u32string characters;
+    int dropped = 0;
+    const auto* in = reinterpret_cast<const uchar*>(bytes.data());
+    for (qsizetype i = 0; i < bytes.size();) {
+        const int length = sequence_length(in[i]);
+        const auto code = length > 0 && i + length <= bytes.size() ? sequence_code(in + i, length) : std::nullopt;
+        if (code) {
+            characters += *code;
+            i += length;
+        } else {
+            ++dropped;
+            ++i;
+        }
+    }
+    return {characters, dropped};
 }
 
 struct Evidence {
@@ -240,8 +470,8 @@ struct Evidence {
     /// Bits by which the stretches that read better in each encoding favour it, over the whole text.
     int gbk = 0;
     int utf8 = 0;
-    /// The most that a run of lines favours each, and the line where that run starts. A file put together from two
-    /// has a long run of each; in one file, a name that reads a little better the other way stands alone.
+    /// The most that a run of stretches favours each, and the line where that run starts. A file put together from
+    /// two has a long run of each; in one file, a name that reads a little better the other way stands alone.
     int gbk_run = 0;
     int utf8_run = 0;
     int gbk_line = 0;
@@ -252,34 +482,71 @@ struct Evidence {
     int favouring(const QString& encoding) const { return encoding == "GBK" ? gbk : utf8; }
 };
 
-/// By how many bits the stretch reads better in GBK than in UTF-8 (less than 0 for UTF-8), and whether each decodes.
-int weigh_stretch(const QByteArray& stretch, Evidence& evidence)
+/// What a reading of the stretch costs, its bytes that do not decode dropped and paid for.
+struct Reading {
+    int cost = 0;
+    bool decodes = false;
+};
+
+Reading gbk_reading(const QByteArray& stretch, char32_t before, char32_t after)
 {
-    const std::optional<QString> gbk = decode_gbk(stretch);
-    const std::optional<std::u32string> utf8 = utf8_characters(stretch);
-    evidence.gbk_valid = evidence.gbk_valid && gbk;
-    evidence.utf8_valid = evidence.utf8_valid && utf8;
-    const int gbk_cost = gbk ? surprise(*gbk) : undecoded_surprise(stretch.size());
-    const int utf8_cost = utf8 ? surprise(*utf8) : undecoded_surprise(stretch.size());
-    evidence.gbk += std::max(utf8_cost - gbk_cost, 0);
-    evidence.utf8 += std::max(gbk_cost - utf8_cost, 0);
-    return utf8_cost - gbk_cost;
+    if (const std::optional<QString> text = decode_gbk(stretch))
+        return {surprise(*text, before, after), true};
+    const QString kept = decode_gbk_dropping(stretch);
+    // Every GBK character beyond ASCII takes two bytes.
+    const auto kept_bytes = std::accumulate(kept.begin(), kept.end(), qsizetype{0},
+                                            [](qsizetype sum, QChar c) { return sum + (c.unicode() < 0x80 ? 1 : 2); });
+    const auto dropped = static_cast<int>(stretch.size() - kept_bytes);
+    return {surprise(kept, before, after) + dropped * dropped_byte_cost, false};
 }
 
-/// Adds a line's evidence to the run of lines that favour the same encoding, or starts a new run.
+Reading utf8_reading(const QByteArray& stretch, char32_t before, char32_t after)
+{
+    const auto [characters, dropped] = utf8_characters_dropping(stretch);
+    return {surprise(characters, before, after) + dropped * dropped_byte_cost, dropped == 0};
+}
+
+/// By how many bits the stretch reads better in GBK than in UTF-8 (less than 0 for UTF-8), and whether each decodes.
+/// A reading that does not decode is no evidence for its encoding: where only one decodes, it is evidence for that
+/// one as far as it reads better than the other without its bad bytes, so a damaged record of a UTF-8 list, which
+/// reads as GBK only as a jumble, favours neither.
+int weigh_stretch(const QByteArray& stretch, char32_t before, char32_t after, Evidence& evidence)
+{
+    const Reading gbk = gbk_reading(stretch, before, after);
+    const Reading utf8 = utf8_reading(stretch, before, after);
+    evidence.gbk_valid = evidence.gbk_valid && gbk.decodes;
+    evidence.utf8_valid = evidence.utf8_valid && utf8.decodes;
+    if (!gbk.decodes && !utf8.decodes)
+        return 0;
+    int net = utf8.cost - gbk.cost;
+    if (!utf8.decodes)
+        net = std::max(net, 0);
+    else if (!gbk.decodes)
+        net = std::min(net, 0);
+    evidence.gbk += std::max(net, 0);
+    evidence.utf8 += std::max(-net, 0);
+    return net;
+}
+
+/// Adds a stretch's evidence to the run of stretches that favour the same encoding, or starts a new run.
 struct Runs {
     int run = 0; ///< for GBK above 0
     int run_line = 1;
+    int run_bytes = 0;
 
-    void add(int line_net, int line, Evidence& evidence)
+    void add(int net, int bytes, int line, Evidence& evidence)
     {
-        if (line_net == 0)
+        if (net == 0)
             return;
-        if (run == 0 || (line_net > 0) != (run > 0)) {
+        if (run == 0 || (net > 0) != (run > 0)) {
             run = 0;
+            run_bytes = 0;
             run_line = line;
         }
-        run += line_net;
+        run += net;
+        run_bytes += bytes;
+        if (run_bytes < strong_run_bytes)
+            return;
         if (run > evidence.gbk_run) {
             evidence.gbk_run = run;
             evidence.gbk_line = run_line;
@@ -291,31 +558,32 @@ struct Runs {
 };
 
 /// Weighs GBK against UTF-8 over the whole text, a stretch at a time. No character of GBK or UTF-8 holds a byte below
-/// 0x40, so the stretches between such bytes decode on their own. A stretch that reads as everyday text one way and
-/// as unlikely text the other is evidence; one that reads well both ways, such as a short name, is hardly any.
+/// 0x40, so the stretches between such bytes decode on their own. A stretch that reads as coherent text one way and
+/// not the other is evidence; one that reads well both ways, such as a short name, is hardly any. Runs go by stretch,
+/// not by line, since a list may stand on one line.
 Evidence weigh(const QByteArray& bytes)
 {
     Evidence evidence;
     Runs runs;
     int line = 1;
-    int line_net = 0;
     int start = 0;
-    bool wide = false;
+    int wide = 0;
     for (int i = 0; i <= bytes.size(); ++i) {
         const auto byte = static_cast<uchar>(i < bytes.size() ? bytes[i] : 0);
         if (byte >= 0x40) {
-            wide = wide || byte >= 0x80;
+            wide += byte >= 0x80 ? 1 : 0;
             continue;
         }
-        if (wide)
-            line_net += weigh_stretch(QByteArray::fromRawData(bytes.constData() + start, i - start), evidence);
-        if (byte == '\n' || (byte == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')) || i == bytes.size()) {
-            runs.add(line_net, line, evidence);
-            line_net = 0;
-            ++line;
+        if (wide > 0) {
+            const char32_t before = start > 0 ? static_cast<uchar>(bytes[start - 1]) : 0;
+            const int net =
+                weigh_stretch(QByteArray::fromRawData(bytes.constData() + start, i - start), before, byte, evidence);
+            runs.add(net, wide, line, evidence);
         }
+        if (byte == '\n' || (byte == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')))
+            ++line;
         start = i + 1;
-        wide = false;
+        wide = 0;
     }
     return evidence;
 }
@@ -330,6 +598,32 @@ QString likely_encoding(const Evidence& evidence)
         evidence.favouring(favoured) - evidence.favouring(other) < strong_evidence)
         return other;
     return favoured;
+}
+
+/// Whether the bytes start as an XML document does.
+bool looks_like_xml(const QByteArray& bytes)
+{
+    const auto first = std::ranges::find_if(bytes, [](char byte) { return !std::isspace(static_cast<uchar>(byte)); });
+    return first != bytes.end() && *first == '<';
+}
+
+/// The encoding of an XML document that names none: UTF-8, by the rule of XML itself, unless it does not decode as
+/// UTF-8 or reads as GBK by the evidence of its text. A short GBK name often decodes as UTF-8 too.
+QString xml_encoding(const Evidence& evidence)
+{
+    if (!evidence.utf8_valid || (evidence.gbk_valid && evidence.gbk - evidence.utf8 >= xml_gbk_evidence))
+        return likely_encoding(evidence);
+    return "UTF-8";
+}
+
+/// Reads bytes that name no encoding in the one that their text favours, or none if it decodes in neither.
+void read_by_content(TextReading& reading, const Evidence& evidence, const QByteArray& body)
+{
+    const QString encoding = looks_like_xml(body) ? xml_encoding(evidence) : likely_encoding(evidence);
+    const bool decodes = evidence.valid(encoding);
+    const bool other_decodes = evidence.valid(encoding == "GBK" ? "UTF-8" : "GBK");
+    reading.encoding = decodes || other_decodes ? encoding : QString();
+    reading.text = decodes ? decode_strictly(body, encoding) : std::nullopt;
 }
 
 /// The reading refused for the lines of two encodings, or of the other encoding than the one named.
@@ -408,11 +702,7 @@ TextReading read_text(const QByteArray& bytes)
         return reading;
     }
     if (reading.named == TextReading::Named::by_content) {
-        const QString encoding = likely_encoding(evidence);
-        const bool decodes = evidence.valid(encoding);
-        const bool other_decodes = evidence.valid(encoding == "GBK" ? "UTF-8" : "GBK");
-        reading.encoding = decodes || other_decodes ? encoding : QString();
-        reading.text = decodes ? decode_strictly(body, encoding) : std::nullopt;
+        read_by_content(reading, evidence, body);
         return reading;
     }
     const QString other = reading.encoding == "GBK" ? "UTF-8" : "GBK";

@@ -106,8 +106,9 @@ TEST(Encoding, TellsUtf8FromGbkAsDecodingBothWouldAndInEveryStretchOfAText)
         QByteArray bytes;
         int gbk, utf8;
     } texts[] = {
-        {encode_gbk("北京\n\n") + QString("上海").toUtf8(), 1, 3},
-        {QString("<a>上海</a>\r").toUtf8() + encode_gbk("<b>北京</b>"), 2, 1},
+        // Values of four characters: one short value is no evidence of two encodings.
+        {encode_gbk("北京海淀\n\n") + QString("上海浦东").toUtf8(), 1, 3},
+        {QString("<a>上海浦东</a>\r").toUtf8() + encode_gbk("<b>北京海淀</b>"), 2, 1},
     };
     for (const auto& [bytes, gbk, utf8] : texts) {
         const TextReading reading = read_text(bytes);

@@ -55,6 +55,12 @@ QString with_address(const Customer& customer)
     return customer.gfmc + (customer.gfdzdh.isEmpty() ? "" : "|" + customer.gfdzdh);
 }
 
+/// The names of the goods stored, each with its specification after a "|" if it has one.
+QString goods_read(const ScratchFolder& folder)
+{
+    return joined(folder.rows("SELECT spmc||CASE WHEN ggxh='' THEN '' ELSE '|'||ggxh END FROM spbm ORDER BY id"));
+}
+
 QString xml_head(const QString& declaration, const char* root)
 {
     return (declaration.isEmpty() ? "" : fill(R"(<?xml version="1.0" encoding="{}"?>)", declaration) + "\r\n") + root;
@@ -64,11 +70,11 @@ const Layout layouts[] = {
     {"航信 goods", true,
      [](const QString&, const QStringList& names) {
          return with_records(names, "{商品编码}[分隔符]\"~~\"\r\n// 每行格式 :\r\n// 编码~~名称\r\n",
-                             "001~~{0}~~~~~~13%~~25kg~~袋~~12.5~~~~~~~~~~否~~~~免税~~1~~50.0\r\n", "");
+                             "001~~{0}~~~~~~13%~~{1}~~袋~~12.5~~~~~~~~~~否~~~~免税~~1~~50.0\r\n", "");
      },
      [](const ScratchFolder& folder, const QString& path) {
          const QString report = read_hx_spbm(folder, path);
-         return joined(folder.rows("SELECT spmc FROM spbm ORDER BY id")) + " | " + report;
+         return goods_read(folder) + " | " + report;
      }},
     {"航信 customers", true,
      [](const QString&, const QStringList& names) {
@@ -86,13 +92,13 @@ const Layout layouts[] = {
      [](const QString& declaration, const QStringList& names) {
          return with_records(
              names, xml_head(declaration, R"(<Data TYPE="SPBIANMA"><SPXX>)"),
-             R"(<Row MC="{0}" SL="0.09" GGXH="" JLDW="个" DJ="2" SPFLBM="1" SYYHBZ="0" SLLX="" YHZC=""/>)"
+             R"(<Row MC="{0}" SL="0.09" GGXH="{1}" JLDW="个" DJ="2" SPFLBM="1" SYYHBZ="0" SLLX="" YHZC=""/>)"
              "\r\n",
              "</SPXX></Data>");
      },
      [](const ScratchFolder& folder, const QString& path) {
          const QString report = read_bw_spbm(folder, path);
-         return joined(folder.rows("SELECT spmc FROM spbm ORDER BY id")) + " | " + report;
+         return goods_read(folder) + " | " + report;
      }},
     {"百望 customers", false,
      [](const QString& declaration, const QStringList& names) {
@@ -290,6 +296,15 @@ TEST(ListReading, CountsADamagedRecordOfAUtf8OrGbkListApartWithItsLine)
             EXPECT_EQ(folder.rows("SELECT spmc FROM spbm ORDER BY id").size(), 2);
         }
     }
+    // A name that reads as GBK once it lost its last byte, but only as a jumble.
+    const ScratchFolder folder;
+    const QStringList pieces = layouts[1].pieces("", {"萧峰怒（香港）有限公司", "上海乙公司"});
+    QByteArray bytes = pieces.join("").toUtf8();
+    bytes.remove(static_cast<int>(bytes.indexOf("司~~")) + 2, 1);
+    const HangxinCustomers read = read_hx_khbm(folder.put("list.txt", bytes));
+    EXPECT_THAT(read.report(), Holds("另有1条记录的编码无法读取，没有导入：第4行（不是有效的UTF-8编码）"));
+    ASSERT_EQ(read.customers.size(), 1);
+    EXPECT_EQ(read.customers[0].gfmc, "上海乙公司");
 }
 
 TEST(ListReading, KeepsTheCatalogueOfAFileThatItRefuses)
@@ -314,6 +329,109 @@ TEST(ListReading, KeepsTheCatalogueOfAFileThatItRefuses)
     EXPECT_THAT(folder.rows("SELECT spbm,spmc FROM spbmall"), testing::ElementsAre("7|旧"));
 }
 
+const Layout& layout_named(const QString& name)
+{
+    return *std::ranges::find(layouts, name, [](const Layout& layout) { return layout.name; });
+}
+
+QString bw_goods(const QString& declaration, const QStringList& rows)
+{
+    QString text = xml_head(declaration, R"(<Data TYPE="SPBIANMA"><SPXX>)");
+    for (const QString& row : rows)
+        text += fill(R"(<Row MC="{}" SL="0.13" GGXH="{}" JLDW="{}" DJ="2" SPFLBM="1" SYYHBZ="0" SLLX="" YHZC=""/>)"
+                     "\r\n",
+                     row.section('|', 0, 0), row.section('|', 1, 1), row.section('|', 2, 2));
+    return text + "</SPXX></Data>";
+}
+
+QString goods_stored(const ScratchFolder& folder)
+{
+    return joined(folder.rows("SELECT spmc||'|'||ggxh||'|'||jldw FROM spbm ORDER BY id"));
+}
+
+TEST(ListReading, StoresForeignNamesAndTheSymbolsOfSpecificationsAsWritten)
+{
+    const auto customers = [](const char* layout, const QString& declaration, const QStringList& names) {
+        return std::pair{QString(layout), layout_named(layout).pieces(declaration, names).join("")};
+    };
+    // × is no UTF-8 at all.
+    QStringList bolts{"六角螺栓|M5×10|pcs"};
+    for (const int length : {10, 12, 16, 20, 25, 30, 35, 40, 50})
+        bolts << fill("M8-{0}|M8×{0}|pcs", length);
+    const QString bolts_stored = joined(bolts);
+    const struct {
+        const char* what;
+        std::pair<QString, QString> list; ///< the layout and the text
+        const char* encoding;
+        QString stored;
+    } cases[] = {
+        {"undeclared UTF-8 goods with the symbols of their specifications",
+         {"百望 goods", bw_goods("", {"RX-2000|Φ12mm±0.5|pcs", "CF-10K|10kΩ ①|pcs", "温控开关|0～120℃|个"})},
+         "UTF-8",
+         "RX-2000|Φ12mm±0.5|pcs CF-10K|10kΩ ①|pcs 温控开关|0～120℃|个"},
+        {"undeclared UTF-8 goods, garbled before",
+         {"百望 goods", bw_goods("", {"M8-20|M8×20|pcs", "BX10|Φ10mm|pcs"})},
+         "UTF-8",
+         "M8-20|M8×20|pcs BX10|Φ10mm|pcs"},
+        {"GBK goods with × in their specifications", {"百望 goods", bw_goods("gbk", bolts)}, "GBK", bolts_stored},
+        {"a UTF-8 text list of one Russian buyer", customers("航信 customers", "", {"ООО Ромашка|Москва"}), "UTF-8",
+         "ООО Ромашка|Москва"},
+        {"a UTF-8 text list of one Korean buyer", customers("航信 customers", "", {"삼성전자|서울"}), "UTF-8",
+         "삼성전자|서울"},
+        {"a UTF-8 text list of German and Chinese buyers", customers("航信 customers", "", {"Ärzte AG|北京甲公司"}),
+         "UTF-8", "Ärzte AG|北京甲公司"},
+        {"Korean alone, declared UTF-8", customers("百望 customers", "utf-8", {"삼성전자"}), "UTF-8", "삼성전자"},
+        {"Greek alone, declared UTF-8", customers("百望 customers", "utf-8", {"Ελληνικά"}), "UTF-8", "Ελληνικά"},
+        {"Cyrillic beside Chinese, declared GBK",
+         customers("百望 customers", "gbk", {"北京甲公司", "ООО Ромашка", "ООО Ромашка|Москва"}), "GBK",
+         "北京甲公司 ООО Ромашка ООО Ромашка|Москва"},
+        {"kana, declared GBK",
+         customers("百望 customers", "gbk", {"ヤマハ", "ひまわり", "トヨタ", "ホンダ贸易有限公司"}), "GBK",
+         "ヤマハ ひまわり トヨタ ホンダ贸易有限公司"},
+        {"Nestlé after Chinese, UTF-8 with its mark",
+         customers("百望 customers", "utf-8", {"北京甲公司", "Nestlé", "Nestlé|Vevey"}), "UTF-8 BOM",
+         "北京甲公司 Nestlé Nestlé|Vevey"},
+        {"undeclared UTF-8 buyers, garbled before", customers("百望 customers", "", {"Nestlé", "ООО Ромашка"}), "UTF-8",
+         "Nestlé ООО Ромашка"},
+        {"an undeclared GBK name with a Latin suffix", customers("百望 customers", "", {"小路X5"}), "GBK", "小路X5"},
+        {"an undeclared UTF-8 name with a Latin suffix", customers("百望 customers", "", {"丘顶X5"}), "UTF-8",
+         "丘顶X5"},
+        {"an undeclared UTF-8 name with a digit suffix", customers("百望 customers", "", {"丹顿P100"}), "UTF-8",
+         "丹顿P100"},
+    };
+    for (const auto& [what, list, encoding, stored] : cases) {
+        SCOPED_TRACE(what);
+        const Layout& layout = layout_named(list.first);
+        const ScratchFolder folder;
+        const QString path = folder.put(layout.is_text ? "list.txt" : "list.xml", encoded(list.second, encoding));
+        try {
+            const QString read = layout.read(folder, path).section(" | ", 0, 0);
+            EXPECT_EQ(list.first == "百望 goods" ? goods_stored(folder) : read, stored);
+        } catch (const Refusal& refusal) {
+            ADD_FAILURE() << refusal.text().toStdString();
+        }
+    }
+}
+
+TEST(ListReading, RefusesAListInTwoEncodingsOnOneLineAsOnMany)
+{
+    // Three GBK rows and one UTF-8 row that is valid GBK too (北京科技 as 鍖椾含绉戞妧).
+    for (const char* declaration : {"gbk", ""}) {
+        for (const char* line_end : {"", "\r\n"}) {
+            SCOPED_TRACE(fill("declared \"{}\", rows parted by \"{}\"", declaration, line_end));
+            QStringList pieces = layout_named("百望 customers")
+                                     .pieces(declaration, {"上海乙公司", "广州丙公司", "深圳丁公司", "北京科技"});
+            QByteArray bytes;
+            for (int i = 0; i < pieces.size(); ++i)
+                bytes += i == 4 ? pieces[i].trimmed().toUtf8() : encode_gbk(pieces[i].trimmed()) + line_end;
+            ASSERT_TRUE(decode_gbk(bytes));
+            const ScratchFolder folder;
+            EXPECT_THAT(error_of<Refusal>([&] { read_bw_khbm(folder.put("list.xml", bytes)); }),
+                        Holds("文件中的文字用了两种编码"));
+        }
+    }
+}
+
 /// Words of real text by kind, from the file that the build gathers.
 QHash<QString, QStringList> real_words()
 {
@@ -328,50 +446,74 @@ qsizetype chinese_characters(const QString& text)
     return std::ranges::count_if(text, [](QChar c) { return c.unicode() >= 0x3400 && c.unicode() <= 0x9FFF; });
 }
 
-/// Every eighth word, or with TESKAR_ALL_WORDS=1 every one.
 TEST(ListReading, ReadsRealWordsAloneInTheEncodingThatTheyWereWrittenIn)
 {
-    // Between ASCII bytes, as a name stands in a list; most of them decode both ways. Three tone marks of GBK beyond
-    // GB2312 (ˊ, ˋ, ˙) are read as GBK when they stand alone in UTF-8, and are left out.
+    // Between ASCII bytes, as a name stands in a text list, and as the value of an XML list that names no encoding;
+    // most of the Chinese ones decode both ways. Three tone marks of GBK beyond GB2312 (ˊ, ˋ, ˙) are read as GBK when
+    // they stand alone in UTF-8, and are left out. The foreign names are written in GBK where it has their letters.
+    // A foreign name alone is the hardest case: a short one, such as "və" or "Cập", reads as well as one or two
+    // Chinese characters, and some such are misread; in a list, the rest of the text decides.
     const QHash<QString, QStringList> words = real_words();
-    const qsizetype step = qEnvironmentVariableIntValue("TESKAR_ALL_WORDS") == 1 ? 1 : 8;
-    QStringList misread;
+    std::map<QString, QStringList> misread;
+    std::map<QString, int> tried;
     int both_ways = 0;
-    for (const char* kind : {"word", "traditional", "given", "beyond"}) {
+    for (const char* kind : {"word", "traditional", "given", "beyond", "foreign"}) {
         const QStringList& texts = words[kind];
-        for (qsizetype i = 0; i < texts.size(); i += step) {
+        for (const QString& text : texts) {
             for (const char* encoding : {"GBK", "UTF-8"}) {
-                if (QString("ˊˋ˙").contains(texts[i]) && QString(encoding) == "UTF-8")
+                if ((QString("ˊˋ˙").contains(text) && QString(encoding) == "UTF-8") ||
+                    (QString(encoding) == "GBK" && !encode_gbk_whole(text)))
                     continue;
-                const QByteArray bytes = encoded("a" + texts[i] + "~", encoding);
-                const QString read = unmarked_encoding(bytes);
+                const QByteArray bytes = encoded("a" + text + "~", encoding);
                 both_ways += decode_gbk(bytes) && decode_utf8(bytes) ? 1 : 0;
-                if (read != encoding)
-                    misread << fill("{} in {} read as {}", texts[i], encoding, read);
+                const QString in_text = unmarked_encoding(bytes);
+                const QString in_xml = read_text(encoded("<a b=\"" + text + "\"/>", encoding)).encoding;
+                for (const auto& [form, read] : {std::pair{"text", in_text}, std::pair{"XML", in_xml}}) {
+                    const QString group = fill("{} in {}", kind, form);
+                    ++tried[group];
+                    if (read != encoding)
+                        misread[group] << fill("{} in {} read as {}", text, encoding, read);
+                }
             }
         }
     }
     std::cout << both_ways << " of them decode both ways\n";
-    EXPECT_GT(both_ways, 200000 / step);
-    EXPECT_THAT(misread, IsEmpty());
+    for (const auto& [group, count] : tried)
+        std::cout << group << ": " << misread[group].size() << " of " << count << " misread "
+                  << misread[group].mid(0, 5).join(", ").toStdString() << "\n";
+    EXPECT_GT(both_ways, 200000);
+    for (const char* kind : {"word", "traditional", "given", "beyond"})
+        for (const char* form : {"text", "XML"})
+            EXPECT_THAT(misread[fill("{} in {}", kind, form)], IsEmpty());
+    // The foreign names alone, as measured when the judge learnt them; a change that misreads more of them fails.
+    EXPECT_LE(misread["foreign in text"].size() + misread["foreign in XML"].size(), 600);
 }
 
-/// Lists of real names, each written correctly or under the mark or declaration of the other encoding. A correct one
-/// must be stored exactly as written; a wrong one must be refused once it holds four Chinese characters or more.
+/// Lists of real text as users' lists hold it: Chinese names, foreign names with their legal forms, names with suffixes
+/// and part numbers, and goods specifications with GBK's symbols, alone, beside each other, one record alone or many,
+/// on lines or on one line. Each is written correctly, under the mark or declaration of the other encoding, half in
+/// each encoding, or with one damaged record. A correct one must be stored exactly as written; a wrong one must be
+/// refused once it holds four Chinese characters or more; one in two encodings must be refused; of a damaged one, a
+/// text list stores the rest and counts the damaged record apart with its line, and an XML list is refused.
 /// TESKAR_SEED=N draws other lists.
 TEST(ListReading, StoresListsOfRealTextAsWrittenAndRefusesThemUnderAWrongName)
 {
     const QHash<QString, QStringList> words = real_words();
     ASSERT_GT(words.value("beyond").size(), 10000);
+    ASSERT_GT(words.value("foreign").size(), 10000);
     const quint64 seed =
         qEnvironmentVariableIsSet("TESKAR_SEED") ? qEnvironmentVariable("TESKAR_SEED").toULongLong() : 35;
     std::mt19937_64 random(seed);
     const auto pick = [&](const QStringList& from) { return from[static_cast<qsizetype>(random() % from.size())]; };
     const auto chance = [&](int percent) { return static_cast<int>(random() % 100) < percent; };
+    const auto number = [&](int below) { return QString::number(random() % below + 1); };
 
-    // How names are made: a word, a given name, or a character beyond GB2312 beside a word, each with or without the
-    // words of a firm; a traditional list keeps to traditional words.
-    const auto name = [&](bool traditional) {
+    const QStringList legal_suffixes = {" GmbH",       " S.A.", " AG", " Ltd.", " S.p.A.",   " B.V.", " s.r.o.",
+                                        " Sp. z o.o.", " A/S",  " Oy", " LLC",  " S.A.R.L.", " Kft."};
+    const QStringList legal_prefixes = {"ООО ", "АО ", "株式会社", "주식회사 ", "Ε.Π.Ε. "};
+    const QStringList name_suffixes = {"X5", "P100", "A", "II", "Pro", "3", "-2", "Plus", "S"};
+    // A Chinese name, or with the words of a firm; a traditional list keeps to traditional words.
+    const auto chinese_name = [&](bool traditional) {
         const QString word = pick(words[traditional ? "traditional" : "word"]);
         QString made;
         switch (random() % 4) {
@@ -390,7 +532,41 @@ TEST(ListReading, StoresListsOfRealTextAsWrittenAndRefusesThemUnderAWrongName)
         }
         if (chance(40))
             made = pick(words["word"]).left(2) + made + (traditional ? "有限公司" : "贸易有限公司");
-        return made;
+        return chance(10) ? made + pick(name_suffixes) : made;
+    };
+    bool holds_foreign = false;
+    const auto foreign_name = [&] {
+        holds_foreign = true;
+        const QString name = pick(words["foreign"]);
+        return chance(20) ? name + pick(legal_suffixes) : chance(10) ? pick(legal_prefixes) + name : name;
+    };
+    const auto part_number = [&] {
+        QString made;
+        for (auto letters = random() % 3 + 1; letters > 0; --letters)
+            made += QChar(static_cast<char16_t>('A' + random() % 26));
+        return made + (chance(50) ? "-" : "") + number(9999);
+    };
+    const auto specification = [&] {
+        // Forms of one number, then of more.
+        const struct {
+            const char* form;
+            int below;
+        } of_one[] = {{"{}μm", 500}, {"{}㎡", 100},   {"{}㎏/袋", 50},   {"№{}", 99},
+                      {"{}‰", 9},    {"Ⅱ型 {}°", 90}, {"{}pcs/box", 500}};
+        switch (random() % 5) {
+        case 0:
+            return fill("M{}×{}", number(24), number(200));
+        case 1:
+            return fill("Φ{}mm±0.{}", number(60), number(9));
+        case 2:
+            return fill("{}～{}℃", number(20), number(300));
+        case 3:
+            return fill("{}kΩ {}", number(100), QString("①②③④⑤").mid(static_cast<qsizetype>(random() % 5), 1));
+        default:
+            const auto& [form, below] = of_one[random() % std::size(of_one)];
+            return random() % 4 == 0 ? fill("{}×{}×{}mm", number(900), number(900), number(90))
+                                     : fill(form, number(below));
+        }
     };
 
     const struct {
@@ -409,8 +585,10 @@ TEST(ListReading, StoresListsOfRealTextAsWrittenAndRefusesThemUnderAWrongName)
         {"UTF-8 declared GBK", "UTF-8", "gbk", false},
         {"the UTF-8 mark over GBK", "GBK BOM", "", false},
     };
+    enum Kind { valid, mislabelled, two_encodings, damaged };
+    const char* kind_names[] = {"valid", "mislabelled", "in two encodings", "damaged"};
     struct Count {
-        int files = 0, refused = 0, misread = 0, short_mislabelled = 0, short_read = 0;
+        int files = 0, wrong = 0, short_mislabelled = 0, short_read = 0, foreign_files = 0, foreign_wrong = 0;
     };
     std::map<QString, Count> counts;
     QStringList failures;
@@ -418,71 +596,172 @@ TEST(ListReading, StoresListsOfRealTextAsWrittenAndRefusesThemUnderAWrongName)
     QElapsedTimer timer;
     timer.start();
     qint64 reading = 0;
-    for (int round = 0; round < 2500; ++round) {
+    for (int round = 0; round < 3000; ++round) {
         const Layout& layout = layouts[random() % std::size(layouts)];
         const auto& writing = writings[random() % std::size(writings)];
         // A 航信 list has no declaration, so only a mark can be wrong about it.
         if (layout.is_text && writing.declaration[0] != '\0' && !writing.valid)
             continue;
+        const QString encoding = writing.encoding;
+        const bool in_gbk = encoding.startsWith("GBK");
+        const bool plain = encoding == "GBK" || encoding == "UTF-8";
+        const Kind kind = !writing.valid        ? mislabelled
+                          : plain && chance(12) ? two_encodings
+                          : plain && chance(12) ? damaged
+                                                : valid;
+        const bool goods = QString(layout.name).endsWith("goods");
         const bool traditional = chance(20);
-        const int size = chance(45)   ? 1
-                         : chance(80) ? 2 + static_cast<int>(random() % 10)
-                                      : 12 + static_cast<int>(random() % 300);
+        const bool foreign_only = chance(15);
+        const int size = kind == two_encodings ? 2 + static_cast<int>(random() % 20)
+                         : chance(45)          ? 1
+                         : chance(80)          ? 2 + static_cast<int>(random() % 10)
+                                               : 12 + static_cast<int>(random() % 300);
         QStringList names;
-        while (names.size() < size) {
-            QString made = name(traditional);
-            if (QString(layout.name).endsWith("customers") && chance(50))
-                made += "|" + pick(words["word"]) + "路" + QString::number(random() % 300) + "号";
+        holds_foreign = false;
+        for (int tries = 0; names.size() < size && tries < 10 * size; ++tries) {
+            QString made = foreign_only || chance(20) ? foreign_name()
+                           : goods && chance(10)      ? part_number()
+                                                      : chinese_name(traditional);
+            if (goods && layout.name != QString("catalogue") && chance(50))
+                made += "|" + specification();
+            else if (QString(layout.name).endsWith("customers") && chance(50))
+                made += "|" + (foreign_only ? pick(words["foreign"]) + " " + number(300)
+                                            : pick(words["word"]) + "路" + number(300) + "号");
+            // GBK lacks the letters of most scripts.
+            if ((in_gbk || kind == two_encodings) && !encode_gbk_whole(made))
+                continue;
             if (!names.contains(made))
                 names << made;
         }
-        const QString text = layout.pieces(writing.declaration, names).join("");
-        const QString encoding = writing.encoding;
-        const QByteArray bytes = encoding == "GBK BOM" ? "\xEF\xBB\xBF" + encode_gbk(text) : encoded(text, encoding);
+        if (names.size() < (kind == two_encodings ? 2 : 1))
+            continue;
+        QStringList pieces = layout.pieces(writing.declaration, names);
+        // Lists of XML often stand on one line.
+        if (!layout.is_text && chance(15))
+            for (QString& piece : pieces)
+                piece.remove("\r\n");
+        const QString text = pieces.join("");
+        QByteArray bytes;
+        int damaged_line = 0;
+        QString expected = joined(names);
+        if (kind == two_encodings) {
+            // The head and the first records in one encoding, the rest in the other; each part with a name of four
+            // Chinese characters or more.
+            const auto split = 2 + static_cast<qsizetype>(random() % (pieces.size() - 3));
+            const QString first = pieces.mid(0, split).join(""), second = pieces.mid(split).join("");
+            if (chinese_characters(first.mid(first.indexOf('\n'))) < 4 || chinese_characters(second) < 4)
+                continue;
+            const bool gbk_first = chance(50);
+            bytes = encoded(first, gbk_first ? "GBK" : "UTF-8") + encoded(second, gbk_first ? "UTF-8" : "GBK");
+        } else if (kind == damaged) {
+            // One record loses a byte, or one changes to a byte that neither encoding has, so that it no longer
+            // decodes.
+            const auto record = 1 + static_cast<qsizetype>(random() % names.size());
+            for (qsizetype i = 0; i < pieces.size(); ++i) {
+                QByteArray piece = encoded(pieces[i], encoding);
+                if (i == record) {
+                    QByteArray broken;
+                    for (int tries = 0; tries < 20 && broken.isEmpty(); ++tries) {
+                        const auto at = static_cast<int>(random() % piece.size());
+                        if (static_cast<uchar>(piece[at]) < 0x80)
+                            continue;
+                        QByteArray candidate = piece;
+                        if (chance(50))
+                            candidate.remove(at, 1);
+                        else
+                            candidate[at] = '\xFF';
+                        if (!decode_strictly(candidate, encoding))
+                            broken = candidate;
+                    }
+                    if (broken.isEmpty())
+                        break;
+                    piece = broken;
+                    damaged_line = 3 + static_cast<int>(record);
+                    QStringList rest = names;
+                    rest.removeAt(record - 1);
+                    expected = joined(rest);
+                }
+                bytes += piece;
+            }
+            if (damaged_line == 0)
+                continue;
+        } else {
+            bytes = encoding == "GBK BOM" ? "\xEF\xBB\xBF" + encode_gbk(text) : encoded(text, encoding);
+        }
         // One folder for all, as a new one for each would take most of the time.
-        if (QString(layout.name).endsWith("goods"))
+        if (goods)
             folder.rows("DELETE FROM spbm");
         const QString path = folder.put(layout.is_text ? "list.txt" : "list.xml", bytes);
         QString outcome;
         const qint64 before = timer.nsecsElapsed();
         try {
-            outcome = layout.read(folder, path).section(" | ", 0, 0);
+            outcome = layout.read(folder, path);
         } catch (const Refusal& refusal) {
             outcome = "refused: " + refusal.text();
         } catch (const Error& error) {
             outcome = "failed: " + error.text();
         }
         reading += timer.nsecsElapsed() - before;
-        Count& count = counts[fill("{} {}", layout.name, writing.name)];
+        Count& count = counts[fill("{} {}, {}", layout.name, writing.name, kind_names[kind])];
         ++count.files;
-        const bool is_short = chinese_characters(text) < 4;
-        const bool right = writing.valid ? outcome == joined(names) : outcome.startsWith("refused: ");
-        if (!writing.valid && is_short) {
+        count.foreign_files += holds_foreign ? 1 : 0;
+        const bool refused = outcome.startsWith("refused: ");
+        bool right = false;
+        switch (kind) {
+        case valid:
+            right = outcome.section(" | ", 0, 0) == expected;
+            break;
+        case mislabelled:
+        case two_encodings:
+            right = refused;
+            break;
+        case damaged:
+            // A list of one record stores nothing, and is refused.
+            right = layout.is_text ? (refused ? expected.isEmpty() : outcome.section(" | ", 0, 0) == expected) &&
+                                         outcome.contains(fill("第{}行（不是有效的", damaged_line))
+                                   : refused && !outcome.contains("两种编码");
+            break;
+        }
+        if (kind == mislabelled && chinese_characters(text) < 4) {
             ++count.short_mislabelled;
             count.short_read += right ? 0 : 1;
         } else if (!right) {
-            ++(outcome.startsWith("refused: ") ? count.refused : count.misread);
+            ++(holds_foreign ? count.foreign_wrong : count.wrong);
             if (failures.size() < 20)
-                failures << fill("{} in {}: {} → {}", layout.name, writing.name, joined(names).left(80),
-                                 outcome.left(120));
+                failures << fill("{} in {}, {}: {} → {}", layout.name, writing.name, kind_names[kind],
+                                 joined(names).left(80), outcome.left(160));
         }
     }
     QStringList table;
-    Count all;
-    for (const auto& [kind, count] : counts) {
-        table << fill("{}: {} files, {} wrongly refused, {} misread, {} of {} short mislabelled ones read", kind,
-                      count.files, count.refused, count.misread, count.short_read, count.short_mislabelled);
-        all.files += count.files;
-        all.refused += count.refused;
-        all.misread += count.misread;
-        all.short_mislabelled += count.short_mislabelled;
-        all.short_read += count.short_read;
+    std::map<QString, Count> all;
+    for (const auto& [name, count] : counts) {
+        table << fill("{}: {} files, {} wrong; {} with foreign names, {} wrong; {} of {} short mislabelled ones read",
+                      name, count.files, count.wrong, count.foreign_files, count.foreign_wrong, count.short_read,
+                      count.short_mislabelled);
+        Count& of_kind = all[name.section(", ", -1)];
+        of_kind.files += count.files;
+        of_kind.wrong += count.wrong;
+        of_kind.foreign_files += count.foreign_files;
+        of_kind.foreign_wrong += count.foreign_wrong;
+        of_kind.short_mislabelled += count.short_mislabelled;
+        of_kind.short_read += count.short_read;
     }
-    table << fill("all: {} files, {} wrongly refused, {} misread, {} of {} short mislabelled ones read", all.files,
-                  all.refused, all.misread, all.short_read, all.short_mislabelled);
+    int wrong = 0, foreign_files = 0, foreign_wrong = 0;
+    for (const auto& [kind, count] : all) {
+        table << fill("all {}: {} files, {} wrong; {} with foreign names, {} wrong; {} of {} short mislabelled ones "
+                      "read",
+                      kind, count.files, count.wrong, count.foreign_files, count.foreign_wrong, count.short_read,
+                      count.short_mislabelled);
+        wrong += count.wrong;
+        foreign_files += count.foreign_files;
+        foreign_wrong += count.foreign_wrong;
+    }
     std::cout << table.join('\n').toStdString() << "\n"
               << reading / 1000000 << " ms reading of " << timer.elapsed() << "\n";
-    EXPECT_EQ(all.refused + all.misread, 0) << "TESKAR_SEED=" << seed << "\n" << failures.join('\n').toStdString();
+    EXPECT_EQ(wrong, 0) << "TESKAR_SEED=" << seed << "\n" << failures.join('\n').toStdString();
+    // Lists with foreign names: as measured when the judge learnt them (1 to 2 in 100 wrong, mostly short names with
+    // diacritics that GBK reads as one or two characters); a change that does worse fails.
+    EXPECT_LE(foreign_wrong * 50, foreign_files) << failures.join('\n').toStdString();
 }
 
 } // namespace

@@ -1,7 +1,11 @@
 """Writes the real text that the encoding test places in lists: a kind, a tab and a text on each line.
 
 word: nouns and names of places and bodies from the word-segmentation dictionary; traditional: their traditional
-forms; given: the given names of the dictionary's person names; beyond: every character of GBK beyond GB2312."""
+forms; given: the given names of the dictionary's person names; beyond: every character of GBK beyond GB2312;
+foreign: the names of countries, languages and currencies in the languages of the world, from the translations of the
+ISO code lists."""
+import gettext
+import glob
 import subprocess
 import sys
 
@@ -40,6 +44,17 @@ for lead in range(0x81, 0xFF):
             continue
         if character.isprintable() and not "\ue000" <= character <= "\uf8ff":
             beyond.append(character)
+foreign = set()
+for domain in ("iso_3166-1", "iso_639-2", "iso_4217"):
+    for catalogue in glob.glob(f"/usr/share/locale/*/LC_MESSAGES/{domain}.mo"):
+        with open(catalogue, "rb") as translations:
+            for english, translated in gettext.GNUTranslations(translations)._catalog.items():
+                # Chinese names are the other kinds' business; a name of a list stands in the basic plane.
+                if (isinstance(english, str) and english and translated != english and translated.isprintable()
+                        and not any("\u3400" <= c <= "\u9fff" or ord(c) > 0xFFFF for c in translated)
+                        and any(ord(c) > 0x7F for c in translated) and len(translated) <= 40):
+                    foreign.add(translated.replace("~", "-"))
 with open(sys.argv[1], "w", encoding="utf-8") as out:
-    for kind, texts in (("word", words), ("traditional", traditional), ("given", sorted(given)), ("beyond", beyond)):
+    for kind, texts in (("word", words), ("traditional", traditional), ("given", sorted(given)), ("beyond", beyond),
+                        ("foreign", sorted(foreign))):
         out.writelines(f"{kind}\t{text}\n" for text in texts)
