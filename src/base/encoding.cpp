@@ -476,8 +476,11 @@ struct Evidence {
     int utf8_run = 0;
     int gbk_line = 0;
     int utf8_line = 0;
+    /// Whether the stretch weighed last decodes as UTF-8.
+    bool stretch_utf8_valid = true;
 
-    bool mixed() const { return gbk_run >= strong_evidence && utf8_run >= strong_evidence; }
+    /// A text that decodes as UTF-8 throughout is in one encoding: GBK text of any length hardly ever does.
+    bool mixed() const { return !utf8_valid && gbk_run >= strong_evidence && utf8_run >= strong_evidence; }
     bool valid(const QString& encoding) const { return encoding == "GBK" ? gbk_valid : utf8_valid; }
     int favouring(const QString& encoding) const { return encoding == "GBK" ? gbk : utf8; }
 };
@@ -516,6 +519,7 @@ int weigh_stretch(const QByteArray& stretch, char32_t before, char32_t after, Ev
     const Reading utf8 = utf8_reading(stretch, before, after);
     evidence.gbk_valid = evidence.gbk_valid && gbk.decodes;
     evidence.utf8_valid = evidence.utf8_valid && utf8.decodes;
+    evidence.stretch_utf8_valid = utf8.decodes;
     if (!gbk.decodes && !utf8.decodes)
         return 0;
     int net = utf8.cost - gbk.cost;
@@ -578,7 +582,9 @@ Evidence weigh(const QByteArray& bytes)
             const char32_t before = start > 0 ? static_cast<uchar>(bytes[start - 1]) : 0;
             const int net =
                 weigh_stretch(QByteArray::fromRawData(bytes.constData() + start, i - start), before, byte, evidence);
-            runs.add(net, wide, line, evidence);
+            // A stretch that is UTF-8 too is no sign of a second encoding beside UTF-8: GBK text of any length
+            // hardly ever decodes as UTF-8, while UTF-8 in a script that GBK lacks often reads as GBK characters.
+            runs.add(net > 0 && evidence.stretch_utf8_valid ? 0 : net, wide, line, evidence);
         }
         if (byte == '\n' || (byte == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')))
             ++line;

@@ -630,7 +630,9 @@ TEST(ListReading, StoresListsOfRealTextAsWrittenAndRefusesThemUnderAWrongName)
             // GBK lacks the letters of most scripts.
             if ((in_gbk || kind == two_encodings) && !encode_gbk_whole(made))
                 continue;
-            if (!names.contains(made))
+            // The libraries keep one record of a name.
+            const QString name = made.section('|', 0, 0);
+            if (std::ranges::none_of(names, [&](const QString& other) { return other.section('|', 0, 0) == name; }))
                 names << made;
         }
         if (names.size() < (kind == two_encodings ? 2 : 1))
@@ -645,11 +647,12 @@ TEST(ListReading, StoresListsOfRealTextAsWrittenAndRefusesThemUnderAWrongName)
         int damaged_line = 0;
         QString expected = joined(names);
         if (kind == two_encodings) {
-            // The head and the first records in one encoding, the rest in the other; each part with a name of four
-            // Chinese characters or more.
+            // The head and the first records in one encoding, the rest in the other; the records of each part with
+            // four Chinese characters or more, since one short value may read either way.
             const auto split = 2 + static_cast<qsizetype>(random() % (pieces.size() - 3));
             const QString first = pieces.mid(0, split).join(""), second = pieces.mid(split).join("");
-            if (chinese_characters(first.mid(first.indexOf('\n'))) < 4 || chinese_characters(second) < 4)
+            if (chinese_characters(names.mid(0, split - 1).join("")) < 4 ||
+                chinese_characters(names.mid(split - 1).join("")) < 4)
                 continue;
             const bool gbk_first = chance(50);
             bytes = encoded(first, gbk_first ? "GBK" : "UTF-8") + encoded(second, gbk_first ? "UTF-8" : "GBK");
@@ -746,22 +749,18 @@ TEST(ListReading, StoresListsOfRealTextAsWrittenAndRefusesThemUnderAWrongName)
         of_kind.short_mislabelled += count.short_mislabelled;
         of_kind.short_read += count.short_read;
     }
-    int wrong = 0, foreign_files = 0, foreign_wrong = 0;
+    int wrong = 0, foreign_wrong = 0;
     for (const auto& [kind, count] : all) {
         table << fill("all {}: {} files, {} wrong; {} with foreign names, {} wrong; {} of {} short mislabelled ones "
                       "read",
                       kind, count.files, count.wrong, count.foreign_files, count.foreign_wrong, count.short_read,
                       count.short_mislabelled);
         wrong += count.wrong;
-        foreign_files += count.foreign_files;
         foreign_wrong += count.foreign_wrong;
     }
     std::cout << table.join('\n').toStdString() << "\n"
               << reading / 1000000 << " ms reading of " << timer.elapsed() << "\n";
-    EXPECT_EQ(wrong, 0) << "TESKAR_SEED=" << seed << "\n" << failures.join('\n').toStdString();
-    // Lists with foreign names: as measured when the judge learnt them (1 to 2 in 100 wrong, mostly short names with
-    // diacritics that GBK reads as one or two characters); a change that does worse fails.
-    EXPECT_LE(foreign_wrong * 50, foreign_files) << failures.join('\n').toStdString();
+    EXPECT_EQ(wrong + foreign_wrong, 0) << "TESKAR_SEED=" << seed << "\n" << failures.join('\n').toStdString();
 }
 
 } // namespace
