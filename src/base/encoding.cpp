@@ -237,7 +237,8 @@ const std::vector<Class>& class_table()
 
 Class class_of(char32_t character)
 {
-    return character < 0x10000 ? class_table()[character] : unicode_class(character);
+    static const Class* const table = class_table().data();
+    return character < 0x10000 ? table[character] : unicode_class(character);
 }
 
 bool is_hanzi(Class of)
@@ -444,10 +445,11 @@ int surprise(const Characters& characters, char32_t before = 0, char32_t after =
     return total;
 }
 
-/// The characters of UTF-8 bytes, without the sequences that are not valid, and how many bytes those hold.
-std::pair<std::u32string, int> utf8_characters_dropping(const QByteArray& bytes)
+/// The characters of UTF-8 bytes into `characters`, without the sequences that are not valid; how many bytes those
+/// hold.
+int utf8_characters_dropping(const QByteArray& bytes, std::u32string& characters)
 {
-    std::u32string characters;
+    characters.clear();
     int dropped = 0;
     const auto* in = reinterpret_cast<const uchar*>(bytes.data());
     for (qsizetype i = 0; i < bytes.size();) {
@@ -461,7 +463,7 @@ std::pair<std::u32string, int> utf8_characters_dropping(const QByteArray& bytes)
             ++i;
         }
     }
-    return {characters, dropped};
+    return dropped;
 }
 
 struct Evidence {
@@ -493,19 +495,18 @@ struct Reading {
 
 Reading gbk_reading(const QByteArray& stretch, char32_t before, char32_t after)
 {
-    if (const std::optional<QString> text = decode_gbk(stretch))
-        return {surprise(*text, before, after), true};
     const QString kept = decode_gbk_dropping(stretch);
     // Every GBK character beyond ASCII takes two bytes.
     const auto kept_bytes = std::accumulate(kept.begin(), kept.end(), qsizetype{0},
                                             [](qsizetype sum, QChar c) { return sum + (c.unicode() < 0x80 ? 1 : 2); });
     const auto dropped = static_cast<int>(stretch.size() - kept_bytes);
-    return {surprise(kept, before, after) + dropped * dropped_byte_cost, false};
+    return {surprise(kept, before, after) + dropped * dropped_byte_cost, dropped == 0};
 }
 
-Reading utf8_reading(const QByteArray& stretch, char32_t before, char32_t after)
+/// `characters` is room for the stretch's characters, kept from one stretch to the next.
+Reading utf8_reading(const QByteArray& stretch, char32_t before, char32_t after, std::u32string& characters)
 {
-    const auto [characters, dropped] = utf8_characters_dropping(stretch);
+    const int dropped = utf8_characters_dropping(stretch, characters);
     return {surprise(characters, before, after) + dropped * dropped_byte_cost, dropped == 0};
 }
 
@@ -513,10 +514,11 @@ Reading utf8_reading(const QByteArray& stretch, char32_t before, char32_t after)
 /// A reading that does not decode is no evidence for its encoding: where only one decodes, it is evidence for that
 /// one as far as it reads better than the other without its bad bytes, so a damaged record of a UTF-8 list, which
 /// reads as GBK only as a jumble, favours neither.
-int weigh_stretch(const QByteArray& stretch, char32_t before, char32_t after, Evidence& evidence)
+int weigh_stretch(const QByteArray& stretch, char32_t before, char32_t after, Evidence& evidence,
+                  std::u32string& characters)
 {
     const Reading gbk = gbk_reading(stretch, before, after);
-    const Reading utf8 = utf8_reading(stretch, before, after);
+    const Reading utf8 = utf8_reading(stretch, before, after, characters);
     evidence.gbk_valid = evidence.gbk_valid && gbk.decodes;
     evidence.utf8_valid = evidence.utf8_valid && utf8.decodes;
     evidence.stretch_utf8_valid = utf8.decodes;
@@ -569,6 +571,7 @@ Evidence weigh(const QByteArray& bytes)
 {
     Evidence evidence;
     Runs runs;
+    std::u32string characters;
     int line = 1;
     int start = 0;
     int wide = 0;
@@ -580,8 +583,8 @@ Evidence weigh(const QByteArray& bytes)
         }
         if (wide > 0) {
             const char32_t before = start > 0 ? static_cast<uchar>(bytes[start - 1]) : 0;
-            const int net =
-                weigh_stretch(QByteArray::fromRawData(bytes.constData() + start, i - start), before, byte, evidence);
+            const int net = weigh_stretch(QByteArray::fromRawData(bytes.constData() + start, i - start), before, byte,
+                                          evidence, characters);
             // A stretch that is UTF-8 too is no sign of a second encoding beside UTF-8: GBK text of any length
             // hardly ever decodes as UTF-8, while UTF-8 in a script that GBK lacks often reads as GBK characters.
             runs.add(net > 0 && evidence.stretch_utf8_valid ? 0 : net, wide, line, evidence);
