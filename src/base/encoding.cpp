@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <numeric>
 #include <string_view>
 
 namespace teskar {
@@ -229,16 +228,17 @@ struct Classes {
     }
 };
 
-const std::vector<Class>& class_table()
+/// The class of every character below U+10000.
+const Class* class_table()
 {
     static const Classes classes;
-    return classes.of;
+    static const Class* const table = classes.of.data();
+    return table;
 }
 
 Class class_of(char32_t character)
 {
-    static const Class* const table = class_table().data();
-    return character < 0x10000 ? table[character] : unicode_class(character);
+    return character < 0x10000 ? class_table()[character] : unicode_class(character);
 }
 
 bool is_hanzi(Class of)
@@ -295,11 +295,6 @@ bool is_latin(char32_t c)
 bool is_ascii_alnum(char32_t c)
 {
     return c < 0x80 && std::isalnum(static_cast<int>(c));
-}
-
-char32_t code_of(QChar character)
-{
-    return character.unicode();
 }
 
 char32_t code_of(char32_t character)
@@ -408,7 +403,7 @@ int surprise(const Characters& characters, char32_t before = 0, char32_t after =
     const auto at = [&](qsizetype i) {
         return i < 0 ? before : i >= size ? after : code_of(*(std::begin(characters) + i));
     };
-    const std::vector<Class>& table = class_table();
+    const Class* const table = class_table();
     const auto class_at = [&](char32_t c) { return c < 0x10000 ? table[c] : unicode_class(c); };
     int total = 0;
     // The classes of the characters before, at and after i, each looked up once.
@@ -493,14 +488,11 @@ struct Reading {
     bool decodes = false;
 };
 
-Reading gbk_reading(const QByteArray& stretch, char32_t before, char32_t after)
+/// `characters` is room for the stretch's characters, kept from one stretch to the next.
+Reading gbk_reading(const QByteArray& stretch, char32_t before, char32_t after, std::u16string& characters)
 {
-    const QString kept = decode_gbk_dropping(stretch);
-    // Every GBK character beyond ASCII takes two bytes.
-    const auto kept_bytes = std::accumulate(kept.begin(), kept.end(), qsizetype{0},
-                                            [](qsizetype sum, QChar c) { return sum + (c.unicode() < 0x80 ? 1 : 2); });
-    const auto dropped = static_cast<int>(stretch.size() - kept_bytes);
-    return {surprise(kept, before, after) + dropped * dropped_byte_cost, dropped == 0};
+    const int dropped = decode_gbk_dropping(stretch, characters);
+    return {surprise(characters, before, after) + dropped * dropped_byte_cost, dropped == 0};
 }
 
 /// `characters` is room for the stretch's characters, kept from one stretch to the next.
@@ -515,10 +507,10 @@ Reading utf8_reading(const QByteArray& stretch, char32_t before, char32_t after,
 /// one as far as it reads better than the other without its bad bytes, so a damaged record of a UTF-8 list, which
 /// reads as GBK only as a jumble, favours neither.
 int weigh_stretch(const QByteArray& stretch, char32_t before, char32_t after, Evidence& evidence,
-                  std::u32string& characters)
+                  std::u16string& gbk_characters, std::u32string& utf8_characters)
 {
-    const Reading gbk = gbk_reading(stretch, before, after);
-    const Reading utf8 = utf8_reading(stretch, before, after, characters);
+    const Reading gbk = gbk_reading(stretch, before, after, gbk_characters);
+    const Reading utf8 = utf8_reading(stretch, before, after, utf8_characters);
     evidence.gbk_valid = evidence.gbk_valid && gbk.decodes;
     evidence.utf8_valid = evidence.utf8_valid && utf8.decodes;
     evidence.stretch_utf8_valid = utf8.decodes;
@@ -571,7 +563,8 @@ Evidence weigh(const QByteArray& bytes)
 {
     Evidence evidence;
     Runs runs;
-    std::u32string characters;
+    std::u16string gbk_characters;
+    std::u32string utf8_characters;
     int line = 1;
     int start = 0;
     int wide = 0;
@@ -584,7 +577,7 @@ Evidence weigh(const QByteArray& bytes)
         if (wide > 0) {
             const char32_t before = start > 0 ? static_cast<uchar>(bytes[start - 1]) : 0;
             const int net = weigh_stretch(QByteArray::fromRawData(bytes.constData() + start, i - start), before, byte,
-                                          evidence, characters);
+                                          evidence, gbk_characters, utf8_characters);
             // A stretch that is UTF-8 too is no sign of a second encoding beside UTF-8: GBK text of any length
             // hardly ever decodes as UTF-8, while UTF-8 in a script that GBK lacks often reads as GBK characters.
             runs.add(net > 0 && evidence.stretch_utf8_valid ? 0 : net, wide, line, evidence);

@@ -134,4 +134,28 @@ QString decode_gbk_dropping(const QByteArray& bytes)
     return decode(bytes, Decoder::BadBytes::drop).value();
 }
 
+int decode_gbk_dropping(const QByteArray& bytes, std::u16string& text)
+{
+    const char16_t* const character_of = code_table().character_of.data();
+    const auto size = static_cast<std::size_t>(bytes.size());
+    const auto* in = reinterpret_cast<const uchar*>(bytes.constData());
+    text.resize(size);
+    std::size_t length = 0;
+    int dropped = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        const uchar lead = in[i];
+        const uchar trail = i + 1 < size ? in[i + 1] : 0;
+        if (lead < 0x80) {
+            text[length++] = lead;
+        } else if (const char16_t character = character_of[lead << 8 | trail]) {
+            text[length++] = character;
+            ++i;
+        } else {
+            ++dropped;
+        }
+    }
+    text.resize(length);
+    return dropped;
+}
+
 } // namespace teskar

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace teskar {
@@ -30,5 +31,8 @@ std::optional<QString> decode_gbk(const QByteArray& bytes);
 
 /// The text, without the bytes that are not GBK.
 QString decode_gbk_dropping(const QByteArray& bytes);
+
+/// The same into `text`, whose room serves again; how many bytes were dropped.
+int decode_gbk_dropping(const QByteArray& bytes, std::u16string& text);
 
 } // namespace teskar
