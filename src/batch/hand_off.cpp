@@ -91,11 +91,14 @@ using AnswerPart = std::function<std::optional<QByteArray>(ResultForm)>;
 /// waited for, a line with its line end is finished, and XML counts by its tags. A line written whole but without its
 /// line end, with more of the same result seconds later, cannot be told from a finished result by anything in the
 /// file. So such a line is acted on at once only if it says issued, which nothing after it can undo; a refusal is
-/// handed over again only once it has stood `refusal_settling` unchanged, longer than the pauses of a software that
-/// writes a result in pieces (7 to 8 seconds in trials). What a result file grows by after it has been read is never
-/// taken for the answer to a later hand-off unless what it held then was whole (`answer_part`).
+/// handed over again only once it has stood `refusal_settling` unchanged. That is the second of `settling_time` and
+/// the five seconds of the offline wait, so that the automatic retry costs no more than with XML results, while more
+/// of the same result within six seconds is still waited for, also where no offline wait comes between, as after a
+/// take-back. A longer pause there cannot be told from the end, as it cannot after a line with its line end either.
+/// The rest of a line that is only its line end answers no later hand-off, nor does any growth of a result that was
+/// not whole when the record was written (`answer_part`).
 constexpr std::chrono::seconds settling_time{1};
-constexpr std::chrono::seconds refusal_settling{10};
+constexpr std::chrono::seconds refusal_settling{6};
 
 /// What the result files of a request say.
 struct Answer {

@@ -201,11 +201,11 @@ private:
         plan.piece = pieces[between(0, 2)];
         plan.first_piece = std::uniform_real_distribution(0.0, 1.0)(random_);
         // A text line written whole but without its line end, with more of the same result after it, can be told
-        // from a finished result only by time: the batch hands such a refusal over again only once it has stood ten
-        // seconds, longer than the pauses of a software that writes a result in pieces.
+        // from a finished result only by time: the batch hands such a refusal over again only once it has stood six
+        // seconds, within which the rest must come.
         if (plan.form == InvoicingSoftware::Form::text && plan.piece == Piece::response &&
             !plan.earlier_failure.isEmpty())
-            plan.late_seconds = std::min(plan.late_seconds, 8);
+            plan.late_seconds = std::min(plan.late_seconds, 5);
         return plan;
     }
 

@@ -209,11 +209,10 @@ TEST_F(Batch, ReadsAWholeResultAtOnceWithOrWithoutItsLastLineEnd)
         EXPECT_THAT(places(), ElementsAre("备份文件", "备份文件")) << case_name;
         EXPECT_THAT(software.issued.mid(software.issued.size() - 2), ElementsAre(first, second)) << case_name;
         EXPECT_THAT(sink.texts().filter("离线开票时间超限，等待5秒。").size(), 3) << case_name;
-        // Each of the five hand-overs costs as much, and each of the three offline limits its five seconds; but a
-        // refusal without its last line end is handed over again only once it has stood ten seconds, of which one
-        // has passed before it was read and five in the offline wait.
-        const auto refused_again = ends_last_line ? 0s : 3 * (10s - 1s - 5s);
-        EXPECT_EQ(clock.paused() - begun, 5 * per_request + 3 * 5s + refused_again) << case_name;
+        // Each of the five hand-overs costs as much, and each of the three offline limits its five seconds. A refusal
+        // without its last line end is handed over again only once it has stood six seconds, which are the second
+        // before it was read and the offline wait: it costs nothing more.
+        EXPECT_EQ(clock.paused() - begun, 5 * per_request + 3 * 5s) << case_name;
         software.issued.clear();
     }
     software.ends_last_line = true;
@@ -1238,16 +1237,19 @@ TEST_F(SlowBatch, AResultCountsOnceItIsWholeAndOnlyForTheHandOffThatItAnswers)
         InvoicingSoftware::Form form;
         Piece piece;
         const char* failure;
+        int late_seconds;
     } cases[] = {
-        {"XML up to the end of the message", xml, Piece::response, "离线开票时间超限"},
-        {"text without its line end", text, Piece::response, "离线开票时间超限"},
-        {"XML whole but for its last line end", xml, Piece::whole, "离线开票时间超限"},
-        {"text, and a blank line after it", text, Piece::whole, "离线开票时间超限"},
-        {"XML up to the end of the message, not an offline limit", xml, Piece::response, "购方税号错误"},
-        {"XML issued after a refusal, up to the end of the refusal", xml, Piece::response, ""},
-        {"text issued after a refusal, up to the end of the refusal", text, Piece::response, ""},
+        {"XML up to the end of the message", xml, Piece::response, "离线开票时间超限", 7},
+        {"text without its line end", text, Piece::response, "离线开票时间超限", 7},
+        {"XML whole but for its last line end", xml, Piece::whole, "离线开票时间超限", 7},
+        {"text, and a blank line after it", text, Piece::whole, "离线开票时间超限", 7},
+        {"XML up to the end of the message, not an offline limit", xml, Piece::response, "购方税号错误", 7},
+        {"XML issued after a refusal, up to the end of the refusal", xml, Piece::response, "", 7},
+        // A whole refusal line without its line end, with more of the same result after it, is told from a finished
+        // result only by time: the batch waits six seconds before it hands such a refusal over again.
+        {"text issued after a refusal, up to the end of the refusal", text, Piece::response, "", 5},
     };
-    for (const auto& [case_name, form, piece, failure] : cases) {
+    for (const auto& [case_name, form, piece, failure, late_seconds] : cases) {
         reset();
         int readings = 0;
         slow.emplace(software, [&](const QString& name) -> SlowInvoicingSoftware::Plan {
@@ -1258,7 +1260,7 @@ TEST_F(SlowBatch, AResultCountsOnceItIsWholeAndOnlyForTheHandOffThatItAnswers)
                         .form = form,
                         .failure = failure,
                         .writing = in_two_pieces,
-                        .late_seconds = 7,
+                        .late_seconds = late_seconds,
                         .piece = piece,
                         .earlier_failure = *failure ? "" : "离线开票时间超限"};
             return {.seconds = 1, .form = form, .writing = after_the_move, .late_seconds = 8};
