@@ -228,41 +228,27 @@ struct Classes {
     }
 };
 
-/// The class of every character below U+10000.
-const Class* class_table()
-{
-    static const Classes classes;
-    static const Class* const table = classes.of.data();
-    return table;
-}
-
-Class class_of(char32_t character)
-{
-    return character < 0x10000 ? class_table()[character] : unicode_class(character);
-}
-
 bool is_hanzi(Class of)
 {
     return of == common || of == less_common || of == other_hanzi;
 }
 
-/// The script by which letters stand together, hiragana and katakana as one; Chinese punctuation goes with Chinese.
-int script_of(char32_t c, Class of)
-{
-    if (c < 0x80)
-        return std::isalpha(static_cast<int>(c)) ? QChar::Script_Latin : -1;
-    if (is_hanzi(of) || of == punctuation)
-        return QChar::Script_Han;
-    if (of != letter)
-        return -1;
-    return c >= 0x3040 && c < 0x3100 ? QChar::Script_Katakana : QChar::script(c);
-}
+constexpr uchar no_script = 0xFF;
+static_assert(QChar::ScriptCount < no_script);
 
-/// Whether the character is Chinese text or kana, which stands beside it in Japanese names.
-bool is_east_asian(char32_t c, Class of)
+/// The script by which letters stand together, hiragana and katakana as one; Chinese punctuation goes with Chinese.
+uchar script_of(char32_t c, Class of)
 {
-    const int script = script_of(c, of);
-    return script == QChar::Script_Han || script == QChar::Script_Katakana;
+    QChar::Script script = QChar::Script_Unknown;
+    if (c < 0x80)
+        script = std::isalpha(static_cast<int>(c)) ? QChar::Script_Latin : QChar::ScriptCount;
+    else if (is_hanzi(of) || of == punctuation)
+        script = QChar::Script_Han;
+    else if (of != letter)
+        script = QChar::ScriptCount;
+    else
+        script = c >= 0x3040 && c < 0x3100 ? QChar::Script_Katakana : QChar::script(c);
+    return script == QChar::ScriptCount ? no_script : static_cast<uchar>(script);
 }
 
 /// Beyond the letters of the major languages of Europe: IPA, Vietnamese, Greek with old accents and the like, but for
@@ -272,24 +258,50 @@ bool is_rare_letter(char32_t c)
     return ((c >= 0x180 && c < 0x2B0) || c >= 0x1D00) && c < 0x2000 && !has_gbk_code(c);
 }
 
-/// The ASCII letters of the run of Latin letters that a letter stands in.
-struct Neighbours {
-    int ascii_letters = 0;
+/// What the judge asks of a character: its class, its script as `script_of` gives it, whether it is a vowel sign or
+/// other mark that signs the letter before it, and whether it is a rare letter.
+struct Traits {
+    Class of = ascii;
+    uchar script = no_script;
+    bool mark = false;
+    bool rare = false;
 };
+
+Traits traits_of(char32_t c, Class of)
+{
+    return {.of = of,
+            .script = script_of(c, of),
+            .mark = of == letter && QChar::script(c) == QChar::Script_Inherited,
+            .rare = is_rare_letter(c)};
+}
+
+/// The traits of every character below U+10000, which a text is read by a character at a time.
+struct TraitTable {
+    std::vector<Traits> of = std::vector<Traits>(0x10000);
+
+    TraitTable()
+    {
+        const Classes classes;
+        for (char32_t c = 0; c < 0x10000; ++c)
+            of[c] = traits_of(c, classes.of[c]);
+    }
+};
+
+const Traits* trait_table()
+{
+    static const TraitTable table;
+    return table.of.data();
+}
+
+/// Whether the character is Chinese text or kana, which stands beside it in Japanese names.
+bool is_east_asian(Traits traits)
+{
+    return traits.script == QChar::Script_Han || traits.script == QChar::Script_Katakana;
+}
 
 bool is_ascii_letter(char32_t c)
 {
     return c < 0x80 && std::isalpha(static_cast<int>(c));
-}
-
-bool is_mark(char32_t c)
-{
-    return class_of(c) == letter && QChar::script(c) == QChar::Script_Inherited;
-}
-
-bool is_latin(char32_t c)
-{
-    return script_of(c, class_of(c)) == QChar::Script_Latin;
 }
 
 bool is_ascii_alnum(char32_t c)
@@ -297,19 +309,14 @@ bool is_ascii_alnum(char32_t c)
     return c < 0x80 && std::isalnum(static_cast<int>(c));
 }
 
-char32_t code_of(char32_t character)
-{
-    return character;
-}
-
 /// Whether an ASCII letter or symbol glued after the character is a stray, as the second byte of a GBK character
 /// becomes in a reading as UTF-8: after Chinese text or a letter of a script that ASCII letters do not stand beside.
-bool ends_stray(char32_t c, Class of)
+bool ends_stray(char32_t c, Traits traits)
 {
     // A GBK character read as UTF-8 gives a stray only after a character of three bytes.
-    if (is_hanzi(of))
+    if (is_hanzi(traits.of))
         return true;
-    return of == letter && c >= 0x800 && (script_of(c, of) != QChar::Script_Latin || is_rare_letter(c));
+    return traits.of == letter && c >= 0x800 && (traits.script != QChar::Script_Latin || traits.rare);
 }
 
 /// The Greek letters of units and specifications: Φ12, 10kΩ, 5μm.
@@ -332,39 +339,50 @@ bool in_abbreviation(char32_t neighbour)
     return neighbour == '.' || neighbour == '\'' || neighbour == '-';
 }
 
+/// Whether a letter that no letter of its script stands beside is glued to its neighbours as a symbol: a Greek one
+/// to a unit or number, or a letter in an abbreviation.
+bool glued_alone(char32_t letter, char32_t previous, char32_t next)
+{
+    return (is_technical_letter(letter) && (glued_to_unit(letter, previous) || glued_to_unit(letter, next))) ||
+           in_abbreviation(previous) || in_abbreviation(next);
+}
+
+/// A character with its traits.
+struct Seen {
+    char32_t c = 0;
+    Traits traits;
+};
+
 /// What a letter beyond ASCII costs beside its neighbours. A Latin one stands among ASCII letters (Nestlé, Ärzte);
 /// a letter of another script stands beside others of its own, or a Greek one alone glued to ASCII as a symbol
-/// (Φ12, 10kΩ).
-int letter_context_cost(char32_t letter, char32_t previous, Class previous_class, char32_t next, Class next_class,
-                        const Neighbours& far)
+/// (Φ12, 10kΩ). `ascii_letters` gives the ASCII letters of the run of Latin letters that it stands in.
+template <class AsciiLetters>
+int letter_context_cost(Seen character, Seen previous, Seen next, const AsciiLetters& ascii_letters)
 {
-    const int script = script_of(letter, class_of(letter));
-    const int rare = is_rare_letter(letter) ? rare_letter_cost : 0;
-    // The vowel signs of Arabic and the like, after the letter that they sign. Latin text comes composed.
+    const int script = character.traits.script;
+    const int rare = character.traits.rare ? rare_letter_cost : 0;
+    // A vowel sign or other mark is priced as a start even after the letter that it signs: GBK read as UTF-8 gives
+    // marks after letters too, as 谈 (CC B8) gives U+0338. Latin text comes composed.
     if (script == QChar::Script_Inherited)
-        return previous_class != letter || script_of(previous, previous_class) == QChar::Script_Latin
-                   ? script_start_cost
-                   : 0;
+        return script_start_cost;
     if (script == QChar::Script_Latin)
         // In a word that holds two ASCII letters or more, as Nestlé, São or Alžírsko. The letters of GBK characters
         // read as UTF-8 stand together, beside at most the one ASCII letter that stood beside the Chinese text.
-        return rare + (far.ascii_letters >= 2 ? 0 : latin_start_cost);
-    if (script_of(previous, previous_class) == script)
+        return rare + (ascii_letters() >= 2 ? 0 : latin_start_cost);
+    if (previous.traits.script == script)
         return rare;
     if (script == QChar::Script_Katakana)
         return kana_start_cost;
-    if (script_of(next, next_class) != script &&
-        ((is_technical_letter(letter) && (glued_to_unit(letter, previous) || glued_to_unit(letter, next))) ||
-         in_abbreviation(previous) || in_abbreviation(next)))
+    if (next.traits.script != script && glued_alone(character.c, previous.c, next.c))
         return rare + glued_letter_cost;
     return rare + script_start_cost;
 }
 
 /// What an ASCII character costs: a letter or symbol glued after Chinese text is a stray. "~" is the separator of the
 /// 航信 lists.
-int ascii_cost(char32_t character, char32_t previous, Class previous_class, char32_t next)
+int ascii_cost(char32_t character, Seen previous, char32_t next)
 {
-    if (!ends_stray(previous, previous_class) || character < 0x40 || character >= 0x7E)
+    if (!ends_stray(previous.c, previous.traits) || character < 0x40 || character >= 0x7E)
         return 0;
     return is_ascii_alnum(next) ? stray_cost : lone_stray_cost;
 }
@@ -380,76 +398,80 @@ int symbol_context_cost(Class of, char32_t previous, char32_t next)
     return glued(previous) || glued(next) ? 0 : symbol_among_text_cost;
 }
 
-/// The ASCII letters of the run of Latin letters that the character at i stands in; none for another character.
-template <class At>
-int latin_run_ascii_letters(const At& at, qsizetype i, qsizetype size)
+/// What a punctuation mark or symbol costs beside its neighbours, beyond its class; 0 for another character.
+int punctuation_or_symbol_cost(Class of, Seen previous, Seen next)
 {
-    if (!is_latin(at(i)))
-        return 0;
-    int ascii_letters = 0;
-    for (qsizetype k = i - 1; k >= -1 && is_latin(at(k)); --k)
-        ascii_letters += at(k) < 0x80 ? 1 : 0;
-    for (qsizetype k = i + 1; k <= size && is_latin(at(k)); ++k)
-        ascii_letters += at(k) < 0x80 ? 1 : 0;
-    return ascii_letters;
+    if (of == punctuation)
+        return is_east_asian(previous.traits) || is_east_asian(next.traits) ? 0 : lone_punctuation_cost;
+    return of == symbol || of == latin_symbol ? symbol_context_cost(of, previous.c, next.c) : 0;
 }
 
-/// How unlikely the characters are as text, by the classes above. `before` and `after` are the ASCII bytes that
-/// stand beside them, or 0.
-template <class Characters>
-int surprise(const Characters& characters, char32_t before = 0, char32_t after = 0)
+/// The traits of a character, from the table below U+10000.
+struct TraitsOf {
+    const Traits* table = trait_table();
+
+    Traits operator()(char32_t c) const { return c < 0x10000 ? table[c] : traits_of(c, unicode_class(c)); }
+};
+
+/// The ASCII letters of the run of Latin letters that the character at i stands in, at[-1] and at[size] among them.
+template <class Char>
+int latin_run_ascii_letters(const Char* at, qsizetype i, qsizetype size, const TraitsOf& traits)
 {
-    const auto size = static_cast<qsizetype>(characters.size());
-    const auto at = [&](qsizetype i) {
-        return i < 0 ? before : i >= size ? after : code_of(*(std::begin(characters) + i));
-    };
-    const Class* const table = class_table();
-    const auto class_at = [&](char32_t c) { return c < 0x10000 ? table[c] : unicode_class(c); };
+    const auto is_latin = [&](qsizetype k) { return traits(at[k]).script == QChar::Script_Latin; };
+    int count = 0;
+    for (qsizetype k = i - 1; k >= -1 && is_latin(k); --k)
+        count += at[k] < 0x80 ? 1 : 0;
+    for (qsizetype k = i + 1; k <= size && is_latin(k); ++k)
+        count += at[k] < 0x80 ? 1 : 0;
+    return count;
+}
+
+/// What the letter at i costs beside its neighbours, beyond its class.
+template <class Char>
+int letter_cost_at(const Char* at, qsizetype i, qsizetype size, Seen here, Seen next, const TraitsOf& traits)
+{
+    // A letter after vowel signs stands beside the letter that they sign.
+    qsizetype base = i - 1;
+    while (base >= 0 && traits(at[base]).mark)
+        --base;
+    return letter_context_cost(here, {at[base], traits(at[base])}, next,
+                               [&] { return latin_run_ascii_letters(at, i, size, traits); });
+}
+
+/// How unlikely the characters at[0] to at[size - 1] are as text, by the classes above. at[-1] and at[size] are the
+/// ASCII bytes that stand beside them, or 0.
+template <class Char>
+int surprise(const Char* at, qsizetype size)
+{
+    const TraitsOf traits;
     int total = 0;
-    // The classes of the characters before, at and after i, each looked up once.
-    Class previous_class = class_at(before);
-    Class of = class_at(at(0));
-    Class next_class = of;
+    Seen previous{at[-1], traits(at[-1])};
+    Seen here{at[0], traits(at[0])};
     for (qsizetype i = 0; i < size; ++i) {
-        const char32_t character = at(i);
-        const char32_t previous = at(i - 1);
-        const char32_t next = at(i + 1);
-        if (i > 0) {
-            previous_class = of;
-            of = next_class;
-        }
-        next_class = class_at(next);
-        if (of == ascii) {
-            total += ascii_cost(character, previous, previous_class, next);
-            continue;
-        }
-        total += class_cost[of];
-        if (of == punctuation && !is_east_asian(previous, previous_class) && !is_east_asian(next, next_class))
-            total += lone_punctuation_cost;
-        else if (of == symbol || of == latin_symbol)
-            total += symbol_context_cost(of, previous, next);
-        else if (of == letter) {
-            // A letter after vowel signs stands beside the letter that they sign.
-            qsizetype base = i - 1;
-            while (base >= 0 && is_mark(at(base)))
-                --base;
-            total += letter_context_cost(character, at(base), class_of(at(base)), next, next_class,
-                                         {.ascii_letters = latin_run_ascii_letters(at, i, size)});
-        }
+        const Seen next{at[i + 1], traits(at[i + 1])};
+        const Class of = here.traits.of;
+        if (of == ascii)
+            total += ascii_cost(here.c, previous, next.c);
+        else if (of == letter)
+            total += class_cost[of] + letter_cost_at(at, i, size, here, next, traits);
+        else
+            total += class_cost[of] + punctuation_or_symbol_cost(of, previous, next);
+        previous = here;
+        here = next;
     }
     return total;
 }
 
-/// The characters of UTF-8 bytes into `characters`, without the sequences that are not valid; how many bytes those
-/// hold.
-int utf8_characters_dropping(const QByteArray& bytes, std::u32string& characters)
+/// The characters of UTF-8 bytes after those of `characters`, without the sequences that are not valid; how many bytes
+/// those hold.
+int utf8_characters_dropping(std::string_view bytes, std::u32string& characters)
 {
-    characters.clear();
     int dropped = 0;
     const auto* in = reinterpret_cast<const uchar*>(bytes.data());
-    for (qsizetype i = 0; i < bytes.size();) {
+    const auto size = bytes.size();
+    for (std::size_t i = 0; i < size;) {
         const int length = sequence_length(in[i]);
-        const auto code = length > 0 && i + length <= bytes.size() ? sequence_code(in + i, length) : std::nullopt;
+        const auto code = length > 0 && i + length <= size ? sequence_code(in + i, length) : std::nullopt;
         if (code) {
             characters += *code;
             i += length;
@@ -488,29 +510,39 @@ struct Reading {
     bool decodes = false;
 };
 
-/// `characters` is room for the stretch's characters, kept from one stretch to the next.
-Reading gbk_reading(const QByteArray& stretch, char32_t before, char32_t after, std::u16string& characters)
+/// What the readings weigh: the characters of the stretch between the ASCII bytes beside it, or 0. The room of the
+/// strings serves from one stretch to the next.
+struct Stretch {
+    std::string_view bytes;
+    char32_t before = 0;
+    char32_t after = 0;
+};
+
+Reading gbk_reading(const Stretch& stretch, std::u16string& characters)
 {
-    const int dropped = decode_gbk_dropping(stretch, characters);
-    return {surprise(characters, before, after) + dropped * dropped_byte_cost, dropped == 0};
+    characters.assign(1, static_cast<char16_t>(stretch.before));
+    const int dropped = decode_gbk_dropping(stretch.bytes, characters);
+    characters += static_cast<char16_t>(stretch.after);
+    return {surprise(characters.data() + 1, std::ssize(characters) - 2) + dropped * dropped_byte_cost, dropped == 0};
 }
 
-/// `characters` is room for the stretch's characters, kept from one stretch to the next.
-Reading utf8_reading(const QByteArray& stretch, char32_t before, char32_t after, std::u32string& characters)
+Reading utf8_reading(const Stretch& stretch, std::u32string& characters)
 {
-    const int dropped = utf8_characters_dropping(stretch, characters);
-    return {surprise(characters, before, after) + dropped * dropped_byte_cost, dropped == 0};
+    characters.assign(1, stretch.before);
+    const int dropped = utf8_characters_dropping(stretch.bytes, characters);
+    characters += stretch.after;
+    return {surprise(characters.data() + 1, std::ssize(characters) - 2) + dropped * dropped_byte_cost, dropped == 0};
 }
 
 /// By how many bits the stretch reads better in GBK than in UTF-8 (less than 0 for UTF-8), and whether each decodes.
 /// A reading that does not decode is no evidence for its encoding: where only one decodes, it is evidence for that
 /// one as far as it reads better than the other without its bad bytes, so a damaged record of a UTF-8 list, which
 /// reads as GBK only as a jumble, favours neither.
-int weigh_stretch(const QByteArray& stretch, char32_t before, char32_t after, Evidence& evidence,
-                  std::u16string& gbk_characters, std::u32string& utf8_characters)
+int weigh_stretch(const Stretch& stretch, Evidence& evidence, std::u16string& gbk_characters,
+                  std::u32string& utf8_characters)
 {
-    const Reading gbk = gbk_reading(stretch, before, after, gbk_characters);
-    const Reading utf8 = utf8_reading(stretch, before, after, utf8_characters);
+    const Reading gbk = gbk_reading(stretch, gbk_characters);
+    const Reading utf8 = utf8_reading(stretch, utf8_characters);
     evidence.gbk_valid = evidence.gbk_valid && gbk.decodes;
     evidence.utf8_valid = evidence.utf8_valid && utf8.decodes;
     evidence.stretch_utf8_valid = utf8.decodes;
@@ -566,26 +598,26 @@ Evidence weigh(const QByteArray& bytes)
     std::u16string gbk_characters;
     std::u32string utf8_characters;
     int line = 1;
-    int start = 0;
-    int wide = 0;
-    for (int i = 0; i <= bytes.size(); ++i) {
-        const auto byte = static_cast<uchar>(i < bytes.size() ? bytes[i] : 0);
-        if (byte >= 0x40) {
-            wide += byte >= 0x80 ? 1 : 0;
-            continue;
-        }
+    const auto* in = reinterpret_cast<const uchar*>(bytes.constData());
+    const qsizetype size = bytes.size();
+    for (qsizetype start = 0; start <= size;) {
+        qsizetype end = start;
+        int wide = 0;
+        for (; end < size && in[end] >= 0x40; ++end)
+            wide += in[end] >> 7;
+        const uchar byte = end < size ? in[end] : 0;
         if (wide > 0) {
-            const char32_t before = start > 0 ? static_cast<uchar>(bytes[start - 1]) : 0;
-            const int net = weigh_stretch(QByteArray::fromRawData(bytes.constData() + start, i - start), before, byte,
-                                          evidence, gbk_characters, utf8_characters);
+            const Stretch stretch{.bytes = {bytes.constData() + start, static_cast<std::size_t>(end - start)},
+                                  .before = start > 0 ? in[start - 1] : 0u,
+                                  .after = byte};
+            const int net = weigh_stretch(stretch, evidence, gbk_characters, utf8_characters);
             // A stretch that is UTF-8 too is no sign of a second encoding beside UTF-8: GBK text of any length
             // hardly ever decodes as UTF-8, while UTF-8 in a script that GBK lacks often reads as GBK characters.
             runs.add(net > 0 && evidence.stretch_utf8_valid ? 0 : net, wide, line, evidence);
         }
-        if (byte == '\n' || (byte == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')))
+        if (byte == '\n' || (byte == '\r' && (end + 1 >= size || in[end + 1] != '\n')))
             ++line;
-        start = i + 1;
-        wide = 0;
+        start = end + 1;
     }
     return evidence;
 }

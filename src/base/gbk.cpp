@@ -134,13 +134,13 @@ QString decode_gbk_dropping(const QByteArray& bytes)
     return decode(bytes, Decoder::BadBytes::drop).value();
 }
 
-int decode_gbk_dropping(const QByteArray& bytes, std::u16string& text)
+int decode_gbk_dropping(std::string_view bytes, std::u16string& text)
 {
     const char16_t* const character_of = code_table().character_of.data();
-    const auto size = static_cast<std::size_t>(bytes.size());
-    const auto* in = reinterpret_cast<const uchar*>(bytes.constData());
-    text.resize(size);
-    std::size_t length = 0;
+    const auto size = bytes.size();
+    const auto* in = reinterpret_cast<const uchar*>(bytes.data());
+    std::size_t length = text.size();
+    text.resize(length + size);
     int dropped = 0;
     for (std::size_t i = 0; i < size; ++i) {
         const uchar lead = in[i];

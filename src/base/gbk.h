@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace teskar {
@@ -32,7 +33,7 @@ std::optional<QString> decode_gbk(const QByteArray& bytes);
 /// The text, without the bytes that are not GBK.
 QString decode_gbk_dropping(const QByteArray& bytes);
 
-/// The same into `text`, whose room serves again; how many bytes were dropped.
-int decode_gbk_dropping(const QByteArray& bytes, std::u16string& text);
+/// The same after the characters of `text`, whose room serves again; how many bytes were dropped.
+int decode_gbk_dropping(std::string_view bytes, std::u16string& text);
 
 } // namespace teskar
