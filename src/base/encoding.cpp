@@ -239,16 +239,14 @@ static_assert(QChar::ScriptCount < no_script);
 /// The script by which letters stand together, hiragana and katakana as one; Chinese punctuation goes with Chinese.
 uchar script_of(char32_t c, Class of)
 {
-    QChar::Script script = QChar::Script_Unknown;
+    const auto byte_of = [](QChar::Script script) { return static_cast<uchar>(script); };
     if (c < 0x80)
-        script = std::isalpha(static_cast<int>(c)) ? QChar::Script_Latin : QChar::ScriptCount;
-    else if (is_hanzi(of) || of == punctuation)
-        script = QChar::Script_Han;
-    else if (of != letter)
-        script = QChar::ScriptCount;
-    else
-        script = c >= 0x3040 && c < 0x3100 ? QChar::Script_Katakana : QChar::script(c);
-    return script == QChar::ScriptCount ? no_script : static_cast<uchar>(script);
+        return std::isalpha(static_cast<int>(c)) ? byte_of(QChar::Script_Latin) : no_script;
+    if (is_hanzi(of) || of == punctuation)
+        return byte_of(QChar::Script_Han);
+    if (of != letter)
+        return no_script;
+    return byte_of(c >= 0x3040 && c < 0x3100 ? QChar::Script_Katakana : QChar::script(c));
 }
 
 /// Beyond the letters of the major languages of Europe: IPA, Vietnamese, Greek with old accents and the like, but for
@@ -495,8 +493,6 @@ struct Evidence {
     int utf8_run = 0;
     int gbk_line = 0;
     int utf8_line = 0;
-    /// Whether the stretch weighed last decodes as UTF-8.
-    bool stretch_utf8_valid = true;
 
     /// A text that decodes as UTF-8 throughout is in one encoding: GBK text of any length hardly ever does.
     bool mixed() const { return !utf8_valid && gbk_run >= strong_evidence && utf8_run >= strong_evidence; }
@@ -534,20 +530,26 @@ Reading utf8_reading(const Stretch& stretch, std::u32string& characters)
     return {surprise(characters.data() + 1, std::ssize(characters) - 2) + dropped * dropped_byte_cost, dropped == 0};
 }
 
-/// By how many bits the stretch reads better in GBK than in UTF-8 (less than 0 for UTF-8), and whether each decodes.
-/// A reading that does not decode is no evidence for its encoding: where only one decodes, it is evidence for that
-/// one as far as it reads better than the other without its bad bytes, so a damaged record of a UTF-8 list, which
-/// reads as GBK only as a jumble, favours neither.
-int weigh_stretch(const Stretch& stretch, Evidence& evidence, std::u16string& gbk_characters,
-                  std::u32string& utf8_characters)
+/// What a stretch weighs: by how many bits it reads better in GBK than in UTF-8 (less than 0 for UTF-8), and whether
+/// it decodes as UTF-8.
+struct Weight {
+    int net = 0;
+    bool utf8_decodes = false;
+};
+
+/// Weighs the stretch, and adds its evidence and whether each reading decodes to `evidence`. A reading that does not
+/// decode is no evidence for its encoding: where only one decodes, it is evidence for that one as far as it reads
+/// better than the other without its bad bytes, so a damaged record of a UTF-8 list, which reads as GBK only as a
+/// jumble, favours neither.
+Weight weigh_stretch(const Stretch& stretch, Evidence& evidence, std::u16string& gbk_characters,
+                     std::u32string& utf8_characters)
 {
     const Reading gbk = gbk_reading(stretch, gbk_characters);
     const Reading utf8 = utf8_reading(stretch, utf8_characters);
     evidence.gbk_valid = evidence.gbk_valid && gbk.decodes;
     evidence.utf8_valid = evidence.utf8_valid && utf8.decodes;
-    evidence.stretch_utf8_valid = utf8.decodes;
     if (!gbk.decodes && !utf8.decodes)
-        return 0;
+        return {0, false};
     int net = utf8.cost - gbk.cost;
     if (!utf8.decodes)
         net = std::max(net, 0);
@@ -555,7 +557,7 @@ int weigh_stretch(const Stretch& stretch, Evidence& evidence, std::u16string& gb
         net = std::min(net, 0);
     evidence.gbk += std::max(net, 0);
     evidence.utf8 += std::max(-net, 0);
-    return net;
+    return {net, utf8.decodes};
 }
 
 /// Adds a stretch's evidence to the run of stretches that favour the same encoding, or starts a new run.
@@ -610,10 +612,10 @@ Evidence weigh(const QByteArray& bytes)
             const Stretch stretch{.bytes = {bytes.constData() + start, static_cast<std::size_t>(end - start)},
                                   .before = start > 0 ? in[start - 1] : 0u,
                                   .after = byte};
-            const int net = weigh_stretch(stretch, evidence, gbk_characters, utf8_characters);
+            const Weight weight = weigh_stretch(stretch, evidence, gbk_characters, utf8_characters);
             // A stretch that is UTF-8 too is no sign of a second encoding beside UTF-8: GBK text of any length
             // hardly ever decodes as UTF-8, while UTF-8 in a script that GBK lacks often reads as GBK characters.
-            runs.add(net > 0 && evidence.stretch_utf8_valid ? 0 : net, wide, line, evidence);
+            runs.add(weight.net > 0 && weight.utf8_decodes ? 0 : weight.net, wide, line, evidence);
         }
         if (byte == '\n' || (byte == '\r' && (end + 1 >= size || in[end + 1] != '\n')))
             ++line;
@@ -783,6 +785,12 @@ QString encoding_refusal_text(const TextReading& reading)
 bool has_byte_order_mark(const QByteArray& bytes)
 {
     return mark_of(bytes) != nullptr;
+}
+
+QByteArray byte_order_mark(const QByteArray& bytes)
+{
+    const Mark* mark = mark_of(bytes);
+    return mark ? QByteArray(mark->bytes.data(), static_cast<int>(mark->bytes.size())) : QByteArray();
 }
 
 QString readable_text(const QByteArray& bytes)

@@ -33,6 +33,9 @@ struct TextReading {
 /// Whether the bytes start with the byte-order mark of UTF-8 or UTF-16.
 bool has_byte_order_mark(const QByteArray& bytes);
 
+/// The byte-order mark of UTF-8 or UTF-16 that the bytes start with; empty if none.
+QByteArray byte_order_mark(const QByteArray& bytes);
+
 /// Reads bytes in the encoding that their byte-order mark or XML declaration names, unless their whole text reads as
 /// everyday Chinese in the other of GBK and UTF-8 and as unlikely text in the one named. Bytes that name no encoding
 /// are read in the one that their whole text reads better in. Text that is clearly GBK in some place and clearly UTF-8

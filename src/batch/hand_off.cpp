@@ -160,14 +160,6 @@ Answer read_results(const ProgramFolder& folder, const QString& name, const Answ
     return answer;
 }
 
-/// The byte order mark that the bytes begin with, if any.
-QByteArray mark_of(const QByteArray& bytes)
-{
-    if (!has_byte_order_mark(bytes))
-        return {};
-    return bytes.left(bytes.startsWith("\xef\xbb\xbf") ? 3 : 2);
-}
-
 /// The part of the result file of that form that answers the hand-off that the record keeps: all of it if it has
 /// changed since, and what it has grown by if it has only grown, as when a software adds each attempt's result below
 /// the earlier ones. But if what it held at the hand-over was not whole then, its growth is the rest of an earlier
@@ -184,7 +176,7 @@ std::optional<QByteArray> answer_part(const ProgramFolder& folder, const HandedO
     // A line end that finishes what was there, or blank lines, answer nothing.
     if (added.trimmed().isEmpty())
         return std::nullopt;
-    return mark_of(change->bytes) + added;
+    return byte_order_mark(change->bytes) + added;
 }
 
 /// The answer of the invoicing software to the hand-off that the record keeps.

@@ -46,12 +46,12 @@ XmlCheck check_xml(const QByteArray& utf8)
                                QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(expat.get())))};
     };
     // Not yet the end: bytes that are only cut short are no fault so far.
-    if (XML_Parse(expat.get(), utf8.constData(), int(utf8.size()), false) != XML_STATUS_OK) {
-        check.root_end = depth.root_end;
+    const bool sound = XML_Parse(expat.get(), utf8.constData(), int(utf8.size()), false) == XML_STATUS_OK;
+    check.root_end = depth.root_end;
+    if (!sound) {
         check.fault = fault();
         return check;
     }
-    check.root_end = depth.root_end;
     if (XML_Parse(expat.get(), nullptr, 0, true) != XML_STATUS_OK) {
         check.cut_short = !check.root_end;
         check.no_element = !depth.begun && XML_GetErrorCode(expat.get()) == XML_ERROR_NO_ELEMENTS;
