@@ -76,8 +76,8 @@ TESKAR_BENCHMARK(text_result_per_request);
 void text_without_last_line_end_per_request(benchmark::State& state)
 {
     const Cost text = cost_per_request(InvoicingSoftware::Form::text, false);
-    // At most a second more than XML, for the last line to stand.
-    set_goal(state, 2.1, {"an XML result, per request", xml().waited + xml().worked});
+    // As XML: each request is issued, and a success line counts at once.
+    set_goal(state, 1.1, {"an XML result, per request", xml().waited + xml().worked});
     for (auto _ : state)
         set_figure(state, text.waited + text.worked);
 }

@@ -90,13 +90,15 @@ using AnswerPart = std::function<std::optional<QByteArray>(ResultForm)>;
 /// is not taken early where a piece ends before its verdict: a line cut before its outcome digit makes no sense and is
 /// waited for, a line with its line end is finished, and XML counts by its tags. A line written whole but without its
 /// line end, with more of the same result seconds later, cannot be told from a finished result by anything in the
-/// file. So such a line is acted on at once only if it says issued, which nothing after it can undo; a refusal is
-/// handed over again only once it has stood `refusal_settling` unchanged. That is the second of `settling_time` and
-/// the five seconds of the offline wait, so that the automatic retry costs no more than with XML results, while more
-/// of the same result within six seconds is still waited for, also where no offline wait comes between, as after a
-/// take-back. A longer pause there cannot be told from the end, as it cannot after a line with its line end either.
-/// The rest of a line that is only its line end answers no later hand-off, nor does any growth of a result that was
-/// not whole when the record was written (`answer_part`).
+/// file. So such a line is acted on at once only if it says issued, which nothing after it can undo: a success line
+/// wins over every other, and the batch shows none of its text. Issued by the already-issued phrase of the deciding
+/// line, which a later line could still undo, it stands `settling_time`, as a refusal does. A refusal is handed over
+/// again only once it has stood `refusal_settling` unchanged. That is the second of `settling_time` and the five
+/// seconds of the offline wait, so that the hold adds nothing to the automatic retry, while more of the same result
+/// within six seconds is still waited for, also where no offline wait comes between, as after a take-back. A
+/// longer pause there cannot be told from the end, as it cannot after a line with its line end either. The rest of a
+/// line that is only its line end answers no later hand-off, nor does any growth of a result that was not whole when
+/// the record was written (`answer_part`).
 constexpr std::chrono::seconds settling_time{1};
 constexpr std::chrono::seconds refusal_settling{6};
 
@@ -140,7 +142,7 @@ Answer read_results(const ProgramFolder& folder, const QString& name, const Answ
         using State = ResultReading::State;
         const ResultReading reading = read_result(*bytes);
         Answer found{Answer::Kind::read, reading.kp_res};
-        if (reading.state == State::read && reading.unended &&
+        if (reading.state == State::read && reading.unended && !reading.success_line &&
             !settling.settled(path, reading.kp_res.issued() ? settling_time : hold))
             found = {Answer::Kind::being_written, {}, true};
         else if (reading.state == State::being_written)

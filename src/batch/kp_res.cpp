@@ -12,6 +12,8 @@ namespace teskar {
 namespace {
 
 constexpr auto invoice_marker = "发票,";
+/// Anywhere in a line of the text form, as "开具结果:10" too.
+constexpr auto success_marker = "开具结果:1";
 constexpr auto reason_marker = "开具失败原因:";
 
 bool says_already_issued(const QString& message)
@@ -82,7 +84,7 @@ std::optional<KpRes> read_text_form(const QString& content)
     static const QString outcome_marker = "开具结果";
     QString deciding;
     for (const QString& line : content.split('\n')) {
-        if (line.contains("开具结果:1"))
+        if (line.contains(success_marker))
             return KpRes{1, text_after(trim(line), invoice_marker)};
         if (line.contains(outcome_marker))
             deciding = trim(line);
@@ -122,6 +124,7 @@ ResultReading read_result(const QByteArray& bytes)
         return reading;
     }
     reading.unended = !content.endsWith('\n');
+    reading.success_line = content.contains(success_marker);
     const auto kp_res = read_text_form(content);
     reading.state = kp_res ? State::read : State::meaningless;
     reading.kp_res = kp_res.value_or(KpRes{});

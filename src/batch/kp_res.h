@@ -27,6 +27,9 @@ struct ResultReading {
     /// Text whose last line lacks its line end. Whether that line is finished only time can tell: the caller counts it
     /// as whole once it has stood unchanged for a while.
     bool unended = false;
+    /// Text with a line that says issued. Such a line wins over every other, so nothing that is added to the file can
+    /// change the verdict.
+    bool success_line = false;
 };
 
 /// Reads a result in the XML or the text form; the content tells which, not the name. The bytes are read in the

@@ -97,9 +97,12 @@ TEST(KpRes, TellsAResultThatIsNotWholeYetFromOneThatMakesNoSense)
         QByteArray content;
         ResultReading::State state;
         bool unended;
+        bool success_line = false;
     } cases[] = {
-        {"开具结果:1,发票,01\r\n", read, false},
-        {"开具结果:1,发票,01", read, true},
+        {"开具结果:1,发票,01\r\n", read, false, true},
+        {"开具结果:1,发票,01", read, true, true},
+        // Issued by the phrase of the deciding line, which a later line could still undo.
+        {"开具结果:0,开具失败原因:已成功填开", read, true},
         {"开具结果:0,开具失败原因:甲\r", read, false},
         {"", meaningless, true},
         {"\r\n", meaningless, false},
@@ -112,10 +115,11 @@ TEST(KpRes, TellsAResultThatIsNotWholeYetFromOneThatMakesNoSense)
         {"<?xml version=\"1.0\" encoding=\"gbk\"?>\r\n<business id=", being_written, false},
         {"<business/>", meaningless, true},
     };
-    for (const auto& [content, state, unended] : cases) {
+    for (const auto& [content, state, unended, success_line] : cases) {
         const ResultReading reading = read_result(encode_gbk(QString::fromUtf8(content)));
         EXPECT_EQ(reading.state, state) << content.toStdString();
         EXPECT_EQ(reading.unended, unended) << content.toStdString();
+        EXPECT_EQ(reading.success_line, success_line) << content.toStdString();
     }
 }
 

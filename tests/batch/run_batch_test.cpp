@@ -174,7 +174,7 @@ TEST_F(Batch, ReadsAWholeResultAtOnceWithOrWithoutItsLastLineEnd)
         InvoicingSoftware::Form form;
         bool ends_last_line;
         bool in_the_future; ///< the file's time, as on a share with another clock
-        std::chrono::seconds per_request;
+        std::chrono::seconds per_refusal;
         bool appends = false;
     } cases[] = {
         {"XML", xml, true, false, 1s},
@@ -183,7 +183,7 @@ TEST_F(Batch, ReadsAWholeResultAtOnceWithOrWithoutItsLastLineEnd)
         {"text without its last line end, dated an hour ahead", text, false, true, 2s},
         {"text without its last line end, each result added below the earlier ones", text, false, false, 2s, true},
     };
-    for (const auto& [case_name, form, ends_last_line, in_the_future, per_request, appends] : cases) {
+    for (const auto& [case_name, form, ends_last_line, in_the_future, per_refusal, appends] : cases) {
         empty_folders();
         queue_both();
         software.form = form;
@@ -209,10 +209,11 @@ TEST_F(Batch, ReadsAWholeResultAtOnceWithOrWithoutItsLastLineEnd)
         EXPECT_THAT(places(), ElementsAre("备份文件", "备份文件")) << case_name;
         EXPECT_THAT(software.issued.mid(software.issued.size() - 2), ElementsAre(first, second)) << case_name;
         EXPECT_THAT(sink.texts().filter("离线开票时间超限，等待5秒。").size(), 3) << case_name;
-        // Each of the five hand-overs costs as much, and each of the three offline limits its five seconds. A refusal
-        // without its last line end is handed over again only once it has stood six seconds, which are the second
-        // before it was read and the offline wait: it costs nothing more.
-        EXPECT_EQ(clock.paused() - begun, 5 * per_request + 3 * 5s) << case_name;
+        // Each of the two issuing hand-overs costs a second, the look of the software, whatever the form: a success
+        // line counts at once. A refusal without its last line end costs a second more, for it to stand, and each of
+        // the three offline limits its five seconds. Such a refusal is handed over again only once it has stood six
+        // seconds, which are that second and the offline wait: it costs nothing more.
+        EXPECT_EQ(clock.paused() - begun, 2 * 1s + 3 * per_refusal + 3 * 5s) << case_name;
         software.issued.clear();
     }
     software.ends_last_line = true;
@@ -1347,7 +1348,8 @@ TEST_F(Batch, ARequestWhoseResultIsStillBeingWrittenIsWaitedForBeforeItIsHandedO
         qsizetype seconds;                 ///< waited before anything goes on
     } cases[] = {
         {"XML, finished 5 s later", xml, 5, 5},
-        {"text without its last line end, never finished", text, std::nullopt, 1},
+        // Its success line is cut short, and counts at once: nothing after it could undo it.
+        {"text without its last line end, never finished", text, std::nullopt, 0},
         {"XML, never finished", xml, std::nullopt, longest_wait.count()},
     };
     for (const auto& [case_name, form, finished_after, seconds] : cases) {
