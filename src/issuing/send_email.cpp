@@ -11,14 +11,46 @@
 namespace teskar {
 namespace {
 
-QString clean_recipient(QString address)
+// A local part, "@" and a domain of two labels or more.
+constexpr auto address_pattern = R"([a-zA-Z0-9_\-\.]+@[a-zA-Z0-9_\-]+(\.[a-zA-Z0-9_\-]+)+)";
+constexpr auto address_refusal = "收件箱地址不正确，仅支持字母数字-_的邮箱。不支持汉字和/符号";
+
+Refusal one_address_refusal()
 {
-    // The plus sign stays, so that the address is refused. Without it, the mail would reach somebody else.
+    return Refusal(QString(address_refusal) + "。只能填写一个邮箱地址；地址前有姓名时，请把地址写在<>中");
+}
+
+/// The text without what an address cannot hold. The plus sign stays, so that the address is refused: without it,
+/// the mail would reach somebody else.
+QString cleaned(QString text)
+{
     static const QRegularExpression foreign(R"([^a-zA-Z0-9_\-\.@+]+)");
-    address.replace("＠", "@").remove(foreign);
-    if (address.contains('+') || !looks_like_address(address))
-        throw Refusal("收件箱地址不正确，仅支持字母数字-_的邮箱。不支持汉字和/符号");
-    return address;
+    return text.remove(foreign);
+}
+
+/// The address that the buyer's text holds: the one in angle brackets after a name, or else what the cleaning leaves,
+/// where the text has it as written, with only Chinese, blanks and the like around it. Cleaning alone would glue a
+/// Latin name or a second address into a mailbox that nobody wrote: `Li Lei <lilei@…>` would go to LiLeililei@….
+QString recipient_address(QString text)
+{
+    text.replace("＠", "@").replace("＜", "<").replace("＞", ">");
+    QString address = text;
+    const qsizetype open = text.indexOf('<');
+    const qsizetype close = text.lastIndexOf('>');
+    if (open >= 0 && close > open && text.count('<') == 1 && text.count('>') == 1) {
+        address = text.mid(open + 1, close - open - 1);
+        // The name may be the address once more; another address beside it is a second recipient.
+        const QString around = cleaned(text.left(open) + text.mid(close + 1));
+        if (around.contains('@') && around != cleaned(address))
+            throw one_address_refusal();
+    }
+    const QString recipient = cleaned(address);
+    if (recipient.contains('+') || !looks_like_address(recipient))
+        throw Refusal(address_refusal);
+    static const QRegularExpression one_address(QRegularExpression::anchoredPattern(address_pattern));
+    if (!address.contains(recipient) || !one_address.match(recipient).hasMatch())
+        throw one_address_refusal();
+    return recipient;
 }
 
 SmtpAccount smtp_account(const MailSettings& mail)
@@ -64,7 +96,7 @@ void MailSettings::require_numeric_port() const
 
 bool looks_like_address(const QString& text)
 {
-    static const QRegularExpression address(R"(^[a-zA-Z0-9_\-\.]+@[a-zA-Z0-9_\-]+(\.[a-zA-Z0-9_\-]+)+)");
+    static const QRegularExpression address(QString("^") + address_pattern);
     return address.match(text).hasMatch();
 }
 
@@ -81,7 +113,7 @@ MailResult send_email(const MailSettings& mail, const QString& to_addr, const Pr
     const MailResult sent{.sent = true, .tip = mail_sent_text};
     const MailResult uncertain{.uncertain = true, .tip = mail_uncertain_text};
     try {
-        const QString recipient = clean_recipient(to_addr);
+        const QString recipient = recipient_address(to_addr);
         SmtpAccount account = smtp_account(mail);
         if (steps.prompt_verdict)
             account.data_timeout = account.timeout;

@@ -56,6 +56,25 @@ TEST_F(MailJobs, MailsEachPendingInvoiceOnce)
     EXPECT_THAT(server.recipients(), ElementsAre("c@example.com"));
 }
 
+TEST_F(MailJobs, MailsEachInvoiceOnlyToTheAddressWrittenForIt)
+{
+    for (const char* email : {"Li Lei <lilei@corp2.test>", "\"Li, Lei\" <lilei@corp2.test>", "Finance <ap@corp4.test>",
+                              "张三 <zhangsan@corp5.test>", "张三zhangsan@corp5.test", "Li Lei lilei@corp2.test",
+                              "ap@corp6.test;cw@corp6.test"})
+        add(QString::number(pending().size() + 1), email);
+
+    EXPECT_EQ(auto_send_invoice_email(context, pending(), sink).text, "发送剩余邮件已完成。");
+
+    EXPECT_THAT(server.recipients(), ElementsAre("lilei@corp2.test", "lilei@corp2.test", "ap@corp4.test",
+                                                 "zhangsan@corp5.test", "zhangsan@corp5.test"));
+    const QString refused = "0|收件箱地址不正确，仅支持字母数字-_的邮箱。不支持汉字和/符号。"
+                            "只能填写一个邮箱地址；地址前有姓名时，请把地址写在<>中";
+    const QString sent = "1|邮件发送成功";
+    EXPECT_THAT(mail_states(), ElementsAre(sent, sent, sent, sent, sent, refused, refused));
+    EXPECT_EQ(pending().size(), 2);
+    EXPECT_THAT(sink.texts().last(), Holds("收件人:ap@corp6.test;cw@corp6.test,附件:"));
+}
+
 TEST_F(MailJobs, RecordsAMailWithoutAVerdictAsUnknownAndStillUnsent)
 {
     const QString first = add("1", "a@example.com");

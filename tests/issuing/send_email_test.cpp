@@ -76,6 +76,53 @@ TEST_F(SendEmail, DoesNotConnectWithABadAddressOrPort)
     EXPECT_THAT(server.logins(), IsEmpty());
 }
 
+TEST_F(SendEmail, MailsOnlyTheOneAddressThatTheBuyersTextHolds)
+{
+    const QString no_address = "收件箱地址不正确，仅支持字母数字-_的邮箱。不支持汉字和/符号";
+    const QString one_address = no_address + "。只能填写一个邮箱地址；地址前有姓名时，请把地址写在<>中";
+    const struct {
+        const char* text;
+        QString outcome; ///< the address mailed, or the refusal
+    } cases[] = {
+        {"Li Lei <lilei@corp2.test>", "lilei@corp2.test"},
+        {"\"Li, Lei\" <lilei@corp2.test>", "lilei@corp2.test"},
+        {"Finance <ap@corp4.test>", "ap@corp4.test"},
+        {"张三 <zhangsan@corp5.test>", "zhangsan@corp5.test"},
+        {"张三zhangsan@corp5.test", "zhangsan@corp5.test"},
+        {" cw3@corp3.test ", "cw3@corp3.test"},
+        {"cw3＠corp3.test", "cw3@corp3.test"},
+        {"财务部/ap@corp7.test", "ap@corp7.test"},
+        {"ap@corp8.test（财务）", "ap@corp8.test"},
+        {"Li.Lei@corp2.test", "Li.Lei@corp2.test"},
+        {"ap@corp9.test <ap@corp9.test>", "ap@corp9.test"},
+        {"<ap@corp9.test>；", "ap@corp9.test"},
+        {"Li Lei＜lilei＠corp2.test＞", "lilei@corp2.test"},
+        {"Li Lei lilei@corp2.test", one_address},
+        {"Finance:ap@corp4.test", one_address},
+        {"ap@corp6.test;cw@corp6.test", one_address},
+        {"ap@corp6.test, cw@corp6.test", one_address},
+        {"ap@corp6.test/cw@corp6.test", one_address},
+        {"ap@corp6.testcw@corp6.test", one_address},
+        {"Li <lilei@corp2.test>, cw@corp6.test", one_address},
+        {"Li <lilei@corp2.test>; Han <hmm@corp2.test>", one_address},
+        {"Li Lei <li+ap@corp2.test>", no_address},
+    };
+    const MailServer server;
+    for (const auto& [text, outcome] : cases) {
+        const QString tip = send(text);
+        if (outcome.startsWith(no_address)) {
+            EXPECT_EQ(tip, outcome) << text;
+            continue;
+        }
+        ASSERT_EQ(tip, "邮件发送成功") << text;
+        EXPECT_EQ(server.mails().back().to, outcome) << text;
+        EXPECT_THAT(server.mails().back().raw.left(300), Holds("To:   <" + outcome + ">\r\n")) << text;
+    }
+    // A refused text makes no connection.
+    EXPECT_EQ(server.logins().size(), 13);
+    EXPECT_EQ(server.mails().size(), 13);
+}
+
 TEST_F(SendEmail, GivesThePasswordOnlyToAVerifiedServer)
 {
     const struct {
