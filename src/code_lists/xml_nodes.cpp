@@ -29,6 +29,9 @@ void require_well_formed(const QString& text, const QByteArray& utf8)
     // Expat takes only the ASCII blanks for white space, but a text of the others looks just as empty.
     if (line == 0)
         throw XmlEndsEarly(words, XmlEndsEarly::Kind::blank, line);
+    // The first fault ends the check, so one after the root's end lies in what follows the document.
+    if (check.root_end)
+        throw XmlGoesOn(words, check.fault->line);
     if (!check.cut_short)
         throw Error(words);
     throw XmlEndsEarly(words, check.no_element ? XmlEndsEarly::Kind::no_element : XmlEndsEarly::Kind::cut_off, line);

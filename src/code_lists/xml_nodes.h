@@ -30,9 +30,22 @@ public:
     int last_line;
 };
 
+/// A whole document followed by more than white space, comments and processing instructions: junk, a lone "<", a
+/// second root or a second copy of the document. Its text is that of any XML that is not well-formed.
+class XmlGoesOn : public Error {
+public:
+    XmlGoesOn(const QString& text, int line, std::source_location where = std::source_location::current())
+        : Error(text, where), line(line)
+    {
+    }
+
+    /// The line (from 1) where what follows the document stops being well-formed.
+    int line;
+};
+
 /// The text is decoded already, so the encoding that its declaration names does not matter. White space is kept.
-/// Throws XmlEndsEarly if it is blank, or sound as far as it goes but ends too early, and Error if it is not
-/// well-formed otherwise.
+/// Throws XmlEndsEarly if it is blank, or sound as far as it goes but ends too early, XmlGoesOn if more follows its
+/// document, and Error if it is not well-formed otherwise.
 pugi::xml_document parse_xml(const QString& text);
 
 /// Whether the element has that name and no default namespace of its own.

@@ -67,6 +67,8 @@ std::vector<CatalogueEntry> read_entries(const ProgramFolder& folder, const QStr
         return read_catalogue_entries(bytes);
     } catch (const XmlEndsEarly& early) {
         throw not_updated(shown_name, fault_of(early));
+    } catch (const XmlGoesOn& more) {
+        throw not_updated(shown_name, fill("文件在编码表之后还有别的内容（从第{}行起）", more.line));
     } catch (const Refusal&) {
         if (const auto early = cut_inside_a_character(bytes))
             throw not_updated(shown_name, fault_of(*early));

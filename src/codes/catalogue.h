@@ -22,12 +22,12 @@ inline constexpr auto catalogue_file_name = "spfwssflbm.xml";
 [[nodiscard]] std::optional<QString> spbmall_check(const ProgramFolder& folder);
 
 /// Replaces the catalogue by the file's entries, in the file's order. Returns what to tell the user: that it is done,
-/// that the file is missing, empty, without elements or cut off, or the error. Never throws.
+/// that the file is missing, empty, without elements, cut off or followed by more, or the error. Never throws.
 [[nodiscard]] QString update_spbmall(const ProgramFolder& folder);
 
 /// Replaces the catalogue by the file's entries, in the order of their codes. Throws a Refusal if the file is missing,
-/// empty, without elements or entries, or cut off, and an Error if it is unusable otherwise; the old catalogue then
-/// stays.
+/// empty, without elements or entries, cut off or followed by more, and an Error if it is unusable otherwise; the old
+/// catalogue then stays.
 void rebuild_catalogue(const ProgramFolder& folder);
 
 /// Table `spbmall` in memory, for looking up many codes.

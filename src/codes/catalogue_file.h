@@ -21,8 +21,8 @@ struct CatalogueEntry {
 
 /// The entries of a catalogue file that are no summary items, in its order. The file is read in the encoding that its
 /// byte-order mark or declaration names, and else as GBK or UTF-8 (`read_text`). Throws a Refusal if it does not
-/// decode so, XmlEndsEarly if it is blank, holds no element or was cut off, and Error if it is not well-formed
-/// otherwise, or if some entry lacks one of its elements.
+/// decode so, XmlEndsEarly if it is blank, holds no element or was cut off, XmlGoesOn if more follows the document,
+/// and Error if it is not well-formed otherwise, or if some entry lacks one of its elements.
 std::vector<CatalogueEntry> read_catalogue_entries(const QByteArray& xml);
 
 } // namespace teskar

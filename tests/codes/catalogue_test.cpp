@@ -46,7 +46,7 @@ TEST(Catalogue, IsLoadedOnceInFileOrderWithoutSummaryItems)
 TEST(Catalogue, ReportsAFileThatItCannotLoad)
 {
     const ScratchFolder folder;
-    folder.put(catalogue_file_name, file_of(three_entries) + "<Data/>");
+    folder.put(catalogue_file_name, file_of(entry("1", "A&#0;B")));
     EXPECT_THAT(spbmall_check(folder), Optional(Holds("update_spbmall error:")));
     EXPECT_THAT(folder.rows("SELECT * FROM spbmall"), IsEmpty());
 
@@ -89,7 +89,7 @@ TEST(Catalogue, SurvivesARebuildFromABadFile)
     }
 }
 
-TEST(Catalogue, SaysWhatAFileThatHoldsNoWholeCatalogueLacksAndKeepsTheOldOne)
+TEST(Catalogue, SaysWhyAFileHoldsNoWholeCatalogueAndKeepsTheOldOne)
 {
     const ScratchFolder folder;
     folder.put(catalogue_file_name, file_of(entry("7", "旧")));
@@ -113,6 +113,12 @@ TEST(Catalogue, SaysWhatAFileThatHoldsNoWholeCatalogueLacksAndKeepsTheOldOne)
         {lines.left(lines.indexOf(encode_gbk("大豆")) + 2), "文件不完整，在第4行中断了"},
         {lines.left(lines.indexOf(encode_gbk("大豆")) + 1), "文件不完整，在第4行中断了"},
         {QByteArray("\xEF\xBB\xBF<Data>\n<E><SPMC>大豆").chopped(1), "文件不完整，在第2行中断了"},
+        {lines + "junk", "文件在编码表之后还有别的内容（从第6行起）"},
+        {lines + "<", "文件在编码表之后还有别的内容（从第6行起）"},
+        {lines + lines, "文件在编码表之后还有别的内容（从第6行起）"},
+        {lines + encode_gbk("<!-- 完 -->\r\n\r\n") + lines.mid(lines.indexOf("<Data>")),
+         "文件在编码表之后还有别的内容（从第8行起）"},
+        {file_of(entry("3", "玉米")) + "<Data/>", "文件在编码表之后还有别的内容（从第1行起）"},
     };
     for (const auto& [bytes, fault] : cases) {
         SCOPED_TRACE(bytes.toStdString());
@@ -134,6 +140,11 @@ TEST(Catalogue, SaysWhatAFileThatHoldsNoWholeCatalogueLacksAndKeepsTheOldOne)
               QDir::toNativeSeparators(folder.path(catalogue_file_name)) +
                   "文件中没有编码表（没有任何可用的商品编码），商品编码没有更新。请换上完整的文件后再更新。");
     EXPECT_THAT(folder.rows("SELECT id,spbm FROM spbmall"), ElementsAre("1|7"));
+
+    // Comments and white space may follow a document.
+    folder.put(catalogue_file_name, lines + encode_gbk("<!-- 完 -->\r\n\t\r\n"));
+    rebuild_catalogue(folder);
+    EXPECT_THAT(folder.rows("SELECT id,spbm FROM spbmall"), ElementsAre("1|1", "2|2"));
 }
 
 TEST(CatalogueRates, AreThePercentagesOfTheText)
