@@ -64,13 +64,21 @@ int label_start(const QString& text, int end, int words)
 
 } // namespace
 
-const QString& label_pattern()
+const QString& label_words_pattern()
 {
     static const QString pattern = [] {
         QStringList escaped;
         for (const QString& word : label_words())
             escaped << QRegularExpression::escape(word);
-        const QString word = "(?:" + escaped.join('|') + ")";
+        return escaped.join('|');
+    }();
+    return pattern;
+}
+
+const QString& label_pattern()
+{
+    static const QString pattern = [] {
+        const QString word = "(?:" + label_words_pattern() + ")";
         const QString joint = "[" + QString(std::begin(joints), std::size(joints)) + "]?";
         return word + fill("(?:{}{})", joint, word) + "{0," + QString::number(most_words - 1) + "}";
     }();

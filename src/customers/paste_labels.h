@@ -10,6 +10,9 @@ namespace teskar {
 /// another or be joined by 、，,和及, as in "地址、电话" and "开户行和账号". It holds no colon.
 const QString& label_pattern();
 
+/// A pattern for any one label word, for a look behind: its alternatives have fixed lengths.
+const QString& label_words_pattern();
+
 /// Where the label that ends just before `colon` begins: the longest run of label words as `label_pattern` reads
 /// them. `colon` itself where no label word ends there.
 int label_start(const QString& text, int colon);

@@ -27,10 +27,12 @@ const QString& name_value()
     static const QString value = [] {
         // What may stand between two characters of a name: the stand-ins of the other characters that GBK lacks, and
         // white space, except where the next field's label and colon follow it, as in "名称：甲公司　税号：". A label
-        // ends at white space, and at the punctuation that parts fields standing on one line, as in
-        // "名称：甲　乙公司，税号：", unless that punctuation joins the label's own words, as in "地址,电话：".
+        // ends at white space and at the punctuation that parts fields on one line, as in "名称：甲　乙公司，税号：",
+        // unless that punctuation joins the label's own words, as in "名称：甲公司　地址,电话：". Where a blank stood
+        // between the name and a usual label, the label ends the name: "名称：甲　乙公司 税号：".
+        const QString unknown_label = R"([^\h\x{85}\n，；,;。、|/]*(?<!)" + label_words_pattern() + R"()[:：])";
         const QString joint =
-            R"((?:[\x{f000}-\x{f8ff}]|[\h\x{85}](?![^\h\x{85}\n，；,;。]*[:：]|)" + label_pattern() + R"([:：]))+)";
+            R"((?:[\x{f000}-\x{f8ff}]|[\h\x{85}](?!)" + label_pattern() + "[:：]|" + unknown_label + "))+";
         const QString run = name_character + "(?:" + name_character + "|" + joint + "(?=" + name_character + "))*";
         // Digits stand inside a name, with or without white space beside them: "北京　798　艺术有限公司". Seven digits
         // or more beside white space are a telephone number, as in a chat line "甲公司　13800138000　张三".
