@@ -30,7 +30,7 @@ const QString& name_value()
         // ends at white space and at the punctuation that parts fields on one line, as in "名称：甲　乙公司，税号：",
         // unless that punctuation joins the label's own words, as in "名称：甲公司　地址,电话：". Where a blank stood
         // between the name and a usual label, the label ends the name: "名称：甲　乙公司 税号：".
-        const QString unknown_label = R"([^\h\x{85}\n，；,;。、|/]*(?<!)" + label_words_pattern() + R"()[:：])";
+        const QString unknown_label = R"([^\h\x{85}\n，；,;。、|/:：]*+(?<!)" + label_words_pattern() + R"()[:：])";
         const QString joint =
             R"((?:[\x{f000}-\x{f8ff}]|[\h\x{85}](?!)" + label_pattern() + "[:：]|" + unknown_label + "))+";
         const QString run = name_character + "(?:" + name_character + "|" + joint + "(?=" + name_character + "))*";
