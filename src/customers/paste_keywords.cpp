@@ -52,4 +52,12 @@ std::optional<Customer> match_keywords(const QString& text)
     return customer;
 }
 
+QStringList keyword_labels()
+{
+    QStringList labels;
+    for (const LabelledField& field : label_dict)
+        labels += field.labels;
+    return labels;
+}
+
 } // namespace teskar

@@ -3,7 +3,9 @@
 #include "base/error.h"
 #include "base/gbk.h"
 #include "base/text.h"
+#include "customers/paste_labels.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace teskar {
@@ -18,14 +20,28 @@ constexpr char16_t end_of_stand_ins = 0xF900;
 
 /// The Han characters of GBK, those that stand for rare ones, and brackets.
 const QString name_character = R"([\x{4e00}-\x{9fa5}\x{e000}-\x{efff}（）\(\)])";
-/// What may stand between two characters of a name: the stand-ins of the other characters that GBK lacks, and white
-/// space, except where the next field's label and colon follow it, as in "名称：甲公司　税号：". A label ends at white
-/// space, and at the punctuation that parts fields standing on one line, as in "名称：甲　乙公司，税号：".
-const QString name_joint = R"((?:[\x{f000}-\x{f8ff}]|[\h\x{85}](?![^\h\x{85}\n，；,;。]*[:：]))+)";
-const QString name_run = name_character + "(?:" + name_character + "|" + name_joint + "(?=" + name_character + "))*";
-/// Digits stand inside a name, with or without white space beside them: "北京　798　艺术有限公司".
-const QString name_digits = "(?:" + name_joint + ")?" + R"(\d+)" + "(?:" + name_joint + ")?";
-const QString name_value = name_run + "(?:" + name_digits + ")?" + name_run;
+
+/// A name, with the white space and the stand-ins that may stand inside it.
+const QString& name_value()
+{
+    static const QString value = [] {
+        // What may stand between two characters of a name: the stand-ins of the other characters that GBK lacks, and
+        // white space, except where the next field's label and colon follow it, as in "名称：甲公司　税号：". A label
+        // ends at white space and at the punctuation that parts fields on one line, as in "名称：甲　乙公司，税号：",
+        // unless that punctuation joins the label's own words, as in "名称：甲公司　地址,电话：". Where a blank stood
+        // between the name and a usual label, the label ends the name: "名称：甲　乙公司 税号：".
+        const QString unknown_label = R"([^\h\x{85}\n，；,;。、|/:：]*+(?<!)" + label_words_pattern() + R"()[:：])";
+        const QString joint =
+            R"((?:[\x{f000}-\x{f8ff}]|[\h\x{85}](?!)" + label_pattern() + "[:：]|" + unknown_label + "))+";
+        const QString run = name_character + "(?:" + name_character + "|" + joint + "(?=" + name_character + "))*";
+        // Digits stand inside a name, with or without white space beside them: "北京　798　艺术有限公司". Seven digits
+        // or more beside white space are a telephone number, as in a chat line "甲公司　13800138000　张三".
+        const QString digits = "(?:(?:" + joint + ")?" + R"(\d{1,6}(?!\d))" + "(?:" + joint + ")?" + R"(|\d+))";
+        return run + "(?:" + digits + ")?" + run;
+    }();
+    return value;
+}
+
 const QString tax_number_value = "[0-9A-Z]{18}";
 
 /// A pattern that does not fit backtracks heavily, even on an ordinary paste; at the engine's match limit it counts
@@ -47,7 +63,7 @@ Patterns labelled_patterns()
 {
     const QString p_base = fill(R"((?:.*\n)*?.*?[购方企业名称单位公司客户购货方抬头对方\s]+[:：]\n?(?<gfmc>{}))"
                                 R"(\n?.*?[统一社会信用编码纳税人识别号信用代码税号\s]+[:：]\n?(?<gfsh>{}))",
-                                name_value, tax_number_value);
+                                name_value(), tax_number_value);
     const QString p_dz = labelled_value("地址", "gfdz");
     const QString p_dh = labelled_value("联系电话手机号", "gfdh");
     const QString p_yh = labelled_value("银行开户行名称", "gfyh");
@@ -91,7 +107,7 @@ Patterns labelled_patterns()
 QRegularExpression colon_pattern(int values)
 {
     const QString further_value = R"(\n?.*?[:：]\n?([^\s:：]*))";
-    return bounded(fill(R"((?s).*?[:：]\n?({})\n?.*?[:：]\n?({}))", name_value, tax_number_value) +
+    return bounded(fill(R"((?s).*?[:：]\n?({})\n?.*?[:：]\n?({}))", name_value(), tax_number_value) +
                    further_value.repeated(values - 2));
 }
 
@@ -99,7 +115,7 @@ QRegularExpression colon_pattern(int values)
 QRegularExpression positional_pattern(int values)
 {
     const QString further_value = R"(\s+.*?[:：]?([\x{4e00}-\x{9fa5}\x{e000}-\x{efff}\d][^\s:：]{3,}))";
-    return bounded(fill(R"((?s).*?[:：]?({})\s*.*?[:：]?({}))", name_value, tax_number_value) +
+    return bounded(fill(R"((?s).*?[:：]?({})\s*.*?[:：]?({}))", name_value(), tax_number_value) +
                    further_value.repeated(values - 2));
 }
 
@@ -118,14 +134,50 @@ std::optional<QRegularExpressionMatch> first_match(const Patterns& patterns, con
     return std::nullopt;
 }
 
+/// What parts a value from the label that follows it on its line.
+bool is_separator(QChar character)
+{
+    return character.isSpace() || QStringView(u"，；,;、|/").contains(character);
+}
+
+/// The value of the group, which ends before the whole label that follows it on its line and before the separators
+/// in front of that label. The patterns leave that label only the characters that its colon needs, so that
+/// "209号电话：" would give "209号电". A bank keeps the 银行 that ends its name: "中国银行账号：" is 中国银行 and 账号,
+/// while "某支行银行账号：" is 某支行 and 银行账号.
+template <class Group>
+QString before_label(const QRegularExpressionMatch& match, const Group& group, bool bank)
+{
+    static const QRegularExpression colon_or_line_end = regex("[:：\n]");
+    static const QRegularExpression whole_label = regex(R"(\A(?:)" + label_pattern() + R"()\z)");
+    const QString& subject = *match.capturedRef(0).string();
+    const int start = match.capturedStart(group);
+    const int end = match.capturedEnd(group);
+    const int colon = subject.indexOf(colon_or_line_end, end);
+    if (start < 0 || colon < 0 || subject[colon] == '\n')
+        return match.captured(group);
+    const int label = label_start(subject, colon);
+    const int cut = std::clamp(label, start, end);
+    // Where no label word ends at the colon, or other text stands between the value and the label, the value ends
+    // where the pattern ended it.
+    if (label == colon || !std::all_of(subject.begin() + cut, subject.begin() + label, is_separator))
+        return match.captured(group);
+    int value_end = cut;
+    while (value_end > start && is_separator(subject[value_end - 1]))
+        --value_end;
+    if (bank && value_end > start && !QStringView(u"行社部处").contains(subject[value_end - 1]) &&
+        QStringView(subject).mid(label, 2) == u"银行" && label + 2 <= end &&
+        whole_label.match(subject.mid(label + 2, colon - label - 2)).hasMatch())
+        value_end = label + 2;
+    return subject.mid(start, value_end - start);
+}
+
 Customer by_group_names(const QRegularExpressionMatch& match)
 {
     // A pattern has either the group for a whole field or those for its two halves.
-    const auto joined = [&](const char* whole, const char* first, const char* second) {
-        return match.captured(whole) + match.captured(first) + match.captured(second);
-    };
-    return {match.captured("gfmc"), match.captured("gfsh"), joined("gfdzdh", "gfdz", "gfdh"),
-            joined("gfyhzh", "gfyh", "gfzh")};
+    const auto value = [&](const char* group) { return before_label(match, QString(group), false); };
+    const auto bank = [&](const char* group) { return before_label(match, QString(group), true); };
+    return {value("gfmc"), match.captured("gfsh"), value("gfdzdh") + value("gfdz") + value("gfdh"),
+            bank("gfyhzh") + bank("gfyh") + value("gfzh")};
 }
 
 /// An address with its telephone, or a bank with its account; a number that came first goes last.
@@ -139,7 +191,11 @@ std::optional<Customer> match_by_order(const Patterns& patterns, const QString& 
     const auto match = first_match(patterns, text);
     if (!match)
         return std::nullopt;
-    const QStringList values = match->capturedTexts().mid(1);
+    const int count = match->lastCapturedIndex();
+    // The bank is the fifth of six values, and the fourth of four.
+    QStringList values;
+    for (int group = 1; group <= count; ++group)
+        values << before_label(*match, group, group == (count == 6 ? 5 : 4));
     if (values.size() == 6)
         return Customer{values[0], values[1], number_last(values[2], values[3]), number_last(values[4], values[5])};
     return Customer{values[0], values[1], values.value(2), values.value(3)};

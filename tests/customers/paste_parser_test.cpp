@@ -45,7 +45,50 @@ TEST(PasteParser, ReadsLabelledLinesInAnyUsualOrderAndWording)
          complete},
         {"名称：<N>\n税号：<T>\n地址电话：<A><P>", "<N>|<T>|<A><P>|"},
         {"名称：<N>\n税号：<T>\n开户行：<B>", "<N>|<T>||<B>"},
-        {"名称：某公司 税号：<T> 地址：<A>", "某公司税|<T>|<A>|"},
+        {"名称：某公司 税号：<T> 地址：<A>", "某公司|<T>|<A>|"},
+    });
+}
+
+TEST(PasteParser, EndsEachValueBeforeTheNextLabelAndPartsBareValuesAtWhiteSpace)
+{
+    // ⇥ stands for a tab.
+    const auto tabbed = [](const char* pasted) { return QString(pasted).replace("⇥", "\t"); };
+    expect_fields({
+        // The block as it comes from a buyer, and the same on one line parted in every usual way.
+        {"单位名称：<N>\n纳税人识别号：<T>\n地址：<A> 电话：<P>\n开户银行：<B> 银行账号：<C>", complete},
+        {"单位名称：<N> 纳税人识别号：<T> 地址：<A> 电话：<P> 开户银行：<B> 银行账号：<C>", complete},
+        {tabbed("名称：<N>⇥税号：<T>⇥地址：<A>⇥电话：<P>⇥开户行：<B>⇥账号：<C>"), complete},
+        {"名称：<N>　税号：<T>　地址：<A>　电话：<P>　开户行：<B>　账号：<C>", complete},
+        {"名称：<N>，纳税人识别号：<T>，地址：<A>，电话：<P>，开户银行：<B>，银行账号：<C>", complete},
+        {"名称：<N>；税号：<T>；地址：<A>；电话：<P>；开户行：<B>；账号：<C>", complete},
+        {"名称：<N>|税号：<T>|地址、电话：<A> <P>|开户行及账号：<B> <C>", complete},
+        {"名称：<N>/税号：<T>/地址和电话：<A><P>/开户行和账号：<B><C>", complete},
+        {"公司名称：<N> 统一社会信用代码：<T> 联系地址：<A> 联系电话：<P> 开户行：<B> 银行账号：<C>", complete},
+        {"购方名称：<N> 购方税号：<T> 购方地址电话：<A> <P> 购方银行账号：<B> <C>", complete},
+        {"名称：<N> 税号：<T> 地址：<A> 手机：13800138000 开户行：中国银行 帐号：<C>",
+         "<N>|<T>|<A>13800138000|中国银行<C>"},
+        {"名称:<N> 纳税人识别号:<T> 地址:<A>", "<N>|<T>|<A>|"},
+        // Address and telephone, bank and account, on one line of a block.
+        {"名称：<N>\n税号：<T>\n地址电话：<A> <P>，开户行及账号：<B> <C>", complete},
+        {tabbed("名称：<N>\n税号：<T>\n地址：<A>⇥电话：<P>⇥开户行：<B>⇥账号：<C>"), complete},
+        {"名称：<N>\n税号：<T>\n地址：<A>\n电话：<P>\n开户银行：中国银行 账号：<C>", "<N>|<T>|<A><P>|中国银行<C>"},
+        {"名称：<N>\n税号：<T>\n地址：<A>\n电话：<P>\n开户银行：中国银行北京分行 银行账号：<C>",
+         "<N>|<T>|<A><P>|中国银行北京分行<C>"},
+        // A label's own punctuation keeps it whole, so that its front does not join the name.
+        {"名称：<N>　地址,电话：<A><P>　税号：<T>　开户行及账号：<B><C>", "<N>|<T>||<B><C>"},
+        {tabbed("名称：<N>⇥税号，信用代码：<T>⇥地址：<A>"), "<N>|<T>|<A>|"},
+        {tabbed("名称：<N>⇥地址,电话：<A><P>\n税号：<T>\n开户行及账号：<B><C>"), "<N>|<T>||<B><C>"},
+        // A sheet row and chat lines: digits after white space are a value of their own.
+        {tabbed("<N>⇥<T>⇥<A>⇥<P>⇥<B>⇥<C>"), complete},
+        {tabbed("甲贸易有限公司⇥13800138000⇥<A>⇥<T>⇥中国银行北京分行⇥<C>"), "甲贸易有限公司|<T>|中国银行北京分行|<C>"},
+        {"甲贸易有限公司　13800138000　张三\n<T>\n<A>\n<B><C>", "甲贸易有限公司|<T>|<A>|<B><C>"},
+        {"<N>　<T>　<A><P>　<B><C>", complete},
+        // Names with white space inside stay whole.
+        {"北京　798　艺术有限公司\n<T>\n<A>", "北京798艺术有限公司|<T>|<A>|"},
+        {"名称：上海　浦东发展有限公司，税号：<T>，地址电话：<A><P>，开户行及账号：<B><C>",
+         "上海浦东发展有限公司|<T>|<A><P>|<B><C>"},
+        {"名称：上海　浦东发展有限公司/税号：<T>/地址：<A>", "上海浦东发展有限公司|<T>|<A>|"},
+        {"名称：上海　浦东发展有限公司 统一社会信用代码：<T> 地址：<A>", "上海浦东发展有限公司|<T>|<A>|"},
     });
 }
 
