@@ -57,7 +57,7 @@ struct HandedOver {
     /// Whether the invoicing software had taken it, by moving it to the backup folder, before the batch took it back.
     /// Nothing if the record does not say, as one of an older form: the software may then have taken it.
     std::optional<bool> taken_by_software;
-    /// Whether the batch has asked the user to say if it is to go out again, since the software may have issued it
+    /// Whether the user has seen the question if it is to go out again, since the software may have issued it
     /// without an answer that can be read. The next start then hands it over as any other.
     bool user_asked = false;
 
