@@ -42,7 +42,7 @@ Cost cost_per_request(InvoicingSoftware::Form form, bool ends_last_line)
     } sink;
     QElapsedTimer timer;
     timer.start();
-    const QString closing = run_batch(folder, clock, sink).text;
+    const QString closing = run_batch(folder, clock, sink).closing.text;
     const double worked = double(timer.nsecsElapsed()) / 1e9;
     if (closing != "全部xml文件已经导入完成，请检查。" || software.issued.size() != requests)
         throw Error("The batch ended with " + closing);

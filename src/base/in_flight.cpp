@@ -278,9 +278,9 @@ void InFlight::write(const HandedOver& request)
     write_durably(path_, (lines.join('\n') + '\n').toUtf8());
 }
 
-void InFlight::ask_user()
+void InFlight::ask_user(const HandedOver& asked)
 {
-    if (auto request = read()) {
+    if (auto request = read(); request && *request == asked && !request->user_asked) {
         request->user_asked = true;
         write(*request);
     }

@@ -3,6 +3,7 @@
 #include "base/program_folder.h"
 
 #include <QDateTime>
+#include <QMetaType>
 
 #include <optional>
 
@@ -56,7 +57,7 @@ struct HandedOver {
     /// Whether the invoicing software had taken it, by moving it to the backup folder, before the batch took it back.
     /// Nothing if the record does not say, as one of an older form: the software may then have taken it.
     std::optional<bool> taken_by_software;
-    /// Whether the batch has asked the user to say if it is to go out again, since the software may have issued it
+    /// Whether the user has seen the question if it is to go out again, since the software may have issued it
     /// without an answer that can be read. The next start then hands it over as any other.
     bool user_asked = false;
 
@@ -64,6 +65,7 @@ struct HandedOver {
     /// unchanged; what has been added to its end if it has grown; else all of it, as with a record of the older form.
     /// Throws an Error if the file exists but cannot be read.
     std::optional<ResultChange> change(const ProgramFolder& folder, ResultForm form) const;
+    bool operator==(const HandedOver&) const = default;
 };
 
 /// The record of the request that a batch has handed to the invoicing software and not yet judged, in
@@ -90,9 +92,10 @@ public:
     /// Keeps the time at which the request has been taken back, and whether the invoicing software had taken it,
     /// once the record is on the disk. Throws an Error if it cannot be written.
     void take_back(HandedOver& request, const QDateTime& when, bool taken_by_software = false);
-    /// Keeps that the user has been asked about the request in hand, if there is one, once the record is on the disk.
+    /// Keeps that the user has seen the question whether `asked` is to go out again, once the record is on the disk:
+    /// only if the record still holds it as it did when the question was put, since a batch may have judged it since.
     /// Throws as `read` does, or an Error if it cannot be written.
-    void ask_user();
+    void ask_user(const HandedOver& asked);
     /// The request is accounted for. Throws an Error if the record cannot be removed.
     void settle();
 
@@ -107,3 +110,5 @@ private:
 QString kept_request_text(const QString& name);
 
 } // namespace teskar
+
+Q_DECLARE_METATYPE(teskar::HandedOver)

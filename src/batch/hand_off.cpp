@@ -83,24 +83,47 @@ bool move_unless_taken(const QString& from, const QString& to)
 /// Of a result file, the part that answers a hand-off, if any.
 using AnswerPart = std::function<std::optional<QByteArray>(ResultForm)>;
 
-/// A text result whose last line lacks its line end counts as whole once it has stood unchanged this long.
-///
-/// Why that is safe: a software that leaves the line end off writes each result in one go, its bytes milliseconds
-/// apart, so a second without a change means that it is done. A result that is really written in pieces seconds apart
-/// is not taken early where a piece ends before its verdict: a line cut before its outcome digit makes no sense and is
-/// waited for, a line with its line end is finished, and XML counts by its tags. A line written whole but without its
-/// line end, with more of the same result seconds later, cannot be told from a finished result by anything in the
-/// file. So such a line is acted on at once only if it says issued, which nothing after it can undo: a success line
-/// wins over every other, and the batch shows none of its text. Issued by the already-issued phrase of the deciding
-/// line, which a later line could still undo, it stands `settling_time`, as a refusal does. A refusal is handed over
-/// again only once it has stood `refusal_settling` unchanged. That is the second of `settling_time` and the five
-/// seconds of the offline wait, so that the hold adds nothing to the automatic retry, while more of the same result
-/// within six seconds is still waited for, also where no offline wait comes between, as after a take-back. A
-/// longer pause there cannot be told from the end, as it cannot after a line with its line end either. The rest of a
-/// line that is only its line end answers no later hand-off, nor does any growth of a result that was not whole when
-/// the record was written (`answer_part`).
+/// A text result whose last line lacks its line end counts as whole once it has stood unchanged this long. A software
+/// that leaves the line end off writes each result in one go, its bytes milliseconds apart, so a second without a
+/// change means that it is done.
 constexpr std::chrono::seconds settling_time{1};
+
+/// How long a refusal in text whose last line lacks its line end must have stood before it may end the run, or before
+/// its request is handed over again. A line written whole but without its line end, with more of the same result
+/// seconds later, cannot be told from a finished result by anything in the file; nor can a line cut after its outcome
+/// digit, or within its reason, from a refusal for another reason than the offline limit. Six seconds is the second
+/// of `settling_time` and the five of the offline wait, so that the hold adds nothing to the automatic retry, while
+/// more of the same result within six seconds is still waited for, also where no offline wait comes between, as after
+/// a take-back. A longer pause cannot be told from the end, as it cannot after a line with its line end either.
 constexpr std::chrono::seconds refusal_settling{6};
+
+/// What the batch is about to do with a refusal in text whose last line lacks its line end, which decides how long
+/// it must have stood.
+enum class RefusalHold {
+    /// It is judged now. One of the offline limit counts after `settling_time`, since the offline wait that follows
+    /// covers the rest of `refusal_settling` before the request goes out again; any other would end the run, and must
+    /// have stood `refusal_settling`.
+    judging,
+    /// The request would be handed over again at once: every refusal must have stood `refusal_settling`.
+    handing_over,
+};
+
+/// How long a reading of text whose last line lacks its line end must have stood before it counts. A line that says
+/// issued is acted on at once, since nothing after it can undo it: a success line wins over every other, and the
+/// batch shows none of its text. Issued by the already-issued phrase of the deciding line, which a later line could
+/// still undo, it stands `settling_time`; and so does a line cut before its outcome digit, which makes no sense until
+/// its rest has come.
+std::chrono::seconds stand_needed(const ResultReading& reading, RefusalHold hold)
+{
+    using State = ResultReading::State;
+    if (reading.success_line)
+        return std::chrono::seconds(0);
+    if (reading.state != State::read || reading.kp_res.issued())
+        return settling_time;
+    if (hold == RefusalHold::judging && offline_limit(reading.kp_res.text))
+        return settling_time;
+    return refusal_settling;
+}
 
 /// What the result files of a request say.
 struct Answer {
@@ -128,28 +151,28 @@ struct Answer {
 
 /// The verdict of the parts of the result files of the request that answer, in either form. One that says issued
 /// wins over one that does not, so that an old result in one form never hides a new one in the other; and while one
-/// is not whole yet, or makes no sense, there is no verdict: it may yet say issued. A refusal in text whose last line
-/// lacks its line end counts once it has stood `hold`.
+/// is not whole yet, or makes no sense, there is no verdict: it may yet say issued. Text whose last line lacks its
+/// line end counts once it has stood as long as `stand_needed` says for `hold`.
 Answer read_results(const ProgramFolder& folder, const QString& name, const AnswerPart& part, Settling& settling,
-                    std::chrono::seconds hold = settling_time)
+                    RefusalHold hold)
 {
+    using State = ResultReading::State;
     Answer answer;
     for (const ResultForm form : result_forms) {
         const QString path = result_path(folder, name, form);
         const std::optional<QByteArray> bytes = part(form);
         if (!bytes)
             continue;
-        using State = ResultReading::State;
         const ResultReading reading = read_result(*bytes);
         Answer found{Answer::Kind::read, reading.kp_res};
-        if (reading.state == State::read && reading.unended && !reading.success_line &&
-            !settling.settled(path, reading.kp_res.issued() ? settling_time : hold))
+        const bool standing = reading.unended && reading.state != State::being_written &&
+                              !settling.settled(path, stand_needed(reading, hold));
+        if (reading.state == State::read && standing)
             found = {Answer::Kind::being_written, {}, true};
-        else if (reading.state == State::being_written)
+        else if (reading.state == State::being_written || (reading.state == State::meaningless && standing))
             found.kind = Answer::Kind::being_written;
         else if (reading.state == State::meaningless)
-            found.kind = reading.unended && !settling.settled(path, settling_time) ? Answer::Kind::being_written
-                                                                                   : Answer::Kind::meaningless;
+            found.kind = Answer::Kind::meaningless;
         if (found.issued())
             return found;
         if (!found.read()) {
@@ -182,16 +205,14 @@ std::optional<QByteArray> answer_part(const ProgramFolder& folder, const HandedO
 }
 
 /// The answer of the invoicing software to the hand-off that the record keeps.
-Answer answer_to(const ProgramFolder& folder, const HandedOver& record, Settling& settling)
+Answer answer_to(const ProgramFolder& folder, const HandedOver& record, Settling& settling, RefusalHold hold)
 {
     return read_results(
-        folder, record.name, [&](ResultForm form) { return answer_part(folder, record, form); }, settling);
+        folder, record.name, [&](ResultForm form) { return answer_part(folder, record, form); }, settling, hold);
 }
 
-/// What the result files of the request say, whichever hand-offs they answered. A refusal must have stood for
-/// `hold` if its last line lacks its line end.
-Answer any_result(const ProgramFolder& folder, const QString& name, Settling& settling,
-                  std::chrono::seconds hold = settling_time)
+/// What the result files of the request say, whichever hand-offs they answered.
+Answer any_result(const ProgramFolder& folder, const QString& name, Settling& settling, RefusalHold hold)
 {
     const auto whole_file = [&](ResultForm form) -> std::optional<QByteArray> {
         const QString path = result_path(folder, name, form);
@@ -215,7 +236,10 @@ struct Context {
     const Clock& clock;
     MessageSink& sink;
 
-    Answer answer_to(const HandedOver& record) const { return teskar::answer_to(folder, record, settling); }
+    Answer answer_to(const HandedOver& record, RefusalHold hold) const
+    {
+        return teskar::answer_to(folder, record, settling, hold);
+    }
 };
 
 void say_what_is_kept(const QString& name, MessageSink& sink)
@@ -226,7 +250,7 @@ void say_what_is_kept(const QString& name, MessageSink& sink)
 
 /// The software took the request, or began to answer it, and has written no answer that can be read within the
 /// longest wait `since` the take or the take-back: it may have issued the request, and only the user can find out.
-HandOff unanswered(const ProgramFolder& folder, const QString& name, const QString& since = "取回后")
+HandOff unanswered(const ProgramFolder& folder, const QString& name, const QString& since)
 {
     return {Outcome::unanswered,
             fill("{0}已由开票软件接收，但{3}{1}秒内开票软件没有写出可读的开票结果，{0}可能已经开具，因此不再自动"
@@ -254,11 +278,11 @@ QString waiting_line(const QString& name, const Answer& answer)
 /// any answer: the software may write it a few seconds later.
 Judged judge_in_backup(const Context& context, const RequestPaths& request, HandedOver& record)
 {
-    Answer answer = context.answer_to(record);
+    Answer answer = context.answer_to(record, RefusalHold::judging);
     std::optional<HandOff> given_up;
     if (answer.pending()) {
         const auto whole = [&] {
-            answer = context.answer_to(record);
+            answer = context.answer_to(record, RefusalHold::judging);
             return !answer.pending();
         };
         switch (wait_until(whole, longest_wait, waiting_line(request.name, answer), context.clock, context.sink)) {
@@ -299,7 +323,7 @@ HandOff file_from_queue(const RequestPaths& request, const KpRes& kp_res, const 
 /// answer that says issued counts: the request is filed where the software would have put it.
 std::optional<HandOff> judge_in_queue(const Context& context, const RequestPaths& request, const HandedOver& record)
 {
-    if (const Answer answer = context.answer_to(record); answer.issued())
+    if (const Answer answer = context.answer_to(record, RefusalHold::judging); answer.issued())
         return file_from_queue(request, answer.kp_res, "取回后已由开票软件开具", context.sink);
     return std::nullopt;
 }
@@ -310,7 +334,7 @@ std::optional<HandOff> judge_in_queue(const Context& context, const RequestPaths
 std::optional<HandOff> file_waiting_if_issued(const Context& context, const RequestPaths& request,
                                               const HandedOver& record)
 {
-    const Answer answer = context.answer_to(record);
+    const Answer answer = context.answer_to(record, RefusalHold::judging);
     if (!answer.issued())
         return std::nullopt;
     move_unless_taken(request.waiting, request.taken);
@@ -346,7 +370,7 @@ void refuse_namesake_in_backup(const Context& context, const QString& name, cons
     try {
         refuse_to_replace(from, to);
     } catch (const Error& error) {
-        const Answer result = any_result(context.folder, name, context.settling);
+        const Answer result = any_result(context.folder, name, context.settling, RefusalHold::judging);
         QString advice;
         if (result.issued())
             advice = fill("{0}的开票结果为开具成功：请保留“备份文件”中的{0}，删除“单张发票导入”中的{0}，"
@@ -390,15 +414,16 @@ Judged await_result(const Context& context, const RequestPaths& request, HandedO
     return withdraw(context, request, record, {Outcome::not_issued, time_out_text});
 }
 
-/// The request was taken back, and the invoicing software may have read it before and still be issuing it: waits
-/// until the software answers, or until it has had `longest_wait` since the take-back, but never for longer than that
-/// from now, whatever the clock has done since.
+/// The request was taken back, or may have been, and the invoicing software may have read it before and still be
+/// issuing it: waits until the software answers, or until it has had `longest_wait` since the take-back, but never
+/// for longer than that from now, whatever the clock has done since.
 Waited wait_for_answer(const Context& context, const HandedOver& record)
 {
     // The clock is read once: the seconds are then counted, so that a clock set back or forward meanwhile changes
-    // nothing. A take-back that lies in the future gives the whole wait.
-    const auto since = std::chrono::seconds(std::max<qint64>(0, record.taken_back->secsTo(context.clock.now())));
-    const auto answered = [&] { return context.answer_to(record).read(); };
+    // nothing. A take-back that lies in the future gives the whole wait, as does a record that does not say when.
+    const QDateTime now = context.clock.now();
+    const auto since = std::chrono::seconds(std::max<qint64>(0, record.taken_back.value_or(now).secsTo(now)));
+    const auto answered = [&] { return context.answer_to(record, RefusalHold::judging).read(); };
     return wait_until(answered, longest_wait - std::min(since, longest_wait),
                       fill("{}取回时开票软件可能正在开具它，等待它的开票结果。", record.name), context.clock,
                       context.sink);
@@ -421,7 +446,8 @@ HandOff being_written(const ProgramFolder& folder, const QString& name, const QS
 /// of an older form, counts as taken.
 bool never_had_it(const Context& context, const HandedOver& record)
 {
-    return record.taken_by_software == false && context.answer_to(record).kind == Answer::Kind::none;
+    return record.taken_by_software == false &&
+           context.answer_to(record, RefusalHold::judging).kind == Answer::Kind::none;
 }
 
 /// What became of the request that an earlier run left in hand; nothing if it is to be handed over as any other, or
@@ -442,8 +468,10 @@ std::optional<Judged> account_for(const Context& context, const RequestPaths& re
         sink.notice(request.name + "已不在“单张发票导入”、“导入文件”和“备份文件”中。");
         return std::nullopt;
     }
-    // A record without the time of a take-back is older, or the request never left the queue.
-    if (record.taken_back) {
+    // A record that keeps what the results held, but no take-back, was written just before a hand-over that never
+    // came: the request never left the queue. One that keeps only the name, as earlier versions wrote it, does not
+    // say, so the software may have had the request.
+    if (record.taken_back || !record.results) {
         switch (wait_for_answer(context, record)) {
         case Waited::stopped:
             say_what_is_kept(request.name, sink);
@@ -451,7 +479,7 @@ std::optional<Judged> account_for(const Context& context, const RequestPaths& re
         case Waited::out:
             // Kept until the user has been asked, so that a kill before that asks again.
             if (!never_had_it(context, record))
-                return Judged{unanswered(context.folder, request.name), false};
+                return Judged{unanswered(context.folder, request.name, record.taken_back ? "取回后" : "等待"), false};
             sink.notice(fill("{}取回后{}秒内开票软件没有写出开票结果，视为开票软件未接收它。", request.name,
                              longest_wait.count()));
             break;
@@ -461,7 +489,7 @@ std::optional<Judged> account_for(const Context& context, const RequestPaths& re
     }
     if (auto issued = judge_in_queue(context, request, record))
         return Judged{*issued};
-    if (const Answer answer = context.answer_to(record); answer.read())
+    if (const Answer answer = context.answer_to(record, RefusalHold::judging); answer.read())
         sink.notice(fill("{}取回后开票软件写出的开票结果为未开具：{}", request.name, answer.kp_res.text));
     return std::nullopt;
 }
@@ -470,11 +498,11 @@ std::optional<Judged> account_for(const Context& context, const RequestPaths& re
 /// earlier hand-off this very moment, and it may say issued. Nothing if the request may be handed over.
 std::optional<HandOff> wait_for_whole_results(const Context& context, const RequestPaths& request)
 {
-    Answer result = any_result(context.folder, request.name, context.settling, refusal_settling);
+    Answer result = any_result(context.folder, request.name, context.settling, RefusalHold::handing_over);
     if (result.kind != Answer::Kind::being_written)
         return std::nullopt;
     const auto whole = [&] {
-        result = any_result(context.folder, request.name, context.settling, refusal_settling);
+        result = any_result(context.folder, request.name, context.settling, RefusalHold::handing_over);
         return result.kind != Answer::Kind::being_written;
     };
     switch (wait_until(whole, longest_wait, waiting_line(request.name, result), context.clock, context.sink)) {
@@ -521,7 +549,7 @@ HandOff import_single_file(const QString& xml_file_path, const ProgramFolder& fo
             return *waited;
         HandedOver record = in_flight.hand_over(request.name);
         // As late as can be, so that an answer to an earlier hand-off that comes only now is not missed.
-        const Answer result = any_result(folder, request.name, settling, refusal_settling);
+        const Answer result = any_result(folder, request.name, settling, RefusalHold::handing_over);
         if (result.issued()) {
             // Nothing has been handed over. The record goes first, so that a kill before the move leaves the request
             // in the queue for this guard again, and none after it leaves a record that the recovery would judge.

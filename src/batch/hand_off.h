@@ -71,16 +71,17 @@ HandOff import_single_file(const QString& xml_file_path, const ProgramFolder& fo
 /// Accounts for the request that an earlier run left in hand, wherever it lies, before anything else is handed over: if
 /// it still waits in the import folder, the wait goes on as in `import_single_file`; if the invoicing software has
 /// taken it, it is judged by its answer as there, and without one that can be read it stays in hand. If it was taken
-/// back into the queue, the software may still be issuing it: until the software answers, or until `longest_wait` has
-/// passed since the take-back (and at most `longest_wait` from now), it waits and hands nothing over; a stop then ends
-/// the run with the request still in hand. An answer that says issued files it in the backup folder; a refusal goes to
-/// the log, and the request is handed over as any other. So is one that the software never had, when the wait has run
-/// out; but if the software took it or began to answer it, or the record does not say whether it took it, it may have
-/// issued it, and the wait ends as `unanswered`: it stays in the queue, and in hand, for the user to say whether it is
-/// to go out again. Once the run has asked (`InFlight::ask_user`), the next start is the user's word, and hands it over
-/// as any other. Nothing to judge if no request was in hand. Throws a Refusal if the record cannot be read, and an
-/// Error as `import_single_file` does, or if two of the folders hold a file of its name; the request then stays in
-/// hand.
+/// back into the queue, or its record keeps only its name, as earlier versions wrote it, the software may still be
+/// issuing it: until the software answers, or until `longest_wait` has passed since the take-back (and at most
+/// `longest_wait` from now, the whole of it if the record does not say when), it waits and hands nothing over; a stop
+/// then ends the run with the request still in hand. An answer that says issued files it in the backup folder; a
+/// refusal goes to the log, and the request is handed over as any other. So is one that the software never had, when
+/// the wait has run out; but if the software took it or began to answer it, or the record does not say whether it took
+/// it, it may have issued it, and the wait ends as `unanswered`: it stays in the queue, and in hand, for the user to
+/// say whether it is to go out again. Once the user has seen that question (`InFlight::ask_user`), the next start is
+/// the user's word, and hands it over as any other. Nothing to judge if no request was in hand. Throws a Refusal if the
+/// record cannot be read, and an Error as `import_single_file` does, or if two of the folders hold a file of its name;
+/// the request then stays in hand.
 std::optional<HandOff> recover_in_flight(const ProgramFolder& folder, Settling& settling, const Clock& clock,
                                          MessageSink& sink);
 

@@ -79,25 +79,32 @@ QString text_after(const QString& line, const QString& marker)
     return position < 0 ? line : trim(line.mid(position + marker.size()));
 }
 
-std::optional<KpRes> read_text_form(const QString& content)
+/// The verdict of the text form, and whether a success line gave it: such a line wins over every other, so nothing
+/// that is added to the file can change the verdict.
+struct TextVerdict {
+    KpRes kp_res;
+    bool by_success_line = false;
+};
+
+std::optional<TextVerdict> read_text_form(const QString& content)
 {
     static const QString outcome_marker = "开具结果";
     QString deciding;
     for (const QString& line : content.split('\n')) {
         if (line.contains(success_marker))
-            return KpRes{1, text_after(trim(line), invoice_marker)};
+            return TextVerdict{{1, text_after(trim(line), invoice_marker)}, true};
         if (line.contains(outcome_marker))
             deciding = trim(line);
     }
     if (deciding.contains("已成功填开"))
-        return KpRes{1, "该单据已成功填开过发票，不可重复开具！"};
+        return TextVerdict{{1, "该单据已成功填开过发票，不可重复开具！"}};
 
     // One separator, of any kind, stands between the marker and the digit.
     const QString digit = deciding.mid(deciding.indexOf(outcome_marker) + outcome_marker.size() + 1, 1);
     if (!is_digits(digit))
         return std::nullopt;
     const int flag = digit.front().digitValue();
-    return KpRes{flag, text_after(deciding, flag == 1 ? invoice_marker : reason_marker)};
+    return TextVerdict{{flag, text_after(deciding, flag == 1 ? invoice_marker : reason_marker)}};
 }
 
 } // namespace
@@ -124,11 +131,23 @@ ResultReading read_result(const QByteArray& bytes)
         return reading;
     }
     reading.unended = !content.endsWith('\n');
-    reading.success_line = content.contains(success_marker);
-    const auto kp_res = read_text_form(content);
-    reading.state = kp_res ? State::read : State::meaningless;
-    reading.kp_res = kp_res.value_or(KpRes{});
+    const auto verdict = read_text_form(content);
+    reading.state = verdict ? State::read : State::meaningless;
+    if (verdict) {
+        reading.kp_res = verdict->kp_res;
+        reading.success_line = verdict->by_success_line;
+    }
     return reading;
+}
+
+std::optional<QString> offline_limit(const QString& reason)
+{
+    if (reason.contains("超过离线开票限定金额"))
+        return "离线发票累计金额超限";
+    for (const char* limit : {"离线发票累计金额超限", "离线开票时间超限", "存在未上传发票"})
+        if (reason.contains(limit))
+            return limit;
+    return std::nullopt;
 }
 
 KpRes unreadable_kp_res(const QString& filename)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace teskar {
 
 /// 开票结果: what a result file of the invoicing software says about one request.
@@ -27,8 +29,8 @@ struct ResultReading {
     /// Text whose last line lacks its line end. Whether that line is finished only time can tell: the caller counts it
     /// as whole once it has stood unchanged for a while.
     bool unended = false;
-    /// Text with a line that says issued. Such a line wins over every other, so nothing that is added to the file can
-    /// change the verdict.
+    /// Text whose verdict a line that says issued gives. Such a line wins over every other, so nothing that is added
+    /// to the file can change the verdict.
     bool success_line = false;
 };
 
@@ -41,6 +43,10 @@ ResultReading read_result(const QByteArray& bytes);
 /// The result file as it is now, whole or not. Content that makes no sense, or XML that is not whole, gives flag 0
 /// and a text that names the file. Throws an Error only if the file cannot be read.
 KpRes get_kp_res(const QString& filename);
+
+/// The offline limit that this reason for not issuing speaks of, by the name that the run log gives it. Such a limit
+/// lifts by itself as invoices are uploaded, so the batch waits and tries again.
+std::optional<QString> offline_limit(const QString& reason);
 
 /// What `get_kp_res` gives for content that makes no sense.
 KpRes unreadable_kp_res(const QString& filename);

@@ -6,14 +6,22 @@ namespace teskar {
 
 PiliangRunthread::PiliangRunthread(ProgramFolder folder, const Clock& clock, std::unique_ptr<JobLock> lock)
     : lock_(std::move(lock)), thread_([this, folder = std::move(folder), &clock](MessageSink& sink) {
-          const WorkerMessage closing = run_batch(folder, clock, sink);
+          BatchEnd end = run_batch(folder, clock, sink);
+          question_ = std::move(end.question);
           lock_.reset();
           at_work_ = false;
-          return closing;
+          return end.closing;
       })
 {
+    qRegisterMetaType<HandedOver>();
     connect(
-        &thread_, &Runthread::_signal, this, [this](const WorkerMessage& message) { emit _signal(message.text); },
+        &thread_, &Runthread::_signal, this,
+        [this](const WorkerMessage& message) {
+            if (message.is_final() && question_)
+                emit asks(message.text, *question_);
+            else
+                emit _signal(message.text);
+        },
         Qt::DirectConnection);
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "base/clock.h"
+#include "base/in_flight.h"
 #include "base/job_lock.h"
 #include "base/program_folder.h"
 #include "jobs/runthread.h"
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 namespace teskar {
 
@@ -33,8 +35,11 @@ public:
 signals:
     /// One line of the run log. Emitted in the batch's thread.
     void _signal(const QString& line);
+    /// In place of `_signal`, the closing line that asks the user whether `request` is to go out again.
+    void asks(const QString& line, const teskar::HandedOver& request);
 
 private:
+    std::optional<HandedOver> question_; ///< set before the closing line is sent
     std::atomic<bool> at_work_ = false;
     std::unique_ptr<JobLock> lock_;
     Runthread thread_;

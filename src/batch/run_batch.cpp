@@ -4,6 +4,7 @@
 #include "base/in_flight.h"
 #include "base/text.h"
 #include "batch/hand_off.h"
+#include "batch/kp_res.h"
 #include "batch/queue.h"
 
 #include <QFileInfo>
@@ -15,17 +16,6 @@ using namespace std::chrono_literals;
 
 /// For the whole run, not for each request.
 constexpr int most_offline_waits = 100;
-
-/// The offline limit that this reason for not issuing speaks of. Such a limit lifts by itself as invoices are uploaded.
-std::optional<QString> offline_limit(const QString& reason)
-{
-    if (reason.contains("超过离线开票限定金额"))
-        return "离线发票累计金额超限";
-    for (const char* limit : {"离线发票累计金额超限", "离线开票时间超限", "存在未上传发票"})
-        if (reason.contains(limit))
-            return limit;
-    return std::nullopt;
-}
 
 /// Here and in all subfolders, which stay. Links to folders are not followed.
 void delete_files(const QString& directory, MessageSink& sink)
@@ -97,6 +87,9 @@ public:
         return "全部xml文件已经导入完成，请检查。";
     }
 
+    /// The request that the closing line asks the user about, if it does.
+    const std::optional<HandedOver>& question() const { return question_; }
+
 private:
     /// The closing line, if the run is to end here.
     std::optional<QString> recover()
@@ -118,11 +111,9 @@ private:
         if (outcome == HandOff::Outcome::stopped)
             return "请检查实际开票情况，“单张发票导入”文件夹中，为剩余未开票的xml。";
         if (outcome == HandOff::Outcome::unanswered) {
-            // The last step of the run, before its closing line asks the user in a box, which is modal: the next
-            // start, which counts as the answer, comes after the box. The mark is written before the box is shown,
-            // so a kill in between leaves a start that counts though the user never saw the question; a kill before
-            // the mark asks again.
-            InFlight(folder_).ask_user();
+            // The closing line asks the user in a box; the window keeps that the user has been asked only once the box
+            // has been shown, so that a kill before then asks again.
+            question_ = InFlight(folder_).read();
             return failure_line(text);
         }
         if (outcome == HandOff::Outcome::being_written)
@@ -145,6 +136,7 @@ private:
     /// For the whole run, so that a result that one hand-off has seen stand need not stand again for the next.
     Settling settling_;
     int wait_count_ = 0;
+    std::optional<HandedOver> question_;
 };
 
 } // namespace
@@ -154,11 +146,15 @@ QString failure_line(const QString& reason)
     return fill("{}，{}", failure_marker, reason);
 }
 
-WorkerMessage run_batch(const ProgramFolder& folder, const Clock& clock, MessageSink& sink)
+BatchEnd run_batch(const ProgramFolder& folder, const Clock& clock, MessageSink& sink)
 {
-    return guarded_job(failure_line("{}"), [&] {
-        return WorkerMessage{WorkerMessage::Code::ended, Run(folder, clock, sink).issue_queue()};
+    Run run(folder, clock, sink);
+    BatchEnd end;
+    end.closing = guarded_job(failure_line("{}"), [&] {
+        return WorkerMessage{WorkerMessage::Code::ended, run.issue_queue()};
     });
+    end.question = run.question();
+    return end;
 }
 
 } // namespace teskar

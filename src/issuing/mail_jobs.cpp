@@ -33,12 +33,11 @@ QString invoice_numbers(std::span<const LoggedInvoice> invoices)
     return numbers.join("、");
 }
 
-/// Stores the result of a mail that the server may have taken. Another connection that keeps the database locked is
-/// waited for as long as the context allows, by the job's clock, or until the job is asked to stop; then the job
-/// stops with a message that says what became of the mail, since the stored state still says that it may have
-/// arrived.
-void record_handed_over_mail(const MailContext& context, std::span<const LoggedInvoice> invoices, const QString& email,
-                             const MailResult& result, MessageSink& sink)
+/// Stores what `record` stores on a connection that waits for no lock, trying again while another connection keeps
+/// the database locked, for `wait` at most by the job's clock, and no longer once the job is asked to stop. Then the
+/// last DatabaseLocked reaches the caller. `on_lock` is called when the first try meets a lock.
+void record_waiting_out_locks(const MailContext& context, std::chrono::milliseconds wait, MessageSink& sink,
+                              const std::function<void(InvoiceLog&)>& record, const std::function<void()>& on_lock = {})
 {
     InvoiceLog recorder(context.folder.database());
     // Every attempt fails at once under a lock, so that the clock alone measures the wait.
@@ -46,22 +45,52 @@ void record_handed_over_mail(const MailContext& context, std::span<const LoggedI
     const QDateTime began = context.clock.now();
     for (bool told = false;; told = true) {
         try {
-            return recorder.record_mail(invoices, result);
-        } catch (const DatabaseLocked& locked) {
-            if (!told)
-                sink.notice("数据库正被其他程序占用，等待记录邮件发送结果……");
-            if (sink.stop_requested() || began.msecsTo(context.clock.now()) >= context.record_wait.count()) {
-                const QString numbers = invoice_numbers(invoices);
-                if (result.sent) {
-                    throw Refusal(
-                        fill("发票{}的邮件已发送至{}，但发送结果未能记入数据库：{}\n请勿再次发送此发票的邮件。",
-                             numbers, email, locked.text()));
-                }
-                throw Refusal(fill("发票{}发送至{}的邮件：{}，但这一结果未能记入数据库：{}\n它仍记为“{}”。", numbers,
-                                   email, result.tip, locked.text(), mail_uncertain_text));
-            }
+            return record(recorder);
+        } catch (const DatabaseLocked&) {
+            if (!told && on_lock)
+                on_lock();
+            if (sink.stop_requested() || began.msecsTo(context.clock.now()) >= wait.count())
+                throw;
             context.clock.pause(record_retry);
         }
+    }
+}
+
+/// Stores the result of a mail that the server may have taken. Another connection that keeps the database locked is
+/// waited for as long as the context allows, or until the job is asked to stop; then the job stops with a message
+/// that says what became of the mail, since the stored state still says that it may have arrived.
+void record_handed_over_mail(const MailContext& context, std::span<const LoggedInvoice> invoices, const QString& email,
+                             const MailResult& result, MessageSink& sink)
+{
+    try {
+        record_waiting_out_locks(
+            context, context.record_wait, sink, [&](InvoiceLog& recorder) { recorder.record_mail(invoices, result); },
+            [&] { sink.notice("数据库正被其他程序占用，等待记录邮件发送结果……"); });
+    } catch (const DatabaseLocked& locked) {
+        const QString numbers = invoice_numbers(invoices);
+        if (result.sent) {
+            throw Refusal(fill("发票{}的邮件已发送至{}，但发送结果未能记入数据库：{}\n请勿再次发送此发票的邮件。",
+                               numbers, email, locked.text()));
+        }
+        throw Refusal(fill("发票{}发送至{}的邮件：{}，但这一结果未能记入数据库：{}\n它仍记为“{}”。", numbers, email,
+                           result.tip, locked.text(), mail_uncertain_text));
+    }
+}
+
+/// Marks the mail as of unknown fate just before its end goes out. Another connection's lock is waited for as long as
+/// any write waits for one, but no longer once the job is asked to stop: the end of the mail then does not go out, and
+/// the invoices stay as they were.
+void mark_before_end(const MailContext& context, std::span<const LoggedInvoice> invoices, const MailResult& unknown,
+                     MessageSink& sink)
+{
+    try {
+        record_waiting_out_locks(context, lock_wait, sink,
+                                 [&](InvoiceLog& recorder) { recorder.record_mail(invoices, unknown); });
+    } catch (const DatabaseLocked& locked) {
+        if (!sink.stop_requested())
+            throw;
+        throw Refusal(fill("发票{}的邮件没有发出：数据库正被其他程序占用（{}），发送已停止。",
+                           invoice_numbers(invoices), locked.text()));
     }
 }
 
@@ -96,7 +125,7 @@ void send_pdfs(const MailContext& context, InvoiceLog& log, std::span<const Logg
             std::rethrow_exception(unlogged);
     };
     const auto before_end = [&](const MailResult& unknown) {
-        log.record_mail(invoices, unknown);
+        mark_before_end(context, invoices, unknown, sink);
         handed_over = true;
     };
     send_email(context.mail, email, context.folder, paths,

@@ -26,7 +26,9 @@ struct MailContext {
 
 /// Mails the PDF of an invoice to its buyer, and reports, stores and logs the result. Before the end of the mail goes
 /// out, the invoice is stored as mailed with unknown fate, so that a kill while the server weighs the mail leaves
-/// that. A missing PDF, and a mail of unknown fate that the context does not send again, are only reported.
+/// that; if another connection keeps the database locked then and the job is asked to stop, the end does not go out,
+/// and the invoice stays as it was. A missing PDF, and a mail of unknown fate that the context does not send again,
+/// are only reported.
 /// Throws Error if the network, the database or the log fails, and a Refusal that names the invoice if the result of
 /// a mail that the server may have taken still cannot be stored after `record_wait`, or when the job is asked to stop
 /// meanwhile; the mail log has its line all the same.

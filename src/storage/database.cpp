@@ -15,7 +15,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::chrono::milliseconds lock_wait = 5s;
 constexpr std::chrono::milliseconds journal_poll = 100ms;
 
 [[noreturn]] void fail(sqlite3* connection, std::source_location where = std::source_location::current())

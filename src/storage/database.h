@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <concepts>
 #include <functional>
 #include <memory>
@@ -17,6 +18,9 @@ struct sqlite3_stmt;
 
 // Every failure throws an Error with SQLite's own message.
 namespace teskar {
+
+/// How long a connection waits for another connection's lock, and for the journal to go after a statement.
+inline constexpr std::chrono::milliseconds lock_wait = std::chrono::seconds(5);
 
 /// A prepared statement. It must not outlive its Database.
 class Statement {

@@ -4,6 +4,7 @@
 #include "support/testing.h"
 
 #include <QCryptographicHash>
+#include <QSet>
 
 #include <atomic>
 #include <cstdio>
@@ -107,6 +108,30 @@ TEST(InFlight, KeepsWhatTheResultsHeldAndWhenTheRequestWasTakenBack)
     EXPECT_EQ(in_flight.read()->taken_by_software, true);
 }
 
+TEST(InFlight, KeepsThatTheUserWasAskedOnlyAboutTheRecordAsItWasAsked)
+{
+    const ScratchFolder folder;
+    InFlight in_flight(folder);
+    HandedOver handed = in_flight.hand_over("a.xml");
+    in_flight.take_back(handed, QDateTime::fromMSecsSinceEpoch(1704135845123), true);
+    const HandedOver asked = *in_flight.read();
+
+    // A batch has judged it since, and handed it over anew; or it is gone.
+    in_flight.settle();
+    const HandedOver anew = in_flight.hand_over("a.xml");
+    in_flight.ask_user(asked);
+    EXPECT_EQ(in_flight.read(), anew);
+    in_flight.settle();
+    in_flight.ask_user(asked);
+    EXPECT_FALSE(QFile::exists(folder.path(InFlight::file_name)));
+
+    in_flight.hand_over("a.xml");
+    in_flight.take_back(handed, QDateTime::fromMSecsSinceEpoch(1704135845123), true);
+    in_flight.ask_user(asked);
+    EXPECT_TRUE(in_flight.read()->user_asked);
+    EXPECT_EQ(in_flight.read()->taken_back, asked.taken_back);
+}
+
 TEST(InFlight, AResultIsSeenAgainstWhatItHeldAtTheHandOver)
 {
     const ScratchFolder folder;
@@ -152,7 +177,8 @@ TEST(InFlight, AResultIsSeenAgainstWhatItHeldAtTheHandOver)
 TEST(InFlight, KeepsTheTimeOfTheBytesThatItKeeps)
 {
     // Another program writes the file anew all the time, each version with a time of its own; what is kept must never
-    // pair new bytes with the time of an older version.
+    // pair new bytes with the time of an older version. The reader looks until it has seen many versions come, however
+    // fast or slow the machine is.
     const ScratchFolder folder;
     const QString path = folder.path("a_开票结果.txt");
     const QDateTime base = QDateTime::currentDateTime().addDays(-1);
@@ -166,27 +192,32 @@ TEST(InFlight, KeepsTheTimeOfTheBytesThatItKeeps)
         return std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) == 0;
     };
     ASSERT_TRUE(write(0));
-    std::atomic<int> written = 0;
     std::atomic<bool> done = false;
+    std::atomic<bool> failed = false;
     std::thread writer([&] {
-        for (int version = 1; !done && write(version); ++version)
-            written = version;
+        for (int version = 1; !done; ++version)
+            if (!write(version)) {
+                failed = true;
+                return;
+            }
     });
+    constexpr int versions_to_see = 50;
+    QSet<qint64> seen;
     int mismatched = 0;
-    for (int look = 0; look < 5000 && mismatched == 0; ++look) {
+    while (seen.size() < versions_to_see && !failed) {
         const FileState state = FileState::of(path);
         const qint64 version = (state.modified_ms - base.toMSecsSinceEpoch()) / 1000;
-        const QByteArray bytes = QByteArray::number(version);
+        seen << version;
         // The bytes of this version or of an older one, which the time of a newer write may follow.
         bool older_or_same = false;
-        for (qint64 earlier = std::max<qint64>(0, version - 100); earlier <= version && !older_or_same; ++earlier)
+        for (qint64 earlier = version; earlier >= 0 && !older_or_same; --earlier)
             older_or_same = QCryptographicHash::hash(QByteArray::number(earlier), QCryptographicHash::Sha256).toHex() ==
                             state.digest;
         mismatched += older_or_same ? 0 : 1;
     }
     done = true;
     writer.join();
-    EXPECT_GT(written, 100) << "the other program kept writing";
+    EXPECT_FALSE(failed) << "the other program could not write";
     EXPECT_EQ(mismatched, 0);
 }
 

@@ -127,6 +127,14 @@ private:
     /// to the next 开始.
     void do_what_the_user_is_asked(const QString& closing)
     {
+        if (const auto question = std::exchange(question_, std::nullopt)) {
+            // The window keeps that the user has been asked once the box has been shown, unless it is killed first.
+            if (chance(0.1)) {
+                note("killed before the question was shown");
+                return;
+            }
+            InFlight(folder_).ask_user(*question);
+        }
         static const QRegularExpression asked =
             regex("^开票异常，(.*?)(已由开票软件接收，但|的开票结果文件还没有写完整)");
         const QRegularExpressionMatch match = asked.match(closing);
@@ -148,9 +156,12 @@ private:
         Sink sink(*this);
         sink_ = &sink;
         in_hand_.clear();
+        question_.reset();
         QString closing;
         try {
-            closing = run_batch(folder_, clock_, sink).text;
+            const BatchEnd end = run_batch(folder_, clock_, sink);
+            closing = end.closing.text;
+            question_ = end.question;
         } catch (const Killed&) {
         }
         sink_ = nullptr;
@@ -293,6 +304,7 @@ private:
     bool issuing_before_ = false;
     QStringList requests_;
     QString in_hand_;
+    std::optional<HandedOver> question_; ///< what the last run's closing line asks the user about
     QStringList problems_;
     QStringList journal_{"start"};
 };
@@ -312,6 +324,14 @@ TEST(RandomBatch, NoRequestIsLostOrIssuedTwiceWhateverBefallsTheBatch)
         }
     }
     EXPECT_EQ(failed, 0) << "of " << runs << " runs from TESKAR_SEED=" << first_seed;
+}
+
+TEST(RandomBatch, TheRunThatOnceIssuedARequestTwiceIssuesEachOnce)
+{
+    // A refusal without its last line end came after a take-back, and the rest of its result, which said issued,
+    // seconds later: a hold of a second handed the request over again before the rest had come.
+    const ScratchFolder folder;
+    EXPECT_THAT(Scenario(folder, 270742833568621).play(), testing::IsEmpty());
 }
 
 } // namespace

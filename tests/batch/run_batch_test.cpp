@@ -1,4 +1,5 @@
 #include "base/files.h"
+#include "base/gbk.h"
 #include "base/in_flight.h"
 #include "base/text.h"
 #include "batch/hand_off.h"
@@ -66,7 +67,16 @@ protected:
             bool stop_requested() const override { return batch.sink.stop_requested(); }
             Batch& batch;
         } hooked(*this);
-        return run_batch(folder, clock, hooked).text;
+        const BatchEnd end = run_batch(folder, clock, hooked);
+        question = end.question;
+        return end.closing.text;
+    }
+
+    /// The user has seen the box of the last run's closing line, which asks whether a request is to go out again.
+    void see_the_question() const
+    {
+        ASSERT_TRUE(question.has_value());
+        InFlight(folder).ask_user(*question);
     }
 
     /// The lines of the last run from `from` to the next one that begins with `to`, both left out.
@@ -117,6 +127,8 @@ protected:
     bool every_pause_passes = false;
     /// What happens elsewhere as the batch logs a line.
     std::function<void(const QString&)> each_line;
+    /// What the last run asks the user about.
+    std::optional<HandedOver> question;
 };
 
 TEST_F(Batch, IssuesTheQueueOneByOneAndLogsEveryStep)
@@ -220,6 +232,70 @@ TEST_F(Batch, ReadsAWholeResultAtOnceWithOrWithoutItsLastLineEnd)
     software.appends = false;
 }
 
+TEST_F(Batch, ATextResultWithoutItsLastLineEndCountsOnlyOnceItHasStoodItsHold)
+{
+    // The software writes the result of the first request, without its last line end, when it takes the request at
+    // the first second, or before the run; more of it comes later. The request is issued when it comes again.
+    const QString line = fill("{},开具结果:0,开具失败原因:离线开票时间超限", first);
+    const QString issued = fill("{},开具结果:1,对应发票信息:普通发票,044001900111,00000009", first);
+    const QString already = fill("{},开具结果:0,开具失败原因:该单据已成功填开过发票", first);
+    const struct {
+        const char* case_name;
+        QMap<int, QString> written; ///< by the second of the run; at 0 before it
+        int offline_waits;
+        qsizetype first_handed_over;
+        int clock_set_back_at = 0; ///< an hour back, at that second
+    } cases[] = {
+        // Read whole, it is a refusal for the offline limit, which is retried by itself.
+        {"a refusal cut after its outcome digit, and its rest 2 s later",
+         {{1, fill("{},开具结果:0", first)}, {3, line + "\r\n"}},
+         1,
+         2},
+        {"a refusal cut within its reason, and its rest 5 s later",
+         {{1, fill("{},开具结果:0,开具失败原因:离线开", first)}, {6, line}},
+         1,
+         2},
+        // The deciding line says issued by the already-issued phrase, but a line that comes after it undoes that.
+        {"issued by the already-issued phrase, and a refusal below it a second later",
+         {{1, already}, {2, already + "\r\n" + line + "\r\n"}},
+         1,
+         2},
+        {"an offline refusal, and the clock set back an hour while it stands", {{1, line}}, 1, 2, 2},
+        // A result that makes no sense yet keeps its request from going out for a second: the rest says issued.
+        {"a result cut before its outcome digit, and its rest a second later",
+         {{0, fill("{},开具结果", first)}, {1, issued}},
+         0,
+         0},
+    };
+    const QString path = folder.path("回写文件/" + ProgramFolder::result_names(first).back());
+    for (const auto& [case_name, written, offline_waits, first_handed_over, clock_set_back_at] : cases) {
+        empty_folders();
+        queue_both();
+        software.form = InvoicingSoftware::Form::text;
+        if (written.contains(0))
+            folder.put("回写文件/" + ProgramFolder::result_names(first).back(), encode_gbk(written[0]));
+        int second = 0;
+        qsizetype handed_over = 0;
+        each_second = [&] {
+            ++second;
+            // The software looks once a second, and takes each request at its first look.
+            handed_over += software.waiting().count(first);
+            if (written.contains(second))
+                software.write({path, encode_gbk(written[second])});
+            if (second == 1 && software.waiting().contains(first))
+                software.file_away(first);
+            if (second == clock_set_back_at)
+                clock.start = clock.start.addSecs(-3600);
+            software.issue_waiting();
+        };
+        EXPECT_EQ(run(), all_done) << case_name;
+        EXPECT_EQ(sink.texts().filter("等待5秒").size(), offline_waits) << case_name;
+        EXPECT_EQ(handed_over, first_handed_over) << case_name;
+        EXPECT_THAT(places(), ElementsAre("备份文件", "备份文件")) << case_name;
+    }
+    software.form = InvoicingSoftware::Form::xml;
+}
+
 TEST_F(Batch, AResultAddedBelowTheEarlierOneIsTheAnswer)
 {
     using enum InvoicingSoftware::Form;
@@ -229,6 +305,7 @@ TEST_F(Batch, AResultAddedBelowTheEarlierOneIsTheAnswer)
         QStringList answers; ///< for each hand-over; empty to issue
         const char* closing;
         bool ends_last_line = true;
+        const char* encoding = "GBK"; ///< with a byte-order mark at the start of the file alone
     } cases[] = {
         {"text, refused and then issued", text, {"离线开票时间超限", ""}, all_done},
         {"XML, in a second document", xml, {"离线开票时间超限", ""}, all_done},
@@ -238,8 +315,9 @@ TEST_F(Batch, AResultAddedBelowTheEarlierOneIsTheAnswer)
          "开票异常，税号有误"},
         {"XML, refused for another reason the second time", xml, {"存在未上传发票", "税号有误"}, "开票异常，税号有误"},
         {"text without its last line end", text, {"离线开票时间超限", "离线开票时间超限", ""}, all_done, false},
+        {"text in UTF-16", text, {"离线开票时间超限", ""}, all_done, true, "UTF-16LE BOM"},
     };
-    for (const auto& [case_name, form, answers, closing, ends_last_line] : cases) {
+    for (const auto& [case_name, form, answers, closing, ends_last_line, encoding] : cases) {
         empty_folders();
         queue_both();
         software.taken.clear();
@@ -247,10 +325,19 @@ TEST_F(Batch, AResultAddedBelowTheEarlierOneIsTheAnswer)
         software.appends = true;
         software.ends_last_line = ends_last_line;
         QStringList left = answers;
+        const QString path = folder.path("回写文件/" + ProgramFolder::result_names(first)[int(form)]);
+        qsizetype kept = 0;
         each_second = [&] {
             const QStringList waiting = software.waiting();
             software.failure = !waiting.contains(first) || left.isEmpty() ? "" : left.takeFirst();
             software.issue_waiting();
+            // What the software has added below, in the encoding that the mark at the start of the file names.
+            if (QString(encoding) != "GBK" && waiting.contains(first)) {
+                const QByteArray bytes = read_bytes(path);
+                QByteArray added = encoded(decode_gbk(bytes.mid(kept)).value(), encoding);
+                replace_file(path, bytes.left(kept) + (kept ? added.mid(2) : added));
+                kept = QFileInfo(path).size();
+            }
         };
         EXPECT_EQ(run(), closing) << case_name;
         QStringList taken;
@@ -267,6 +354,30 @@ TEST_F(Batch, AResultAddedBelowTheEarlierOneIsTheAnswer)
     software.appends = false;
     software.ends_last_line = true;
     software.failure.clear();
+}
+
+TEST_F(Batch, AGrowthOfOnlyALineEndAnswersNothing)
+{
+    // An earlier refusal without its last line end stands in the file. The software takes the request and only ends
+    // that line: there is no answer to wait for, and the request stays in hand for the next start.
+    const QString path = "回写文件/" + ProgramFolder::result_names(first).back();
+    const QByteArray refusal = encode_gbk(fill("{},开具结果:0,开具失败原因:离线开票时间超限", first));
+    folder.put(path, refusal);
+    each_second = [&] {
+        if (software.waiting().contains(first)) {
+            folder.put(path, refusal + "\r\n");
+            software.file_away(first);
+        }
+    };
+    EXPECT_EQ(run(), "开票异常，错误：未找到开票结果文件。");
+    // Six seconds for the refusal to stand before the hand-over, and the one of the take.
+    EXPECT_EQ(lines_between("开始导入:" + QDir::toNativeSeparators(folder.path(QString("单张发票导入/") + first)),
+                            "开票结果判断")
+                  .filter("等待时间")
+                  .size(),
+              7);
+    EXPECT_THAT(places(), ElementsAre("单张发票导入", "单张发票导入"));
+    EXPECT_EQ(InFlight(folder).name(), first);
 }
 
 TEST_F(Batch, AWholeXmlResultIsReadWhateverFollowsIt)
@@ -421,7 +532,7 @@ TEST_F(Batch, ARequestTakenAtTheMomentOfAStopCountsAndIsTheLast)
         empty_folders();
         queue_both();
         RacingSink racing(software, folder.import_dir() + '/' + first, files_away);
-        EXPECT_EQ(run_batch(folder, clock, racing).text, stopped) << files_away;
+        EXPECT_EQ(run_batch(folder, clock, racing).closing.text, stopped) << files_away;
         EXPECT_EQ(racing.log.filter("开票成功").size(), 1) << files_away;
         EXPECT_THAT(places(), ElementsAre("备份文件", "单张发票导入")) << files_away;
     }
@@ -1283,6 +1394,33 @@ TEST_F(SlowBatch, AResultCountsOnceItIsWholeAndOnlyForTheHandOffThatItAnswers)
     }
 }
 
+TEST_F(SlowBatch, ARefusalWithoutItsLineEndThatASuccessLineFollowsAfterATakeBackIsIssuedOnce)
+{
+    // 结束 while the software issues the first request: it writes a refusal line without its line end, and 4 s later
+    // the success line below it. 开始 at once waits for the answer; the refusal that comes first must not send the
+    // request out again before the rest has come.
+    reset({.seconds = 1,
+           .form = InvoicingSoftware::Form::text,
+           .writing = SlowInvoicingSoftware::Plan::Writing::in_two_pieces,
+           .late_seconds = 4,
+           .piece = SlowInvoicingSoftware::Plan::Piece::response,
+           .earlier_failure = "离线开票时间超限"});
+    each_second = [this] {
+        slow->second();
+        sink.stop = slow->busy();
+    };
+    EXPECT_EQ(run(), stopped);
+    ASSERT_TRUE(slow->busy());
+    sink.stop = false;
+    each_second = [this] { slow->second(); };
+    EXPECT_EQ(run(), all_done);
+    EXPECT_THAT(sink.texts(), Contains(fill("{}的开票结果已是开具成功，已移至“备份文件”，不再导入。", first)));
+    EXPECT_EQ(slow->takes(first), 1);
+    EXPECT_THAT(slow->repeats, IsEmpty());
+    EXPECT_THAT(software.issued, ElementsAre(first, second));
+    EXPECT_THAT(places(), ElementsAre("备份文件", "备份文件"));
+}
+
 TEST_F(SlowBatch, ARequestTakenWithoutAReadableAnswerWaitsForTheUsersWord)
 {
     using enum SlowInvoicingSoftware::Plan::Writing;
@@ -1319,6 +1457,11 @@ TEST_F(SlowBatch, ARequestTakenWithoutAReadableAnswerWaitsForTheUsersWord)
         EXPECT_EQ(run(), failure_line(users_word(first_closing ? "取回后" : "接收后"))) << case_name;
         EXPECT_EQ(sink.texts().filter("等待时间").last(), fill("等待时间：{}秒", longest_wait.count())) << case_name;
         EXPECT_THAT(places(), ElementsAre("单张发票导入", "单张发票导入")) << case_name;
+        EXPECT_FALSE(InFlight(folder).read().value().user_asked) << case_name << ": nobody has seen the question yet";
+        // Killed before its box was shown: the next 开始 asks again, and hands nothing over.
+        EXPECT_EQ(run(), failure_line(users_word("取回后"))) << case_name;
+        EXPECT_THAT(sink.texts().filter("开始导入:"), IsEmpty()) << case_name;
+        see_the_question();
         const auto record = InFlight(folder).read();
         EXPECT_TRUE(record && record->user_asked) << case_name;
         for (int second = 0; second < 1000; ++second)
@@ -1414,6 +1557,7 @@ TEST_F(TakenBack, WhatTheSoftwareTookOrBeganToAnswerIsNotHandedOverAfterTheWait)
         std::optional<bool> taken_by_software; ///< nothing for a record that does not say, as an older one
         const char* result;
         bool handed_over;
+        const char* older_record = nullptr; ///< all that the record holds, as an older version wrote it
     } cases[] = {
         {"taken back before the software took it", false, nullptr, true},
         {"taken back from the backup folder", true, nullptr, false},
@@ -1421,14 +1565,18 @@ TEST_F(TakenBack, WhatTheSoftwareTookOrBeganToAnswerIsNotHandedOverAfterTheWait)
         {"taken back before the software took it, with a refusal", false, "", true},
         {"taken back by an older version, which did not say whether the software took it", std::nullopt, nullptr,
          false},
+        {"kept by an older version as the name alone", std::nullopt, nullptr, false, "1-甲.公司.xml\n"},
+        {"kept by an older version as the name alone, without a line end", std::nullopt, nullptr, false,
+         "1-甲.公司.xml"},
     };
-    for (const auto& [case_name, taken_by_software, result, handed_over] : cases) {
+    for (const auto& [case_name, taken_by_software, result, handed_over, older_record] : cases) {
         take_back(clock.now());
         HandedOver request = *InFlight(folder).read();
         InFlight(folder).take_back(request, clock.now(), taken_by_software.value_or(false));
         if (!taken_by_software) {
             QByteArray record = read_bytes(folder.path(InFlight::file_name));
-            folder.put(InFlight::file_name, record.replace("not_taken_by_software\n", ""));
+            folder.put(InFlight::file_name,
+                       older_record ? QByteArray(older_record) : record.replace("not_taken_by_software\n", ""));
             ASSERT_EQ(InFlight(folder).read()->taken_by_software, std::nullopt);
         }
         if (result && *result)
@@ -1443,6 +1591,7 @@ TEST_F(TakenBack, WhatTheSoftwareTookOrBeganToAnswerIsNotHandedOverAfterTheWait)
             << case_name << ": a refusal during the wait is logged";
         if (!handed_over) {
             EXPECT_THAT(closing, Holds(fill("{}已由开票软件接收，但", first))) << case_name;
+            see_the_question();
             const auto record = InFlight(folder).read();
             EXPECT_TRUE(record && record->user_asked) << case_name;
         }

@@ -301,6 +301,29 @@ TEST_F(MailingFolder, AStopWhileTheServerWeighsAMailEndsTheJobAtOnceAndLeavesThe
     EXPECT_THAT(holding.recipients(), ElementsAre("a@example.com"));
 }
 
+TEST_F(MailingFolder, AStopWhileALockKeepsTheMailFromBeingMarkedLeavesItUnsent)
+{
+    // Another program holds the database as the end of the mail is about to go out, and the window is closed.
+    const MailServer server;
+    add("1", "a@example.com");
+    add("2", "b@example.com");
+    const std::vector<LoggedInvoice> invoice_list = pending();
+    Database other(folder.database());
+    std::optional<Transaction> lock(std::in_place, other);
+    const std::chrono::milliseconds paused_before = clock.paused();
+    clock.on_pause = [&](std::chrono::milliseconds) { sink.stop = true; };
+    const auto began = std::chrono::steady_clock::now();
+    const QString closing = auto_send_invoice_email(context, invoice_list, sink).text;
+    EXPECT_LT(std::chrono::steady_clock::now() - began, prompt);
+    clock.on_pause = nullptr;
+    lock.reset();
+    EXPECT_EQ(closing, "发票00000001的邮件没有发出：数据库正被其他程序占用（database is locked），发送已停止。");
+    EXPECT_LT(clock.paused() - paused_before, std::chrono::seconds(1));
+    EXPECT_THAT(server.mails(), IsEmpty());
+    EXPECT_THAT(mail_states(), ElementsAre("0|NULL", "0|NULL"));
+    EXPECT_FALSE(QFile::exists(folder.path("日志/邮件日志.txt")));
+}
+
 constexpr auto shared_folder_variable = "TESKAR_MAILING_FOLDER";
 
 /// Whether this is a copy of the running test, which then has mailed the pending invoices of the folder it shares.

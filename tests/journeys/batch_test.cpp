@@ -9,6 +9,7 @@
 #include "support/sales_lists.h"
 #include "window/agreement_dialog.h"
 
+#include <QMessageBox>
 #include <QThread>
 #include <QTimer>
 
@@ -147,6 +148,41 @@ TEST_F(BatchIssuing, StaysOpenUntilStoppedAndCanStartAgainAtOnce)
     wait_for_line(batch, all_done);
     EXPECT_EQ(log(batch).count(stopped), 2);
     EXPECT_THAT(software.taken, ElementsAre("a.xml", "b.xml"));
+}
+
+TEST_F(BatchIssuing, TheQuestionWhetherARequestGoesOutAgainCountsOnlyOnceItsBoxHasBeenShown)
+{
+    // The software took a.xml long ago, and no answer has come: the start asks the user at once.
+    folder.put("单张发票导入/a.xml", "a");
+    InFlight in_flight(folder);
+    HandedOver request = in_flight.hand_over("a.xml");
+    in_flight.take_back(request, clock.now().addSecs(-1000), true);
+
+    // Looks at the record as the box appears, before the user has read it.
+    struct BoxWatch final : QObject {
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show && qobject_cast<QMessageBox*>(watched))
+                seen();
+            return false;
+        }
+        std::function<void()> seen;
+    } watch;
+    std::optional<bool> asked_as_shown;
+    watch.seen = [&] { asked_as_shown = InFlight(folder).read().value().user_asked; };
+    qApp->installEventFilter(&watch);
+    PiliangFalmoQt& batch = open_batch_window();
+    click(batch.ui().pushButton);
+    wait_until([&] { return InFlight(folder).read().value().user_asked; });
+    qApp->removeEventFilter(&watch);
+    EXPECT_THAT(messages(), ElementsAre(Holds("开票异常，a.xml已由开票软件接收，但")));
+    EXPECT_EQ(asked_as_shown, false);
+
+    // The next start is the user's word.
+    clock.on_pause = [this](auto) { software.issue_waiting(); };
+    click(batch.ui().pushButton);
+    wait_for_line(batch, all_done);
+    EXPECT_THAT(software.taken, ElementsAre("a.xml"));
 }
 
 TEST_F(BatchIssuing, AStopWhileTheSoftwareIssuesKeepsTheRequestInHandUntilItsResultIsRead)

@@ -70,6 +70,7 @@ void PiliangFalmoQt::start_worker()
         return;
     worker_ = std::make_unique<PiliangRunthread>(folder_, clock_, std::move(lock));
     connect(worker_.get(), &PiliangRunthread::_signal, this, &PiliangFalmoQt::update2);
+    connect(worker_.get(), &PiliangRunthread::asks, this, &PiliangFalmoQt::ask);
     worker_->start();
 }
 
@@ -104,6 +105,21 @@ void PiliangFalmoQt::update2(const QString& msg)
     logBrowser_insert(line);
     if (line.startsWith(failure_marker))
         msgbox(line);
+}
+
+void PiliangFalmoQt::ask(const QString& line, const HandedOver& request)
+{
+    // The box is modal: once it returns, the user has seen the question, and the next start is the answer. A kill
+    // before then leaves the record unmarked, and the next start asks again. Under the lock, so that no batch judges
+    // the request in the meantime; while one does, it asks for itself.
+    update2(line);
+    guarded(
+        "{}",
+        [&] {
+            const auto lock = take_batch_lock();
+            InFlight(folder_).ask_user(request);
+        },
+        [this](const QString& error) { logBrowser_insert(error + '\n'); });
 }
 
 void PiliangFalmoQt::logBrowser_insert(const QString& text)

@@ -11,6 +11,7 @@
 
 namespace teskar {
 
+struct HandedOver;
 class JobLock;
 class PiliangRunthread;
 
@@ -46,6 +47,9 @@ private:
     bool batch_runs() const;
 
     void update2(const QString& msg);
+    /// Shows the closing line that asks the user whether `request` is to go out again, and then keeps that the user
+    /// has been asked.
+    void ask(const QString& line, const HandedOver& request);
     void logBrowser_insert(const QString& text);
     void msgbox(const QString& info);
 
