@@ -411,30 +411,52 @@ struct TraitsOf {
     Traits operator()(char32_t c) const { return c < 0x10000 ? table[c] : traits_of(c, unicode_class(c)); }
 };
 
-/// The ASCII letters of the run of Latin letters that the character at i stands in, at[-1] and at[size] among them.
+/// What the letters of a reading cost beside their neighbours, beyond their class, with what they need to know of the
+/// text before and after them: the letter that combining marks sign, and the ASCII letters of the run of Latin letters
+/// that a letter stands in, at[-1] and at[size] among them. Each is kept as the text is read, and a Latin run is
+/// counted once, for the first of its letters that asks, so that the work per character is bounded.
 template <class Char>
-int latin_run_ascii_letters(const Char* at, qsizetype i, qsizetype size, const TraitsOf& traits)
-{
-    const auto is_latin = [&](qsizetype k) { return traits(at[k]).script == QChar::Script_Latin; };
-    int count = 0;
-    for (qsizetype k = i - 1; k >= -1 && is_latin(k); --k)
-        count += at[k] < 0x80 ? 1 : 0;
-    for (qsizetype k = i + 1; k <= size && is_latin(k); ++k)
-        count += at[k] < 0x80 ? 1 : 0;
-    return count;
-}
+class LetterCosts {
+public:
+    /// For a reading of at[0] to at[size - 1], where at[-1] is `before`.
+    LetterCosts(const Char* at, qsizetype size, const TraitsOf& traits, Seen before)
+        : at_(at), size_(size), traits_(traits), signed_by_marks_(before)
+    {
+    }
 
-/// What the letter at i costs beside its neighbours, beyond its class.
-template <class Char>
-int letter_cost_at(const Char* at, qsizetype i, qsizetype size, Seen here, Seen next, const TraitsOf& traits)
-{
-    // A letter after vowel signs stands beside the letter that they sign.
-    qsizetype base = i - 1;
-    while (base >= 0 && traits(at[base]).mark)
-        --base;
-    return letter_context_cost(here, {at[base], traits(at[base])}, next,
-                               [&] { return latin_run_ascii_letters(at, i, size, traits); });
-}
+    /// What the letter at i costs.
+    int at(qsizetype i, Seen previous, Seen here, Seen next)
+    {
+        // A letter after combining marks stands beside the letter that they sign.
+        if (here.traits.mark && !previous.traits.mark)
+            signed_by_marks_ = previous;
+        return letter_context_cost(here, previous.traits.mark ? signed_by_marks_ : previous, next,
+                                   [&] { return latin_ascii_letters(i); });
+    }
+
+private:
+    /// For the Latin letter at i.
+    int latin_ascii_letters(qsizetype i)
+    {
+        if (i >= latin_end_) {
+            latin_count_ = 0;
+            for (qsizetype k = i - 1; k >= -1 && is_latin(k); --k)
+                latin_count_ += at_[k] < 0x80 ? 1 : 0;
+            for (latin_end_ = i + 1; latin_end_ <= size_ && is_latin(latin_end_); ++latin_end_)
+                latin_count_ += at_[latin_end_] < 0x80 ? 1 : 0;
+        }
+        return latin_count_;
+    }
+
+    bool is_latin(qsizetype k) const { return traits_(at_[k]).script == QChar::Script_Latin; }
+
+    const Char* at_;
+    qsizetype size_;
+    const TraitsOf& traits_;
+    Seen signed_by_marks_;     ///< the character before the latest run of marks
+    qsizetype latin_end_ = -1; ///< where the run that `latin_count_` counts ends
+    int latin_count_ = 0;
+};
 
 /// How unlikely the characters at[0] to at[size - 1] are as text, by the classes above. at[-1] and at[size] are the
 /// ASCII bytes that stand beside them, or 0.
@@ -445,13 +467,14 @@ int surprise(const Char* at, qsizetype size)
     int total = 0;
     Seen previous{at[-1], traits(at[-1])};
     Seen here{at[0], traits(at[0])};
+    LetterCosts letters(at, size, traits, previous);
     for (qsizetype i = 0; i < size; ++i) {
         const Seen next{at[i + 1], traits(at[i + 1])};
         const Class of = here.traits.of;
         if (of == ascii)
             total += ascii_cost(here.c, previous, next.c);
         else if (of == letter)
-            total += class_cost[of] + letter_cost_at(at, i, size, here, next, traits);
+            total += class_cost[of] + letters.at(i, previous, here, next);
         else
             total += class_cost[of] + punctuation_or_symbol_cost(of, previous, next);
         previous = here;
