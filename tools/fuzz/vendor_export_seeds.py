@@ -25,3 +25,11 @@ write_byte_seeds("mislabelled", [
     text[0].encode() + seed for text in [*TEXT_LISTS, *(text.format("gbk") for text in XML_LISTS)]
     for seed in mislabelled(text[1:])
 ])
+
+# One field of 200 KB of letters beyond ASCII, of combining marks or of another script is one stretch of text, which
+# must be weighed in time that grows with its length alone.
+LONG_FIELDS = [("é", "utf-8"), ("é", "gbk"), ("ə", "utf-8"), ("\u0301", "utf-8"), ("Ж", "utf-8"), ("가", "utf-8")]
+write_byte_seeds("long_field", [
+    (layout[0] + layout[1:].replace("甲", field * (200_000 // len(field.encode(encoding))), 1)).encode(encoding)
+    for field, encoding in LONG_FIELDS for layout in [TEXT_LISTS[0], XML_LISTS[0].replace(' encoding="{}"', "")]
+])
