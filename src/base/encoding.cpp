@@ -150,6 +150,11 @@ constexpr int strong_evidence = 8;
 constexpr int xml_gbk_evidence = 0;
 // A run of evidence that holds fewer bytes beyond ASCII comes from one short value, which may read either way.
 constexpr int strong_run_bytes = 8;
+// Evidence against a mark or declaration comes from one short value, which may read either way, where its stretches
+// hold fewer bytes beyond ASCII than this many Chinese characters take in the encoding that it favours: 4 in GBK, 6 in
+// UTF-8. So GBK 陆A, 毛Pro and 一元A stand, though they read better as UTF-8 ½A, ëPro and һԪA, and UTF-8 亜S
+// stands against GBK 浜淪; UTF-8 北京 under a declaration of GBK is refused.
+constexpr int short_value_characters = 2;
 
 bool is_alphabetic(QChar::Category category)
 {
@@ -493,11 +498,28 @@ struct Evidence {
     int utf8_run = 0;
     int gbk_line = 0;
     int utf8_line = 0;
+    /// The bytes beyond ASCII of the stretches that read better in each encoding.
+    int gbk_bytes = 0;
+    int utf8_bytes = 0;
 
     /// A text that decodes as UTF-8 throughout is in one encoding: GBK text of any length hardly ever does.
     bool mixed() const { return !utf8_valid && gbk_run >= strong_evidence && utf8_run >= strong_evidence; }
     bool valid(const QString& encoding) const { return encoding == "GBK" ? gbk_valid : utf8_valid; }
     int favouring(const QString& encoding) const { return encoding == "GBK" ? gbk : utf8; }
+    int bytes_favouring(const QString& encoding) const { return encoding == "GBK" ? gbk_bytes : utf8_bytes; }
+
+    /// Adds what a stretch of so many bytes beyond ASCII weighs: by how many bits it favours GBK, less than 0 for
+    /// UTF-8.
+    void add(int net, int bytes)
+    {
+        if (net > 0) {
+            gbk += net;
+            gbk_bytes += bytes;
+        } else if (net < 0) {
+            utf8 -= net;
+            utf8_bytes += bytes;
+        }
+    }
 };
 
 /// What a reading of the stretch costs, its bytes that do not decode dropped and paid for.
@@ -512,6 +534,7 @@ struct Stretch {
     std::string_view bytes;
     char32_t before = 0;
     char32_t after = 0;
+    int wide = 0; ///< bytes beyond ASCII
 };
 
 Reading gbk_reading(const Stretch& stretch, std::u16string& characters)
@@ -555,8 +578,7 @@ Weight weigh_stretch(const Stretch& stretch, Evidence& evidence, std::u16string&
         net = std::max(net, 0);
     else if (!gbk.decodes)
         net = std::min(net, 0);
-    evidence.gbk += std::max(net, 0);
-    evidence.utf8 += std::max(-net, 0);
+    evidence.add(net, stretch.wide);
     return {net, utf8.decodes};
 }
 
@@ -611,7 +633,8 @@ Evidence weigh(const QByteArray& bytes)
         if (wide > 0) {
             const Stretch stretch{.bytes = {bytes.constData() + start, static_cast<std::size_t>(end - start)},
                                   .before = start > 0 ? in[start - 1] : 0u,
-                                  .after = byte};
+                                  .after = byte,
+                                  .wide = wide};
             const Weight weight = weigh_stretch(stretch, evidence, gbk_characters, utf8_characters);
             // A stretch that is UTF-8 too is no sign of a second encoding beside UTF-8: GBK text of any length
             // hardly ever decodes as UTF-8, while UTF-8 in a script that GBK lacks often reads as GBK characters.
@@ -730,8 +753,8 @@ TextReading read_text(const QByteArray& bytes)
     if (reading.encoding != "GBK" && reading.encoding != "UTF-8" && reading.named != TextReading::Named::by_content)
         return reading;
     // Short values often decode both ways: UTF-8 家庭 as GBK 瀹跺涵, GBK 瀚凱 as UTF-8 嫄P. What a mark or declaration
-    // names is believed unless the whole text reads far better in the other encoding; a file put together from two
-    // shows strong evidence of each.
+    // names is believed unless the whole text reads far better in the other encoding, and more than one short value
+    // says so; a file put together from two shows strong evidence of each.
     const Evidence evidence = weigh(body);
     if (evidence.mixed()) {
         refuse_for_lines(reading, evidence, true);
@@ -742,8 +765,10 @@ TextReading read_text(const QByteArray& bytes)
         return reading;
     }
     const QString other = reading.encoding == "GBK" ? "UTF-8" : "GBK";
+    const int chinese_character_bytes = other == "GBK" ? 2 : 3;
     if (reading.text && evidence.valid(other) &&
-        evidence.favouring(other) - evidence.favouring(reading.encoding) >= strong_evidence)
+        evidence.favouring(other) - evidence.favouring(reading.encoding) >= strong_evidence &&
+        evidence.bytes_favouring(other) >= short_value_characters * chinese_character_bytes)
         refuse_for_lines(reading, evidence, false);
     return reading;
 }

@@ -187,6 +187,11 @@ const Writing writings[] = {
      "refused | 标明为x-unknown编码，本程序不能读取这种编码"},
 };
 
+const Layout& layout_named(const QString& name)
+{
+    return *std::ranges::find(layouts, name, [](const Layout& layout) { return layout.name; });
+}
+
 TEST(ListReading, ReadsEveryListInTheEncodingThatItNamesOrRefusesItWhole)
 {
     for (const Layout& layout : layouts) {
@@ -244,28 +249,43 @@ TEST(ListReading, ReadsNamesWhoseBytesLookLikeAnotherEncodingOrASeparator)
     }
 }
 
-TEST(ListReading, StoresShortNamesThatReadBothWaysAsWritten)
+TEST(ListReading, StoresShortNamesThatReadBothWaysAsWrittenUnderTheirDeclaration)
 {
     // Each is valid in the other encoding too: 瀚凱 as UTF-8 嫄P, 婧昇 as 溕N, 鍋爐 as 偠t, and 家庭 as GBK 瀹跺涵.
+    // A declaration stands against one short value that reads better the other way: GBK 陆A, 毛Pro and 一元A as
+    // UTF-8 ½A, ëPro and һԪA, UTF-8 亜S as GBK 浜淪. Two Chinese characters written in the other encoding
+    // overturn it: UTF-8 万达 reads as GBK 涓囪揪, by just the 8 bits that refuse it, and GBK 藠头 as UTF-8 ˊͷ.
     const struct {
         const char* layout;
         const char* name;
         const char* declaration;
         const char* encoding;
+        const char* read = nullptr; ///< if not the name
     } cases[] = {
         {"航信 goods", "瀚凱", "", "GBK"},
         {"百望 customers", "婧昇", "gbk", "GBK"},
         {"catalogue", "鍋爐", "gbk", "GBK"},
         {"百望 customers", "家庭", "", "UTF-8"},
+        {"百望 customers", "陆A", "gbk", "GBK"},
+        {"百望 customers", "毛Pro", "gbk", "GBK"},
+        {"百望 customers", "一元A", "gbk", "GBK"},
+        {"百望 customers", "亜S", "utf-8", "UTF-8"},
+        {"百望 customers", "万达", "gbk", "UTF-8", "refused"},
+        {"百望 customers", "藠头", "utf-8", "GBK", "refused"},
     };
-    for (const auto& [layout_name, name, declaration, encoding] : cases) {
-        SCOPED_TRACE(fill("{}: {}", layout_name, name));
-        const Layout& layout =
-            *std::ranges::find(layouts, QString(layout_name), [](const Layout& l) { return l.name; });
+    for (const auto& [layout_name, name, declaration, encoding, read] : cases) {
+        SCOPED_TRACE(fill("{} in {}, declared \"{}\": {}", layout_name, encoding, declaration, name));
+        const Layout& layout = layout_named(layout_name);
         const ScratchFolder folder;
         const QString path = folder.put(layout.is_text ? "list.txt" : "list.xml",
                                         encoded(layout.pieces(declaration, {name}).join(""), encoding));
-        EXPECT_EQ(layout.read(folder, path).section(" | ", 0, 0), name);
+        QString outcome;
+        try {
+            outcome = layout.read(folder, path).section(" | ", 0, 0);
+        } catch (const Refusal&) {
+            outcome = "refused";
+        }
+        EXPECT_EQ(outcome, QString(read ? read : name));
     }
 }
 
@@ -327,11 +347,6 @@ TEST(ListReading, KeepsTheCatalogueOfAFileThatItRefuses)
                 Holds("文件是空的（0字节），商品编码没有更新。"));
     EXPECT_THAT(update_spbmall(folder), Holds("spfwssflbm.xml文件是空的"));
     EXPECT_THAT(folder.rows("SELECT spbm,spmc FROM spbmall"), testing::ElementsAre("7|旧"));
-}
-
-const Layout& layout_named(const QString& name)
-{
-    return *std::ranges::find(layouts, name, [](const Layout& layout) { return layout.name; });
 }
 
 QString bw_goods(const QString& declaration, const QStringList& rows)
