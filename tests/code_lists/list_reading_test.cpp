@@ -269,6 +269,7 @@ TEST(ListReading, StoresShortNamesThatReadBothWaysAsWrittenUnderTheirDeclaration
     // A declaration stands against one short value that reads better the other way: GBK 陆A, 毛Pro and 一元A as
     // UTF-8 ½A, ëPro and һԪA, UTF-8 亜S as GBK 浜淪. Two Chinese characters written in the other encoding
     // overturn it: UTF-8 万达 reads as GBK 涓囪揪, by just the 8 bits that refuse it, and GBK 藠头 as UTF-8 ˊͷ.
+    // Hebrew צ׳כיה reads as GBK by 7 bits, one short of them.
     const struct {
         const char* layout;
         const char* name;
@@ -284,6 +285,7 @@ TEST(ListReading, StoresShortNamesThatReadBothWaysAsWrittenUnderTheirDeclaration
         {"百望 customers", "毛Pro", "gbk", "GBK"},
         {"百望 customers", "一元A", "gbk", "GBK"},
         {"百望 customers", "亜S", "utf-8", "UTF-8"},
+        {"百望 customers", "צ׳כיה", "utf-8", "UTF-8"},
         {"百望 customers", "万达", "gbk", "UTF-8", "refused"},
         {"百望 customers", "藠头", "utf-8", "GBK", "refused"},
     };
@@ -428,8 +430,10 @@ TEST(ListReading, StoresForeignNamesAndTheSymbolsOfSpecificationsAsWritten)
         {"an undeclared UTF-8 name with a digit suffix", customers("百望 customers", "", {"丹顿P100"}), "UTF-8",
          "丹顿P100"},
         // Alone in a list, where nothing else decides.
+        // ー is a kana among kana: without it, UTF-8 セーター and ゲームS read as GBK 銈汇兗銈裤兗 and 銈层兗銉燬.
         {"ソニー alone, undeclared UTF-8", customers("百望 customers", "", {"ソニー"}), "UTF-8", "ソニー"},
-        {"ゲーム alone, undeclared UTF-8", customers("百望 customers", "", {"ゲーム"}), "UTF-8", "ゲーム"},
+        {"ゲームS alone, undeclared UTF-8", customers("百望 customers", "", {"ゲームS"}), "UTF-8", "ゲームS"},
+        {"セーター alone, undeclared UTF-8", customers("百望 customers", "", {"セーター"}), "UTF-8", "セーター"},
         {"ソニー alone, undeclared GBK", customers("百望 customers", "", {"ソニー"}), "GBK", "ソニー"},
         {"ゲーム alone, undeclared GBK", customers("百望 customers", "", {"ゲーム"}), "GBK", "ゲーム"},
         {"10kΩ alone, undeclared UTF-8", {"百望 goods", bw_goods("", {"CF-10K|10kΩ|pcs"})}, "UTF-8", "CF-10K|10kΩ|pcs"},
