@@ -151,8 +151,8 @@ TextReading read_text(const QByteArray& bytes)
     if (reading.encoding != "GBK" && reading.encoding != "UTF-8" && reading.named != TextReading::Named::by_content)
         return reading;
     // Short values often decode both ways: UTF-8 家庭 as GBK 瀹跺涵, GBK 瀚凱 as UTF-8 嫄P. What a mark or declaration
-    // names is believed unless the whole text reads far better in the other encoding; a file put together from two
-    // shows strong evidence of each.
+    // names is believed unless the whole text reads far better in the other encoding, and more than one short value
+    // says so; a file put together from two shows strong evidence of each.
     const TextEvidence evidence = weigh_text(body);
     if (evidence.mixed()) {
         refuse_for_lines(reading, evidence, true);
@@ -163,8 +163,10 @@ TextReading read_text(const QByteArray& bytes)
         return reading;
     }
     const QString other = reading.encoding == "GBK" ? "UTF-8" : "GBK";
+    const int chinese_character_bytes = other == "GBK" ? 2 : 3;
     if (reading.text && evidence.valid(other) &&
-        evidence.favouring(other) - evidence.favouring(reading.encoding) >= text_weights.strong_evidence)
+        evidence.favouring(other) - evidence.favouring(reading.encoding) >= text_weights.strong_evidence &&
+        evidence.bytes_favouring(other) >= text_weights.short_value_characters * chinese_character_bytes)
         refuse_for_lines(reading, evidence, false);
     return reading;
 }

@@ -447,6 +447,7 @@ struct Stretch {
     std::string_view bytes;
     char32_t before = 0;
     char32_t after = 0;
+    int wide = 0; ///< bytes beyond ASCII
 };
 
 Reading gbk_reading(const Stretch& stretch, std::u16string& characters)
@@ -492,8 +493,13 @@ Weight weigh_stretch(const Stretch& stretch, TextEvidence& evidence, std::u16str
         net = std::max(net, 0);
     else if (!gbk.decodes)
         net = std::min(net, 0);
-    evidence.gbk += std::max(net, 0);
-    evidence.utf8 += std::max(-net, 0);
+    if (net > 0) {
+        evidence.gbk += net;
+        evidence.gbk_bytes += stretch.wide;
+    } else if (net < 0) {
+        evidence.utf8 -= net;
+        evidence.utf8_bytes += stretch.wide;
+    }
     return {net, utf8.decodes};
 }
 
@@ -550,7 +556,8 @@ TextEvidence weigh_text(const QByteArray& bytes)
         if (wide > 0) {
             const Stretch stretch{.bytes = {bytes.constData() + start, static_cast<std::size_t>(end - start)},
                                   .before = start > 0 ? in[start - 1] : 0u,
-                                  .after = byte};
+                                  .after = byte,
+                                  .wide = wide};
             const Weight weight = weigh_stretch(stretch, evidence, gbk_characters, utf8_characters);
             // The one place of the rule of two encodings: a stretch that is UTF-8 too is no evidence of GBK in a run.
             runs.add(weight.net > 0 && weight.utf8_decodes ? 0 : weight.net, wide, line, evidence);
@@ -592,6 +599,11 @@ bool TextEvidence::valid(const QString& encoding) const
 int TextEvidence::favouring(const QString& encoding) const
 {
     return encoding == "GBK" ? gbk : utf8;
+}
+
+int TextEvidence::bytes_favouring(const QString& encoding) const
+{
+    return encoding == "GBK" ? gbk_bytes : utf8_bytes;
 }
 
 } // namespace teskar

@@ -60,6 +60,7 @@ struct TextWeights {
     // What the sums are weighed against.
     int strong_evidence;
     int strong_run_bytes;
+    int short_value_characters;
 };
 
 /// Each value with what it stands for, and what moving it does to the test of real words alone (330,000 words and
@@ -133,6 +134,13 @@ inline constexpr TextWeights text_weights{
     // A run of evidence with fewer bytes beyond ASCII comes from one short value, which may read either way. From 6
     // to 10 nothing in the words or lists moves.
     .strong_run_bytes = 8,
+    // Evidence against a mark or declaration comes from one short value, which may read either way, where the
+    // stretches that favour the other encoding hold fewer bytes beyond ASCII than this many Chinese characters take in
+    // it: 4 in GBK, 6 in UTF-8. So GBK 陆A, 毛Pro and 一元A stand, though they read better as UTF-8 ½A, ëPro and
+    // һԪA,
+    // and UTF-8 亜S stands against GBK 浜淪, while UTF-8 北京 under a declaration of GBK is refused. At 1, lists of
+    // one name, GBK 一元A and UTF-8 亜S, are refused; at 3, UTF-8 万达 under a declaration of GBK is read as 涓囪揪.
+    .short_value_characters = 2,
 };
 
 /// What the GBK and UTF-8 readings of a text weigh.
@@ -150,6 +158,9 @@ struct TextEvidence {
     int utf8_run = 0;
     int gbk_line = 0;
     int utf8_line = 0;
+    /// The bytes beyond ASCII of the stretches that read better in each encoding.
+    int gbk_bytes = 0;
+    int utf8_bytes = 0;
 
     /// Whether the text is clearly GBK in one place and clearly UTF-8 in another. A text that decodes as UTF-8
     /// throughout never is, as none of its stretches counts in a run for GBK.
@@ -158,6 +169,8 @@ struct TextEvidence {
     bool valid(const QString& encoding) const;
     /// The bits that favour "GBK" or "UTF-8".
     int favouring(const QString& encoding) const;
+    /// The bytes beyond ASCII of the stretches that favour "GBK" or "UTF-8".
+    int bytes_favouring(const QString& encoding) const;
 };
 
 /// Weighs the GBK reading of the bytes against their UTF-8 reading, a stretch at a time, in time that grows with

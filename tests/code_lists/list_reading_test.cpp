@@ -17,6 +17,7 @@
 #include <iostream>
 #include <map>
 #include <random>
+#include <set>
 
 namespace teskar::test {
 namespace {
@@ -141,6 +142,12 @@ std::function<QByteArray(const QStringList&)> all_in(const char* encoding)
     return [=](const QStringList& pieces) { return encoded(pieces.join(""), encoding); };
 }
 
+/// In UTF-8, but for the second name, which is the one given in GBK.
+std::function<QByteArray(const QStringList&)> with_gbk_name(const QString& name)
+{
+    return [=](const QStringList& pieces) { return pieces.join("").toUtf8().replace("上海乙公司", encode_gbk(name)); };
+}
+
 constexpr auto both = "北京甲公司 上海乙公司 | ";
 constexpr auto refused = "refused | ";
 
@@ -183,9 +190,21 @@ const Writing writings[] = {
          return (pieces[0] + pieces[1]).toUtf8() + encode_gbk(pieces[2]) + pieces[3].toUtf8();
      },
      "refused | 用了两种编码", "refused | 用了两种编码"},
+    // Eight bytes beyond ASCII make a second encoding; 貿 has an ASCII byte, so 上海貿易 has seven and may be a
+    // damaged record.
+    {"UTF-8 with a name in GBK of 8 bytes", "", with_gbk_name("上海贸易"), "refused | 用了两种编码",
+     "refused | 用了两种编码"},
+    {"UTF-8 with a name in GBK of 7 bytes", "", with_gbk_name("上海貿易"),
+     "北京甲公司 | 另有1条记录的编码无法读取，没有导入：第5行（不是有效的UTF-8编码）",
+     "refused | 既不是GBK、也不是UTF-8"},
     {"a declared encoding that is not read", "x-unknown", all_in("GBK"), both,
      "refused | 标明为x-unknown编码，本程序不能读取这种编码"},
 };
+
+const Layout& layout_named(const QString& name)
+{
+    return *std::ranges::find(layouts, name, [](const Layout& layout) { return layout.name; });
+}
 
 TEST(ListReading, ReadsEveryListInTheEncodingThatItNamesOrRefusesItWhole)
 {
@@ -244,28 +263,45 @@ TEST(ListReading, ReadsNamesWhoseBytesLookLikeAnotherEncodingOrASeparator)
     }
 }
 
-TEST(ListReading, StoresShortNamesThatReadBothWaysAsWritten)
+TEST(ListReading, StoresShortNamesThatReadBothWaysAsWrittenUnderTheirDeclaration)
 {
     // Each is valid in the other encoding too: 瀚凱 as UTF-8 嫄P, 婧昇 as 溕N, 鍋爐 as 偠t, and 家庭 as GBK 瀹跺涵.
+    // A declaration stands against one short value that reads better the other way: GBK 陆A, 毛Pro and 一元A as
+    // UTF-8 ½A, ëPro and һԪA, UTF-8 亜S as GBK 浜淪. Two Chinese characters written in the other encoding
+    // overturn it: UTF-8 万达 reads as GBK 涓囪揪, by just the 8 bits that refuse it, and GBK 藠头 as UTF-8 ˊͷ.
+    // Hebrew צ׳כיה reads as GBK by 7 bits, one short of them.
     const struct {
         const char* layout;
         const char* name;
         const char* declaration;
         const char* encoding;
+        const char* read = nullptr; ///< if not the name
     } cases[] = {
         {"航信 goods", "瀚凱", "", "GBK"},
         {"百望 customers", "婧昇", "gbk", "GBK"},
         {"catalogue", "鍋爐", "gbk", "GBK"},
         {"百望 customers", "家庭", "", "UTF-8"},
+        {"百望 customers", "陆A", "gbk", "GBK"},
+        {"百望 customers", "毛Pro", "gbk", "GBK"},
+        {"百望 customers", "一元A", "gbk", "GBK"},
+        {"百望 customers", "亜S", "utf-8", "UTF-8"},
+        {"百望 customers", "צ׳כיה", "utf-8", "UTF-8"},
+        {"百望 customers", "万达", "gbk", "UTF-8", "refused"},
+        {"百望 customers", "藠头", "utf-8", "GBK", "refused"},
     };
-    for (const auto& [layout_name, name, declaration, encoding] : cases) {
-        SCOPED_TRACE(fill("{}: {}", layout_name, name));
-        const Layout& layout =
-            *std::ranges::find(layouts, QString(layout_name), [](const Layout& l) { return l.name; });
+    for (const auto& [layout_name, name, declaration, encoding, read] : cases) {
+        SCOPED_TRACE(fill("{} in {}, declared \"{}\": {}", layout_name, encoding, declaration, name));
+        const Layout& layout = layout_named(layout_name);
         const ScratchFolder folder;
         const QString path = folder.put(layout.is_text ? "list.txt" : "list.xml",
                                         encoded(layout.pieces(declaration, {name}).join(""), encoding));
-        EXPECT_EQ(layout.read(folder, path).section(" | ", 0, 0), name);
+        QString outcome;
+        try {
+            outcome = layout.read(folder, path).section(" | ", 0, 0);
+        } catch (const Refusal&) {
+            outcome = "refused";
+        }
+        EXPECT_EQ(outcome, QString(read ? read : name));
     }
 }
 
@@ -327,11 +363,6 @@ TEST(ListReading, KeepsTheCatalogueOfAFileThatItRefuses)
                 Holds("文件是空的（0字节），商品编码没有更新。"));
     EXPECT_THAT(update_spbmall(folder), Holds("spfwssflbm.xml文件是空的"));
     EXPECT_THAT(folder.rows("SELECT spbm,spmc FROM spbmall"), testing::ElementsAre("7|旧"));
-}
-
-const Layout& layout_named(const QString& name)
-{
-    return *std::ranges::find(layouts, name, [](const Layout& layout) { return layout.name; });
 }
 
 QString bw_goods(const QString& declaration, const QStringList& rows)
@@ -398,6 +429,17 @@ TEST(ListReading, StoresForeignNamesAndTheSymbolsOfSpecificationsAsWritten)
          "丘顶X5"},
         {"an undeclared UTF-8 name with a digit suffix", customers("百望 customers", "", {"丹顿P100"}), "UTF-8",
          "丹顿P100"},
+        // Alone in a list, where nothing else decides.
+        // ー is a kana among kana: without it, UTF-8 セーター and ゲームS read as GBK 銈汇兗銈裤兗 and 銈层兗銉燬.
+        {"ソニー alone, undeclared UTF-8", customers("百望 customers", "", {"ソニー"}), "UTF-8", "ソニー"},
+        {"ゲームS alone, undeclared UTF-8", customers("百望 customers", "", {"ゲームS"}), "UTF-8", "ゲームS"},
+        {"セーター alone, undeclared UTF-8", customers("百望 customers", "", {"セーター"}), "UTF-8", "セーター"},
+        {"ソニー alone, undeclared GBK", customers("百望 customers", "", {"ソニー"}), "GBK", "ソニー"},
+        {"ゲーム alone, undeclared GBK", customers("百望 customers", "", {"ゲーム"}), "GBK", "ゲーム"},
+        {"10kΩ alone, undeclared UTF-8", {"百望 goods", bw_goods("", {"CF-10K|10kΩ|pcs"})}, "UTF-8", "CF-10K|10kΩ|pcs"},
+        {"10kΩ alone, undeclared GBK", {"百望 goods", bw_goods("", {"CF-10K|10kΩ|pcs"})}, "GBK", "CF-10K|10kΩ|pcs"},
+        {"Ε.Π.Ε. alone, undeclared UTF-8", customers("百望 customers", "", {"Ε.Π.Ε."}), "UTF-8", "Ε.Π.Ε."},
+        {"Ε.Π.Ε. alone, undeclared GBK", customers("百望 customers", "", {"Ε.Π.Ε."}), "GBK", "Ε.Π.Ε."},
     };
     for (const auto& [what, list, encoding, stored] : cases) {
         SCOPED_TRACE(what);
@@ -446,16 +488,33 @@ qsizetype chinese_characters(const QString& text)
     return std::ranges::count_if(text, [](QChar c) { return c.unicode() >= 0x3400 && c.unicode() <= 0x9FFF; });
 }
 
+/// The lines of a file beside the tests, without the comments that start with "#".
+std::set<QString> lines_of(const char* path)
+{
+    std::set<QString> lines;
+    for (const QString& line : QString::fromUtf8(read_bytes(path)).split('\n', Qt::SkipEmptyParts))
+        if (!line.startsWith('#'))
+            lines.insert(line);
+    return lines;
+}
+
+QString listed(const std::vector<QString>& lines)
+{
+    return QStringList(lines.begin(), lines.end()).join('\n');
+}
+
 TEST(ListReading, ReadsRealWordsAloneInTheEncodingThatTheyWereWrittenIn)
 {
     // Between ASCII bytes, as a name stands in a text list, and as the value of an XML list that names no encoding;
     // most of the Chinese ones decode both ways. Three tone marks of GBK beyond GB2312 (ˊ, ˋ, ˙) are read as GBK when
     // they stand alone in UTF-8, and are left out. The foreign names are written in GBK where it has their letters.
     // A foreign name alone is the hardest case: a short one, such as "və" or "Cập", reads as well as one or two
-    // Chinese characters, and some such are misread; in a list, the rest of the text decides.
+    // Chinese characters, and some such are misread; in a list, the rest of the text decides. Those are the known
+    // misreads beside this test: a judge that misreads any other word fails, and one that reads some of them right
+    // takes them off the list.
     const QHash<QString, QStringList> words = real_words();
-    std::map<QString, QStringList> misread;
-    std::map<QString, int> tried;
+    std::set<QString> misread;
+    std::map<QString, int> tried, misread_in;
     int both_ways = 0;
     for (const char* kind : {"word", "traditional", "given", "beyond", "foreign"}) {
         const QStringList& texts = words[kind];
@@ -471,22 +530,26 @@ TEST(ListReading, ReadsRealWordsAloneInTheEncodingThatTheyWereWrittenIn)
                 for (const auto& [form, read] : {std::pair{"text", in_text}, std::pair{"XML", in_xml}}) {
                     const QString group = fill("{} in {}", kind, form);
                     ++tried[group];
-                    if (read != encoding)
-                        misread[group] << fill("{} in {} read as {}", text, encoding, read);
+                    if (read != encoding) {
+                        ++misread_in[group];
+                        misread.insert(QStringList{kind, form, encoding, read, text}.join('\t'));
+                    }
                 }
             }
         }
     }
     std::cout << both_ways << " of them decode both ways\n";
     for (const auto& [group, count] : tried)
-        std::cout << group << ": " << misread[group].size() << " of " << count << " misread "
-                  << misread[group].mid(0, 5).join(", ").toStdString() << "\n";
+        std::cout << group << ": " << misread_in[group] << " of " << count << " misread\n";
     EXPECT_GT(both_ways, 200000);
-    for (const char* kind : {"word", "traditional", "given", "beyond"})
-        for (const char* form : {"text", "XML"})
-            EXPECT_THAT(misread[fill("{} in {}", kind, form)], IsEmpty());
-    // The foreign names alone, as measured when the judge learnt them; a change that misreads more of them fails.
-    EXPECT_LE(misread["foreign in text"].size() + misread["foreign in XML"].size(), 600);
+    const std::set<QString> known = lines_of(TESKAR_KNOWN_MISREADS);
+    std::vector<QString> new_ones, mended;
+    std::ranges::set_difference(misread, known, std::back_inserter(new_ones));
+    std::ranges::set_difference(known, misread, std::back_inserter(mended));
+    EXPECT_THAT(new_ones, IsEmpty()) << "Misread, and not among the known misreads:\n"
+                                     << listed(new_ones).toStdString();
+    EXPECT_THAT(mended, IsEmpty()) << "Read right now, so off the list of known misreads:\n"
+                                   << listed(mended).toStdString();
 }
 
 /// Lists of real text as users' lists hold it: Chinese names, foreign names with their legal forms, names with suffixes
