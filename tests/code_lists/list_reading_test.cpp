@@ -552,6 +552,13 @@ TEST(ListReading, ReadsRealWordsAloneInTheEncodingThatTheyWereWrittenIn)
                                    << listed(mended).toStdString();
 }
 
+QStringList xml_escaped(QStringList texts)
+{
+    for (QString& text : texts)
+        text = text.toHtmlEscaped();
+    return texts;
+}
+
 /// Lists of real text as users' lists hold it: Chinese names, foreign names with their legal forms, names with suffixes
 /// and part numbers, and goods specifications with GBK's symbols, alone, beside each other, one record alone or many,
 /// on lines or on one line. Each is written correctly, under the mark or declaration of the other encoding, half in
@@ -700,7 +707,8 @@ TEST(ListReading, StoresListsOfRealTextAsWrittenAndRefusesThemUnderAWrongName)
         }
         if (names.size() < (kind == two_encodings ? 2 : 1))
             continue;
-        QStringList pieces = layout.pieces(writing.declaration, names);
+        // A name may hold a quotation mark (ארה"ב), which XML writes as an entity.
+        QStringList pieces = layout.pieces(writing.declaration, layout.is_text ? names : xml_escaped(names));
         // Lists of XML often stand on one line.
         if (!layout.is_text && chance(15))
             for (QString& piece : pieces)
