@@ -326,12 +326,20 @@ TEST(RandomBatch, NoRequestIsLostOrIssuedTwiceWhateverBefallsTheBatch)
     EXPECT_EQ(failed, 0) << "of " << runs << " runs from TESKAR_SEED=" << first_seed;
 }
 
-TEST(RandomBatch, TheRunThatOnceIssuedARequestTwiceIssuesEachOnce)
+TEST(RandomBatch, TheRunsThatOnceFoundARequestIssuedTwiceIssueEachOnce)
 {
-    // A refusal without its last line end came after a take-back, and the rest of its result, which said issued,
-    // seconds later: a hold of a second handed the request over again before the rest had come.
     const ScratchFolder folder;
-    EXPECT_THAT(Scenario(folder, 270742833568621).play(), testing::IsEmpty());
+    for (const auto& [seed, what] : std::initializer_list<std::pair<quint64, const char*>>{
+             {270742833568621, "a refusal without its last line end came after a take-back, and the rest of its "
+                               "result, which said issued, seconds later: a hold of a second handed the request over "
+                               "again before the rest had come"},
+             // The softwares that add each result below the earlier ones.
+             {147677814452574, "a first piece that adds nothing to the earlier refusal in the file still changed its "
+                               "time, and so passed for that refusal given again"},
+             {603567990192, "a refusal in the other form came before the first byte of the result that said issued"},
+             {372639351074, "the refusal of an earlier reading came too late to be told from the answer to the next "
+                            "hand-over, which issued the request and wrote nothing"}})
+        EXPECT_THAT(Scenario(folder, seed).play(), testing::IsEmpty()) << what << " (seed " << seed << ")";
 }
 
 } // namespace

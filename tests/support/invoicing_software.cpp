@@ -229,6 +229,7 @@ void SlowInvoicingSoftware::read_next()
     // A request issued before is refused at once.
     const Plan plan = issued_.contains(name) ? Plan{.failure = "当前单据已开具"} : plan_(name);
     issuing_ = Issuing{name, software_.read(name), plan.seconds, plan, std::nullopt, std::nullopt};
+    issuing_->after_late_answer = late_answers_.remove(name);
     say(fill("read {} (reading number {})", name, takes_[name]));
 }
 
@@ -242,12 +243,18 @@ void SlowInvoicingSoftware::write_result(bool whole)
         say("wrote nothing more of " + result.path);
         return;
     }
+    // A software that adds its result below the earlier ones has not written yet while its first piece adds nothing:
+    // the file keeps its bytes and its time.
+    if (!whole && result.kept > 0 && first.size() == result.kept) {
+        say("wrote nothing yet of " + result.path);
+        return;
+    }
+    const bool first_bytes = !issuing_->written;
     software_.write({result.path, whole ? all : first});
     issuing_->written = true;
     say(whole ? "wrote " + result.path : fill("wrote {} of the {} bytes of {}", first.size(), all.size(), result.path));
     // The twin comes whole with the first bytes of the result.
-    if (plan.other_form_failure.isEmpty() || !plan.failure.isEmpty() ||
-        (whole && plan.writing == Plan::Writing::in_two_pieces))
+    if (plan.other_form_failure.isEmpty() || !plan.failure.isEmpty() || !first_bytes)
         return;
     const auto other =
         plan.form == InvoicingSoftware::Form::xml ? InvoicingSoftware::Form::text : InvoicingSoftware::Form::xml;
@@ -271,6 +278,7 @@ void SlowInvoicingSoftware::finish()
 
     if (plan.writing == Writing::before_the_move || plan.writing == Writing::in_two_pieces)
         write_result(plan.writing == Writing::before_the_move);
+    issuing_->written_before_the_move = issuing_->written;
     if (!issuing_->taken_back) {
         try {
             software_.file_away(issuing_->name);
@@ -296,14 +304,18 @@ void SlowInvoicingSoftware::write_late()
 void SlowInvoicingSoftware::done()
 {
     const Issuing finished = *std::exchange(issuing_, std::nullopt);
+    const auto since = now_ - finished.taken_back.value_or(now_);
+    const bool too_late =
+        finished.taken_back_untouched && since > longest_wait.count() && software_.waiting().contains(finished.name);
+    if (too_late && finished.written)
+        late_answers_.insert(finished.name);
     if (!finished.plan.failure.isEmpty() && !issued_.contains(finished.name))
         return;
-    const auto since = now_ - finished.taken_back.value_or(now_);
     // Nor can it know of one that it took back before the software filed it away or wrote anything, if the software
     // never writes its result.
-    issued_[finished.name] = finished.taken_back_untouched &&
-                             ((since > longest_wait.count() && software_.waiting().contains(finished.name)) ||
-                              finished.plan.writing == Plan::Writing::never);
+    issued_[finished.name] =
+        (finished.taken_back_untouched && (too_late || finished.plan.writing == Plan::Writing::never)) ||
+        (finished.after_late_answer && !finished.written_before_the_move);
 }
 
 void SlowInvoicingSoftware::say(const QString& step) const

@@ -3,6 +3,7 @@
 #include "base/program_folder.h"
 
 #include <QMap>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -127,7 +128,9 @@ public:
     /// One line for each time that it read a request again which it had issued, though the batch could have known:
     /// the batch handed it over again after that answer, or within `longest_wait` of taking it back. A batch that
     /// takes back a request that the software has neither filed away nor begun to answer, and gives up waiting for an
-    /// answer `longest_wait` later, cannot know of one that comes after that, nor of one that never comes.
+    /// answer `longest_wait` later, cannot know of one that comes after that, nor of one that never comes. Nor can it
+    /// tell such a late answer from the answer to its next hand-over: if the software issues that one and writes
+    /// nothing before it files it away, the batch is left with the late answer alone.
     QStringList repeats;
 
     /// Whether it looks at 导入文件 at all, as when its batch import has been started.
@@ -148,6 +151,10 @@ private:
         bool taken_back_untouched = false;
         std::optional<InvoicingSoftware::Result> result;
         bool written = false;
+        bool written_before_the_move = false;
+        /// Whether, since the batch handed it over, the answer to an earlier reading came too late to be told from
+        /// the answer to this one.
+        bool after_late_answer = false;
     };
 
     void read_next();
@@ -170,6 +177,9 @@ private:
     /// The issued requests, each with whether the batch could not have known of its last answer when it handed the
     /// request over again.
     QMap<QString, bool> issued_;
+    /// The requests for which the answer to a reading came `longest_wait` after their take-back, once the batch had
+    /// handed them over again, and which the software has not read since.
+    QSet<QString> late_answers_;
 };
 
 } // namespace teskar::test
