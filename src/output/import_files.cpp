@@ -14,6 +14,10 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
+#include <future>
+#include <iterator>
+#include <thread>
 
 namespace teskar {
 
@@ -41,13 +45,39 @@ void write_into(const QString& directory, const ImportFile& file, const ProgramF
     replace_file(directory + '/' + file.name, file.bytes, folder.import_dir() + ".part");
 }
 
+/// Makes something of each document, from its own lines alone, with the documents shared out among the processor's
+/// cores. Returns what was made in the order of the documents; if some cannot be made, throws what the first of them
+/// threw, as one after the other would.
+template <typename Made>
+std::vector<Made> make_each(std::span<const MainRow> lines, const std::function<Made(DocumentLines)>& make)
+{
+    const std::vector<DocumentLines> documents = documents_of(lines);
+    constexpr std::size_t fewest_in_a_share = 256;
+    const std::size_t shares = std::clamp<std::size_t>(
+        std::min<std::size_t>(std::thread::hardware_concurrency(), documents.size() / fewest_in_a_share), 1, 8);
+    const std::size_t share = (documents.size() + shares - 1) / shares;
+    const auto make_share = [&](std::size_t first) {
+        std::vector<Made> made;
+        for (std::size_t document = first; document < std::min(first + share, documents.size()); ++document)
+            made.push_back(make(documents[document]));
+        return made;
+    };
+    // Each share's thread is waited for before `documents` goes, also when one of them throws.
+    std::vector<std::future<std::vector<Made>>> others;
+    for (std::size_t first = share; first < documents.size(); first += share)
+        others.push_back(std::async(std::launch::async, make_share, first));
+    std::vector<Made> all = make_share(0);
+    for (std::future<std::vector<Made>>& other : others)
+        std::ranges::move(other.get(), std::back_inserter(all));
+    return all;
+}
+
 std::vector<ImportFile> write_paper_files(const ProgramFolder& folder, std::span<const MainRow> lines,
                                           const XmlRun& run)
 {
     // All are made before the first is written, so that one that cannot be made leaves the folder as it is.
-    std::vector<ImportFile> files;
-    for (const DocumentLines document : documents_of(lines))
-        files.push_back(gen_single_xml(document, run));
+    const std::vector<ImportFile> files =
+        make_each<ImportFile>(lines, [&](DocumentLines document) { return gen_single_xml(document, run); });
     for (const ImportFile& file : files)
         write_into(folder.import_dir(), file, folder);
     return files;
@@ -83,9 +113,8 @@ void withdraw_requests(Database& db, qint64 first_id, qint64 last_id)
 std::vector<ImportFile> write_electronic_files(const ProgramFolder& folder, std::span<const MainRow> lines,
                                                const XmlRun& run, const QString& fingerprint_text)
 {
-    std::vector<ElectronicRequest> requests;
-    for (const DocumentLines document : documents_of(lines))
-        requests.push_back(gen_single_dz_xml(document, run, fingerprint_text));
+    const std::vector<ElectronicRequest> requests = make_each<ElectronicRequest>(
+        lines, [&](DocumentLines document) { return gen_single_dz_xml(document, run, fingerprint_text); });
 
     Database db(folder.database());
     const std::vector<qint64> ids = enter_requests(db, requests);

@@ -42,6 +42,32 @@ TEST_F(ImportFiles, GiveEachDocumentAFileAndAnIdenticalHistoryCopy)
                            "240102030405123456789|32|甲公司|销方公司|91ABC|100|13|113|"}));
 }
 
+TEST_F(ImportFiles, ALongListComesOutInTheOrderOfItsDocumentsOrTellsTheFirstThatCannotBeMade)
+{
+    std::vector<MainRow> lines;
+    QStringList serials;
+    for (int document = 1; document <= 3000; ++document) {
+        lines.push_back(pens(QString::number(document)));
+        serials << "240102030405" + QString::number(document).rightJustified(7, '0');
+    }
+    write(InvoiceType::electronic, lines);
+    EXPECT_EQ(folder.rows("SELECT fpqqlsh FROM invoice ORDER BY id"), serials);
+    EXPECT_EQ(folder.names("导入文件").size(), 3000);
+    EXPECT_EQ(read_bytes(folder.path("导入文件/" + serials[2999] + "-甲公司.xml")),
+              read_bytes(folder.path("历史单张电子发票数据/" + serials[2999] + "-甲公司.xml")));
+
+    // Characters that the checks before would have refused, in a middle and a late document.
+    lines[1700].spmc = "钢笔😀";
+    lines[2900].spmc = "钢笔🎉";
+    for (const InvoiceType kplx : {InvoiceType::paper, InvoiceType::electronic}) {
+        const QString error = error_of([&] { write(kplx, lines); });
+        EXPECT_THAT(error, Holds("😀"));
+        EXPECT_THAT(error, testing::Not(Holds("🎉")));
+        EXPECT_EQ(folder.names("导入文件"), QStringList());
+    }
+    EXPECT_EQ(folder.rows("SELECT count(*) FROM invoice"), QStringList("3000"));
+}
+
 TEST_F(ImportFiles, ReplaceOnlyOldFilesThatEndInLowerCaseXml)
 {
     for (const char* name : {"old.xml", "sub/old.xml", "kept.XML", "kept.xml.bak"})
