@@ -85,6 +85,38 @@ TEST_F(Generating, TheImportFilesOfEveryTypeAddUpToTheSumsShown)
     }
 }
 
+TEST_F(Generating, ALongListGivesEachDocumentAFileInTheOrderOfTheList)
+{
+    // Long enough to be made on several cores.
+    QString list = "单据号|购方名称|商品名称|商品编码|税率|数量|含税单价";
+    Decimal sum;
+    for (int document = 1; document <= 600; ++document) {
+        list += fill("\n{}|{}公司|笔|{}|0.13|{}|10.00", document, document, pen_code, document % 7 + 1);
+        sum += my_round(Decimal(document % 7 + 1) * 10 / 1.13_d);
+    }
+    put_full_list(folder, list);
+    for (const char* type : {"专普", "电子"}) {
+        SCOPED_TRACE(type);
+        choose(ui().kplx_comboBox, type);
+        import_list();
+        const QStringList report = generate();
+        ASSERT_THAT(report, ElementsAre(Holds(files_written)));
+        EXPECT_THAT(QString(report[0]).remove(','), Holds(fill("发票数量：600\n金额合计：{}\n", sum)));
+        const QStringList files = import_files();
+        ASSERT_EQ(files.size(), 600);
+        const QStringList buyers =
+            run_program("xmllint", QStringList{"--xpath", "//Gfmc/text()|//GMF_MC/text()"} + files)
+                .trimmed()
+                .split('\n');
+        QStringList expected;
+        for (const QString& file : files)
+            expected << QFileInfo(file).completeBaseName().section('-', 1);
+        EXPECT_EQ(buyers, expected) << "each file holds the document that its name says";
+    }
+    EXPECT_EQ(folder.rows("SELECT buyer_name FROM invoice ORDER BY id").mid(0, 3),
+              QStringList({"1公司", "2公司", "3公司"}));
+}
+
 TEST_F(Generating, ThePlatformTypesFillTheShippedTemplatesAndLeaveTheImportFolderAlone)
 {
     folder.put("导入文件/waiting.xml", "<a/>");
