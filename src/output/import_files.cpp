@@ -17,6 +17,7 @@
 #include <functional>
 #include <future>
 #include <iterator>
+#include <system_error>
 #include <thread>
 
 namespace teskar {
@@ -62,10 +63,16 @@ std::vector<Made> make_each(std::span<const MainRow> lines, const std::function<
             made.push_back(make(documents[document]));
         return made;
     };
-    // Each share's thread is waited for before `documents` goes, also when one of them throws.
+    // Each share's thread is waited for before `documents` goes, also when one of them throws. A share for which the
+    // system has no thread is made here, in its turn.
     std::vector<std::future<std::vector<Made>>> others;
-    for (std::size_t first = share; first < documents.size(); first += share)
-        others.push_back(std::async(std::launch::async, make_share, first));
+    for (std::size_t first = share; first < documents.size(); first += share) {
+        try {
+            others.push_back(std::async(std::launch::async, make_share, first));
+        } catch (const std::system_error&) {
+            others.push_back(std::async(std::launch::deferred, make_share, first));
+        }
+    }
     std::vector<Made> all = make_share(0);
     for (std::future<std::vector<Made>>& other : others)
         std::ranges::move(other.get(), std::back_inserter(all));
