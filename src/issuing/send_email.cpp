@@ -33,18 +33,25 @@ QString cleaned(QString text)
 /// Latin name or a second address into a mailbox that nobody wrote: `Li Lei <lilei@…>` would go to LiLeililei@….
 QString recipient_address(QString text)
 {
-    text.replace("＠", "@").replace("＜", "<").replace("＞", ">");
+    // Typed in full width, a letter or a digit is part of the address as much as its ASCII twin: dropped as
+    // decoration, it would leave a shorter mailbox than the one written.
+    for (QChar& character : text) {
+        const char16_t code = character.unicode();
+        if (code == u'＠' || code == u'＜' || code == u'＞' || (code >= u'０' && code <= u'９') ||
+            (code >= u'Ａ' && code <= u'Ｚ') || (code >= u'ａ' && code <= u'ｚ'))
+            character = QChar(code - (u'＠' - u'@'));
+    }
     QString address = text;
     const qsizetype open = text.indexOf('<');
-    const qsizetype close = text.lastIndexOf('>');
-    if (open >= 0 && close > open && text.count('<') == 1 && text.count('>') == 1) {
+    const qsizetype close = text.indexOf('>');
+    const bool in_brackets = open >= 0 && close > open && text.count('<') == 1 && text.count('>') == 1;
+    if (in_brackets)
         address = text.mid(open + 1, close - open - 1);
-        // The name may be the address once more; another address beside it is a second recipient.
-        const QString around = cleaned(text.left(open) + text.mid(close + 1));
-        if (around.contains('@') && around != cleaned(address))
-            throw one_address_refusal();
-    }
     const QString recipient = cleaned(address);
+    // The name may be the address once more; another address beside it is a second recipient.
+    if (const QString around = in_brackets ? cleaned(text.left(open) + text.mid(close + 1)) : QString();
+        around.contains('@') && around != recipient)
+        throw one_address_refusal();
     if (recipient.contains('+') || !looks_like_address(recipient))
         throw Refusal(address_refusal);
     static const QRegularExpression one_address(QRegularExpression::anchoredPattern(address_pattern));

@@ -97,6 +97,11 @@ TEST_F(SendEmail, MailsOnlyTheOneAddressThatTheBuyersTextHolds)
         {"ap@corp9.test <ap@corp9.test>", "ap@corp9.test"},
         {"<ap@corp9.test>；", "ap@corp9.test"},
         {"Li Lei＜lilei＠corp2.test＞", "lilei@corp2.test"},
+        // Letters and digits in full width belong to the address.
+        {"１２３456@corp3.test", "123456@corp3.test"},
+        {"ap@corp3.tesｔ", "ap@corp3.test"},
+        {"Ａp@corp3.test", "Ap@corp3.test"},
+        {"ap@corp3．test", no_address},
         {"Li Lei lilei@corp2.test", one_address},
         {"Finance:ap@corp4.test", one_address},
         {"ap@corp6.test;cw@corp6.test", one_address},
@@ -114,13 +119,15 @@ TEST_F(SendEmail, MailsOnlyTheOneAddressThatTheBuyersTextHolds)
             EXPECT_EQ(tip, outcome) << text;
             continue;
         }
-        ASSERT_EQ(tip, "邮件发送成功") << text;
+        EXPECT_EQ(tip, "邮件发送成功") << text;
+        if (tip != "邮件发送成功")
+            continue;
         EXPECT_EQ(server.mails().back().to, outcome) << text;
         EXPECT_THAT(server.mails().back().raw.left(300), Holds("To:   <" + outcome + ">\r\n")) << text;
     }
     // A refused text makes no connection.
-    EXPECT_EQ(server.logins().size(), 13);
-    EXPECT_EQ(server.mails().size(), 13);
+    EXPECT_EQ(server.logins().size(), 16);
+    EXPECT_EQ(server.mails().size(), 16);
 }
 
 TEST_F(SendEmail, GivesThePasswordOnlyToAVerifiedServer)
