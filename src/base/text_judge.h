@@ -128,18 +128,19 @@ inline constexpr TextWeights text_weights{
     // UTF-8 record, which reads as GBK only as a jumble, favours neither. At 3, two lists in two encodings pass and a
     // list test fails; at 5, one foreign name fewer.
     .dropped_byte = 4,
-    // Four characters of the other encoding gave this much in every sample, and one short value seldom does. From 6
-    // to 10 no Chinese word and no list test moves, and the foreign names misread go from 525 to 516.
+    // Four characters of the other encoding gave this much in every sample, and one short value seldom does. At 7, a
+    // one-name list of UTF-8 צ׳כיה under its declaration is refused; at 9, UTF-8 万达 under a declaration of GBK is
+    // read as 涓囪揪.
     .strong_evidence = 8,
-    // A run of evidence with fewer bytes beyond ASCII comes from one short value, which may read either way. From 6
-    // to 10 nothing in the words or lists moves.
+    // A run of evidence with fewer bytes beyond ASCII comes from one short value, which may read either way. At 7, a
+    // run of 7 bytes makes a mix; at 9, one of 8 bytes no longer does, and the worked example above changes.
     .strong_run_bytes = 8,
     // Evidence against a mark or declaration comes from one short value, which may read either way, where the
     // stretches that favour the other encoding hold fewer bytes beyond ASCII than this many Chinese characters take in
     // it: 4 in GBK, 6 in UTF-8. So GBK 陆A, 毛Pro and 一元A stand, though they read better as UTF-8 ½A, ëPro and
-    // һԪA,
-    // and UTF-8 亜S stands against GBK 浜淪, while UTF-8 北京 under a declaration of GBK is refused. At 1, lists of
-    // one name, GBK 一元A and UTF-8 亜S, are refused; at 3, UTF-8 万达 under a declaration of GBK is read as 涓囪揪.
+    // һԪA, and UTF-8 亜S stands against GBK 浜淪, while UTF-8 北京 under a declaration of GBK is refused.
+    // At 1, lists of one name, GBK 一元A and UTF-8 亜S, are refused; at 3, UTF-8 万达 under a declaration of GBK is
+    // read as 涓囪揪.
     .short_value_characters = 2,
 };
 
