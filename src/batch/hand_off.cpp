@@ -91,11 +91,11 @@ constexpr std::chrono::seconds settling_time{1};
 /// How long a refusal in text whose last line lacks its line end must have stood before it may end the run, or before
 /// its request is handed over again. A line written whole but without its line end, with more of the same result
 /// seconds later, cannot be told from a finished result by anything in the file; nor can a line cut after its outcome
-/// digit, or within its reason, from a refusal for another reason than the offline limit. Six seconds is the second
-/// of `settling_time` and the five of the offline wait, so that the hold adds nothing to the automatic retry, while
-/// more of the same result within six seconds is still waited for, also where no offline wait comes between, as after
-/// a take-back. A longer pause cannot be told from the end, as it cannot after a line with its line end either.
-constexpr std::chrono::seconds refusal_settling{6};
+/// digit, or within its reason, from a refusal for another reason than the offline limit. It is `settling_time` and
+/// the offline wait, so that the hold adds nothing to the automatic retry, while more of the same result within those
+/// six seconds is still waited for, also where no offline wait comes between, as after a take-back. A longer pause
+/// cannot be told from the end, as it cannot after a line with its line end either.
+constexpr std::chrono::seconds refusal_settling = settling_time + offline_wait;
 
 /// What the batch is about to do with a refusal in text whose last line lacks its line end, which decides how long
 /// it must have stood.

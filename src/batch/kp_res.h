@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 namespace teskar {
@@ -45,8 +46,9 @@ ResultReading read_result(const QByteArray& bytes);
 KpRes get_kp_res(const QString& filename);
 
 /// The offline limit that this reason for not issuing speaks of, by the name that the run log gives it. Such a limit
-/// lifts by itself as invoices are uploaded, so the batch waits and tries again.
+/// lifts by itself as invoices are uploaded, so the batch waits `offline_wait` and tries again.
 std::optional<QString> offline_limit(const QString& reason);
+inline constexpr std::chrono::seconds offline_wait{5};
 
 /// What `get_kp_res` gives for content that makes no sense.
 KpRes unreadable_kp_res(const QString& filename);

@@ -12,8 +12,6 @@
 namespace teskar {
 namespace {
 
-using namespace std::chrono_literals;
-
 /// For the whole run, not for each request.
 constexpr int most_offline_waits = 100;
 
@@ -123,7 +121,7 @@ private:
         } else if (const auto limit = offline_limit(text)) {
             ++wait_count_;
             sink_.notice(*limit + "，等待5秒。");
-            clock_.pause(5s);
+            clock_.pause(offline_wait);
         } else {
             return failure_line(text);
         }

@@ -318,7 +318,7 @@ TEST_F(MailingFolder, AStopWhileALockKeepsTheMailFromBeingMarkedLeavesItUnsent)
     clock.on_pause = nullptr;
     lock.reset();
     EXPECT_EQ(closing, "发票00000001的邮件没有发出：数据库正被其他程序占用（database is locked），发送已停止。");
-    EXPECT_LT(clock.paused() - paused_before, std::chrono::seconds(1));
+    EXPECT_EQ(clock.paused() - paused_before, std::chrono::milliseconds(200)) << "one wait for the lock, then the stop";
     EXPECT_THAT(server.mails(), IsEmpty());
     EXPECT_THAT(mail_states(), ElementsAre("0|NULL", "0|NULL"));
     EXPECT_FALSE(QFile::exists(folder.path("日志/邮件日志.txt")));
