@@ -14,11 +14,11 @@
 #include <QSet>
 
 #include <algorithm>
-#include <functional>
 #include <future>
 #include <iterator>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 
 namespace teskar {
 
@@ -49,9 +49,10 @@ void write_into(const QString& directory, const ImportFile& file, const ProgramF
 /// Makes something of each document, from its own lines alone, with the documents shared out among the processor's
 /// cores. Returns what was made in the order of the documents; if some cannot be made, throws what the first of them
 /// threw, as one after the other would.
-template <typename Made>
-std::vector<Made> make_each(std::span<const MainRow> lines, const std::function<Made(DocumentLines)>& make)
+template <typename Make>
+auto make_each(std::span<const MainRow> lines, const Make& make)
 {
+    using Made = std::invoke_result_t<const Make&, DocumentLines>;
     const std::vector<DocumentLines> documents = documents_of(lines);
     constexpr std::size_t fewest_in_a_share = 256;
     const std::size_t shares = std::clamp<std::size_t>(
@@ -84,7 +85,7 @@ std::vector<ImportFile> write_paper_files(const ProgramFolder& folder, std::span
 {
     // All are made before the first is written, so that one that cannot be made leaves the folder as it is.
     const std::vector<ImportFile> files =
-        make_each<ImportFile>(lines, [&](DocumentLines document) { return gen_single_xml(document, run); });
+        make_each(lines, [&](DocumentLines document) { return gen_single_xml(document, run); });
     for (const ImportFile& file : files)
         write_into(folder.import_dir(), file, folder);
     return files;
@@ -120,8 +121,8 @@ void withdraw_requests(Database& db, qint64 first_id, qint64 last_id)
 std::vector<ImportFile> write_electronic_files(const ProgramFolder& folder, std::span<const MainRow> lines,
                                                const XmlRun& run, const QString& fingerprint_text)
 {
-    const std::vector<ElectronicRequest> requests = make_each<ElectronicRequest>(
-        lines, [&](DocumentLines document) { return gen_single_dz_xml(document, run, fingerprint_text); });
+    const std::vector<ElectronicRequest> requests =
+        make_each(lines, [&](DocumentLines document) { return gen_single_dz_xml(document, run, fingerprint_text); });
 
     Database db(folder.database());
     const std::vector<qint64> ids = enter_requests(db, requests);
