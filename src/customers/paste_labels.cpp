@@ -75,13 +75,23 @@ const QString& label_words_pattern()
     return pattern;
 }
 
+/// The label pattern, with `blanks` around each joint.
+QString label_pattern_with(const QString& blanks)
+{
+    const QString word = "(?:" + label_words_pattern() + ")";
+    const QString joint = blanks + "[" + QString(std::begin(joints), std::size(joints)) + "]?" + blanks;
+    return word + fill("(?:{}{})", joint, word) + "{0," + QString::number(most_words - 1) + "}";
+}
+
 const QString& label_pattern()
 {
-    static const QString pattern = [] {
-        const QString word = "(?:" + label_words_pattern() + ")";
-        const QString joint = "[" + QString(std::begin(joints), std::size(joints)) + "]?";
-        return word + fill("(?:{}{})", joint, word) + "{0," + QString::number(most_words - 1) + "}";
-    }();
+    static const QString pattern = label_pattern_with("");
+    return pattern;
+}
+
+const QString& blank_label_pattern()
+{
+    static const QString pattern = label_pattern_with(" *");
     return pattern;
 }
 

@@ -10,6 +10,9 @@ namespace teskar {
 /// another or be joined by 、，,和及, as in "地址、电话" and "开户行和账号". It holds no colon.
 const QString& label_pattern();
 
+/// The same, with blanks that may stand between its words, as pasted.
+const QString& blank_label_pattern();
+
 /// A pattern for any one label word, for a look behind: its alternatives have fixed lengths.
 const QString& label_words_pattern();
 

@@ -4,6 +4,7 @@
 #include "base/gbk.h"
 #include "base/text.h"
 #include "customers/paste_keywords.h"
+#include "customers/paste_labels.h"
 #include "customers/paste_patterns.h"
 #include "customers/paste_scores.h"
 
@@ -33,19 +34,6 @@ void refuse_what_gbk_lacks(const Customer& customer)
                       "开票软件使用GBK编码，写不进这样的字符，发票上会缺字。\n请删去这样的字符或换成GBK中有的字，"
                       "再添加。生僻字无法替换的，这位客户的发票请在开票软件中手工开具。");
     }
-}
-
-QString normalised(const QString& pasted)
-{
-    // The twelve digits of a bank's branch code would pass for the account number.
-    static const QRegularExpression branch_code = regex(R"([开户\s]*行\s*号[:：]?\s*\d{12})");
-    static const QRegularExpression heading = regex(R"(开\s*票\s*[资信]\s*[料息]\s*[:：]?)");
-
-    QString text = trim(pasted).replace(u'\u2028', '\n').replace(u'\u2029', '\n').remove(' ');
-    text.remove(branch_code).remove(heading);
-    brackets_to_labels(text, u'【', u'】');
-    brackets_to_labels(text, '[', ']');
-    return text;
 }
 
 /// The values with the characters that stood in for others given back. White space goes from the name and the tax
@@ -80,6 +68,24 @@ void weigh_address_and_bank(Customer& customer)
 }
 
 } // namespace
+
+QString normalised(const QString& pasted)
+{
+    // The twelve digits of a bank's branch code would pass for the account number.
+    static const QRegularExpression branch_code = regex(R"([开户\s]*行\s*号[:：]?\s*\d{12})");
+    static const QRegularExpression heading = regex(R"(开\s*票\s*[资信]\s*[料息]\s*[:：]?)");
+
+    // A blank before a label parts the value in front from it, as a tab does: "名称：甲　乙公司 税号：". The other
+    // blanks go, also those between a label's words.
+    static const QRegularExpression blank_before_label = regex(" +(" + blank_label_pattern() + ") *(?=[:：])");
+
+    QString text = trim(pasted).replace(u'\u2028', '\n').replace(u'\u2029', '\n');
+    text.replace(blank_before_label, "\t\\1").remove(' ');
+    text.remove(branch_code).remove(heading);
+    brackets_to_labels(text, u'【', u'】');
+    brackets_to_labels(text, '[', ']');
+    return text;
+}
 
 Customer parse_pasted_customer(const QString& pasted)
 {

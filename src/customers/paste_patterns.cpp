@@ -28,9 +28,8 @@ const QString& name_value()
         // What may stand between two characters of a name: the stand-ins of the other characters that GBK lacks, and
         // white space, except where the next field's label and colon follow it, as in "名称：甲公司　税号：". A label
         // ends at white space and at the punctuation that parts fields on one line, as in "名称：甲　乙公司，税号：",
-        // unless that punctuation joins the label's own words, as in "名称：甲公司　地址,电话：". Where a blank stood
-        // between the name and a usual label, the label ends the name: "名称：甲　乙公司 税号：".
-        const QString unknown_label = R"([^\h\x{85}\n，；,;。、|/:：]*+(?<!)" + label_words_pattern() + R"()[:：])";
+        // unless that punctuation joins the label's own words, as in "名称：甲公司　地址,电话：".
+        const QString unknown_label = R"([^\h\x{85}\n，；,;。、|/:：]*+[:：])";
         const QString joint =
             R"((?:[\x{f000}-\x{f8ff}]|[\h\x{85}](?!)" + label_pattern() + "[:：]|" + unknown_label + "))+";
         const QString run = name_character + "(?:" + name_character + "|" + joint + "(?=" + name_character + "))*";
@@ -84,11 +83,13 @@ Patterns labelled_patterns()
         p_dzdh + p_zh + p_yh,
         p_yh + p_zh + p_dzdh,
         p_zh + p_yh + p_dzdh,
-        p_dzdh + p_yhzh,
+        // Before the joined address and telephone, whose pattern would step over a telephone of its own label to
+        // reach the joined bank and account.
         p_dz + p_dh + p_yhzh,
         p_dh + p_dz + p_yhzh,
         p_yhzh + p_dz + p_dh,
         p_yhzh + p_dh + p_dz,
+        p_dzdh + p_yhzh,
         p_yhzh + p_dzdh,
         p_dzdh,
         p_yhzh,

@@ -71,6 +71,10 @@ TEST(PasteParser, EndsEachValueBeforeTheNextLabelAndPartsBareValuesAtWhiteSpace)
         // Address and telephone, bank and account, on one line of a block.
         {"名称：<N>\n税号：<T>\n地址电话：<A> <P>，开户行及账号：<B> <C>", complete},
         {tabbed("名称：<N>\n税号：<T>\n地址：<A>⇥电话：<P>⇥开户行：<B>⇥账号：<C>"), complete},
+        // A telephone of its own label before the joined bank and account.
+        {"名称：<N>\n税号：<T>\n地址：<A> 电话：<P>\n开户行及账号：<B> <C>", complete},
+        {"名称：<N>\n税号：<T>\n地址：<A>\n电话：<P>\n开户行及账号：<B> <C>", complete},
+        {"名称：<N>；税号：<T>；地址：<A>；电话：<P>；开户行及账号：<B> <C>", complete},
         {"名称：<N>\n税号：<T>\n地址：<A>\n电话：<P>\n开户银行：中国银行 账号：<C>", "<N>|<T>|<A><P>|中国银行<C>"},
         {"名称：<N>\n税号：<T>\n地址：<A>\n电话：<P>\n开户银行：中国银行北京分行 银行账号：<C>",
          "<N>|<T>|<A><P>|中国银行北京分行<C>"},
@@ -89,6 +93,16 @@ TEST(PasteParser, EndsEachValueBeforeTheNextLabelAndPartsBareValuesAtWhiteSpace)
          "上海浦东发展有限公司|<T>|<A><P>|<B><C>"},
         {"名称：上海　浦东发展有限公司/税号：<T>/地址：<A>", "上海浦东发展有限公司|<T>|<A>|"},
         {"名称：上海　浦东发展有限公司 统一社会信用代码：<T> 地址：<A>", "上海浦东发展有限公司|<T>|<A>|"},
+        // A label of words that are not all usual ones, after white space, is a label too; and a blank before a
+        // label parts it from the name, though the label begins as a name may end.
+        {tabbed("名称：<N>⇥企业税号：<T>⇥地址：<A>"), "<N>|<T>|<A>|"},
+        {tabbed("名称：<N>⇥公司税号：<T>⇥地址：<A>"), "<N>|<T>|<A>|"},
+        {tabbed("名称：<N>⇥单位税号：<T>⇥地址：<A>"), "<N>|<T>|<A>|"},
+        {tabbed("名称：<N>⇥纳税识别号：<T>⇥地址：<A>"), "<N>|<T>|<A>|"},
+        {"名称：上海　浦东发展有限公司　公司税号：<T>　地址：<A>", "上海浦东发展有限公司|<T>|<A>|"},
+        {"名称：<N> 税号：<T> 地址 电话：<A> <P> 开户行 及 账号：<B> <C>", complete},
+        // Only the name is the point here: an address before the tax number is lost, and the account taken for it.
+        {"名称：<N> 地址：<A> 税号：<T> 开户行：<B> 账号：<C>", "<N>|<T>|<C>|<B>"},
     });
 }
 

@@ -1,4 +1,5 @@
 #include "base/text.h"
+#include "customers/paste_parser.h"
 #include "customers/paste_patterns.h"
 #include "printed_customer.h"
 #include "support/testing.h"
@@ -207,6 +208,15 @@ QString without_white_space(QString text)
     return text.remove(regex(R"(\s)"));
 }
 
+/// Whether the first patterns' address, but for a label's front at its end, is only the address or only the
+/// telephone of the whole.
+bool drops_address_or_telephone(QString first, const QString& whole)
+{
+    static const QRegularExpression label_end = regex(R"([，；,;、|/\s联系电话手机号码]+$)");
+    first.remove(label_end);
+    return !first.isEmpty() && first.size() < whole.size() && (whole.startsWith(first) || whole.endsWith(first));
+}
+
 /// Whether the first patterns' value is the pasted one with the front of the next label, or the separators in
 /// front of it, put in.
 bool holds_a_label_front(const QString& first, const QString& pasted)
@@ -226,7 +236,7 @@ bool holds_a_label_front(const QString& first, const QString& pasted)
 
 std::optional<Customer> ours(const QString& pasted)
 {
-    const QString text = prepared(pasted);
+    const QString text = normalised(pasted);
     return text.count(':') >= 2 || text.count(u'：') >= 2 ? match_labelled(text) : match_positional(text);
 }
 
@@ -275,8 +285,10 @@ TEST(PastePatterns, DifferFromTheFirstPatternsOnlyWhereThoseTakeALabelsFrontOrCu
             const QString taken = fields(*first)[index];
             if (value == taken)
                 continue;
-            // Ours adds nothing to what was pasted in the field, and the first patterns' holds a label's front more.
-            EXPECT_TRUE(holds_a_label_front(taken, value) && is_part_of(value, fields(values)[index]))
+            // Ours adds nothing to what was pasted in the field, and the first patterns' holds a label's front more;
+            // or, before a joined bank and account, they dropped the address or the telephone, and ours is whole.
+            EXPECT_TRUE((holds_a_label_front(taken, value) && is_part_of(value, fields(values)[index])) ||
+                        (index == 2 && value == values.gfdzdh && drops_address_or_telephone(taken, value)))
                 << context << "\nfirst: " << taken.toStdString() << "\nours: " << value.toStdString();
         }
         // Where the first patterns took a label's front, the value pasted comes whole.
