@@ -116,7 +116,7 @@ FalmoQt::~FalmoQt()
 
 bool FalmoQt::may_start()
 {
-    return !marker_.says_running() ||
+    return !marker_.another_copy_runs() ||
            show_box(this, QMessageBox::Information, "提示", "已有主程序在运行。\n选择Yes,强制启动，选择No,退出启动。",
                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
