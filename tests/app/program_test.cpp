@@ -69,7 +69,7 @@ TEST_F(Program, KeepsEverythingBesideItsExecutable)
     ASSERT_TRUE(has_started());
     EXPECT_EQ(
         Database(database).count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'"),
-        14);
+        15);
     EXPECT_EQ(read_bytes(folder + "/run_status.txt"), "1");
     EXPECT_TRUE(QFile::exists(folder + "/组件/installation.ini"));
     EXPECT_FALSE(QFile::exists(home.filePath("data.db")));

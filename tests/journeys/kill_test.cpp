@@ -243,7 +243,7 @@ protected:
     {
         Tables all;
         for (const QString& table : folder.rows("SELECT name FROM sqlite_master WHERE type='table' AND name NOT IN "
-                                                "('main','shadow','invoice','sqlite_sequence')"))
+                                                "('main','shadow','working_list','invoice','sqlite_sequence')"))
             all[table] = folder.rows("SELECT * FROM " + table);
         return all;
     }

@@ -102,7 +102,7 @@ TEST_F(Window, AsksBeforeASecondStartAndTouchesNothingAfterANo)
     dialogs.answer_button(QMessageBox::Yes);
     start();
     EXPECT_EQ(read_bytes(marker), "1");
-    EXPECT_THAT(folder.rows(lines), IsEmpty());
+    EXPECT_THAT(folder.rows(lines), ElementsAre("1", "1")) << "the list of the running copy stays";
     EXPECT_THAT(messages(), ElementsAre(running_question, running_question));
 }
 
