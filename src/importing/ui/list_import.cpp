@@ -125,13 +125,14 @@ void ListImport::start_organizing(std::vector<MainRow> lines)
 void ListImport::start(WorkerJob kind, const JobBody& body)
 {
     const Settings& settings = host_.settings();
-    list_mark_ = new_list_mark();
+    const QString list_mark = new_list_mark();
     const ListJob job{settings,      host_.folder(),
                       host_.clock(), smart_coder_ ? smart_coder_(settings) : SmartCoder(),
-                      set_clipboard, list_mark_};
+                      set_clipboard, list_mark};
     host_.jobs().start(
         kind, [job, body](MessageSink& sink) { return body(job, sink); }, this,
         [this](const WorkerMessage& message) { host_.guarded(result_error, [&] { show_result(message); }); });
+    list_mark_ = list_mark;
 }
 
 void ListImport::show_result(const WorkerMessage& message)
