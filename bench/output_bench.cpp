@@ -13,6 +13,9 @@
 namespace teskar::test {
 namespace {
 
+/// The mark that the import gives the big list, as a window's would.
+constexpr auto big_list_mark = "big list";
+
 void import_big_list(const ScratchFolder& folder, const Settings& settings)
 {
     folder.put(catalogue_file_name, big_catalogue_xml());
@@ -20,7 +23,7 @@ void import_big_list(const ScratchFolder& folder, const Settings& settings)
     folder.put(full_template_name, read_bytes(big_list_xls()));
     const SystemClock clock;
     RecordingSink sink;
-    const WorkerMessage outcome = read_data_to_db({settings, folder, clock}, sink);
+    const WorkerMessage outcome = read_data_to_db({settings, folder, clock, {}, {}, big_list_mark}, sink);
     if (outcome.code != WorkerMessage::Code::succeeded)
         throw Error(outcome.text);
 }
@@ -32,7 +35,7 @@ void time_import_files(benchmark::State& state, InvoiceType kplx, const QString&
     import_big_list(folder, settings);
     for (auto _ : state) {
         prepare_import_folder(folder, settings);
-        const std::vector<MainRow> lines = check_main_table(folder, settings, OutputKind::import_files);
+        const std::vector<MainRow> lines = check_main_table(folder, settings, OutputKind::import_files, big_list_mark);
         check_single_line_rules(lines);
         write_import_files(folder, lines, start_xml_run(folder, settings, QDateTime::currentDateTime()), {});
     }
@@ -67,7 +70,7 @@ void write_batch_workbook(benchmark::State& state)
                read_bytes(ProgramFolder(TESKAR_PROGRAM_DIR).component(batch_workbook)));
     set_goal(state, 3, yardstick());
     for (auto _ : state)
-        gen_qd_excel(folder, settings, QDateTime::currentDateTime(), {});
+        gen_qd_excel(folder, settings, QDateTime::currentDateTime(), big_list_mark);
 }
 TESKAR_BENCHMARK(write_batch_workbook);
 

@@ -2,6 +2,7 @@
 
 #include "base/text.h"
 #include "codes/goods_editor.h"
+#include "storage/list_mark.h"
 
 namespace teskar {
 namespace {
@@ -45,7 +46,7 @@ std::optional<QString> assign_to_goods(Database& db, qint64 id, const ChosenCode
     return complaint;
 }
 
-QString assign_to_lines(Database& db, const QString& spmc, const ChosenCode& code)
+QString assign_to_lines(Database& db, const QString& spmc, const ChosenCode& code, const QString& list_mark)
 {
     const QString name = trim(spmc);
     const CatalogueRates rates = read_catalogue_rates(trim(code.zzssl));
@@ -54,11 +55,17 @@ QString assign_to_lines(Database& db, const QString& spmc, const ChosenCode& cod
     Transaction transaction(db);
     const auto goods = rows_named(db, "spbm", name);
     QString complaint = goods.empty() ? QString() : write_library_row(db, goods.front().id, code).value();
+    bool changed = false;
     for (const char* table : {"shadow", "main"}) {
         auto update = db.query(fill("UPDATE {} SET spbm = ?, spbmjc = ? WHERE rowid = ?", table));
-        for (const NamedRow& line : rows_named(db, table, name))
+        for (const NamedRow& line : rows_named(db, table, name)) {
             update.with(code.spbm, fits(line.slv, rates) ? code.spbmjc : marked, line.id).run();
+            changed = true;
+        }
     }
+    // Another window's list, changed from this one, is no longer the list that the other window imported.
+    if (changed && !holds_own_list(db, list_mark))
+        mark_working_list(db, new_list_mark());
     transaction.commit();
     return complaint;
 }

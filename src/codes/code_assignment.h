@@ -17,7 +17,9 @@ struct ChosenCode {
 std::optional<QString> assign_to_goods(Database& db, qint64 id, const ChosenCode& code);
 
 /// Gives the code to every working line of that goods name, in `main` and in `shadow`, and to its library row if it
-/// has one. Lines whose rate the code does not allow get the mismatch marker before their short name.
-QString assign_to_lines(Database& db, const QString& spmc, const ChosenCode& code);
+/// has one. Lines whose rate the code does not allow get the mismatch marker before their short name. Changed lines
+/// that are not the list of the window whose mark is `list_mark` are no window's list afterwards (see
+/// storage/list_mark.h).
+QString assign_to_lines(Database& db, const QString& spmc, const ChosenCode& code, const QString& list_mark);
 
 } // namespace teskar

@@ -6,23 +6,20 @@
 namespace teskar {
 namespace {
 
-QString money(const Decimal& amount)
-{
-    return group_thousands(my_round(amount).plain_text());
-}
-
 QString totals_text(const ListSums& sums, PriceType price_type)
 {
     constexpr auto totals = "发票数量:{},金额{},税额{},价税合计{}{}。核对正确，点击“生成”。导入后不可修改基础参数。";
     const Decimal net_total = sums.sum_all_je() + sums.sum_all_se();
     if (sums.sum_zk_je.is_zero())
-        return fill(totals, sums.fp_sl, money(sums.sum_all_je()), money(sums.sum_all_se()), money(net_total), "");
+        return fill(totals, sums.fp_sl, money_text(sums.sum_all_je()), money_text(sums.sum_all_se()),
+                    money_text(net_total), "");
 
     const QString discount =
         price_type == PriceType::tax_inclusive
-            ? fill(",含税折扣{},净价税合计{}", money(sums.sum_zk_je + sums.sum_zk_se), money(net_total))
-            : fill(",折扣{},净价税合计{}", money(sums.sum_zk_je), money(net_total));
-    return fill(totals, sums.fp_sl, money(sums.sum_je), money(sums.sum_se), money(sums.sum_je + sums.sum_se), discount);
+            ? fill(",含税折扣{},净价税合计{}", money_text(sums.sum_zk_je + sums.sum_zk_se), money_text(net_total))
+            : fill(",折扣{},净价税合计{}", money_text(sums.sum_zk_je), money_text(net_total));
+    return fill(totals, sums.fp_sl, money_text(sums.sum_je), money_text(sums.sum_se),
+                money_text(sums.sum_je + sums.sum_se), discount);
 }
 
 } // namespace
@@ -31,9 +28,6 @@ ListSummary summarize_list(std::span<const MainRow> lines, const Settings& setti
 {
     const ListSums sums = sum_list(lines, settings.djlx);
     ListSummary summary;
-    summary.fp_sum_msg =
-        fill("发票数量：{}\n金额合计：{}\n税额合计：{}\n价税合计：{}", sums.fp_sl, money(sums.sum_all_je()),
-             money(sums.sum_all_se()), money(sums.sum_all_je() + sums.sum_all_se()));
     if (!amounts_add_up(lines)) {
         summary.status = "警告：金额+税额=含税金额 校验错误。";
         summary.warning = summary.status;

@@ -9,9 +9,8 @@ namespace teskar {
 
 /// What the user is told of an organized list.
 struct ListSummary {
-    QString warning;    ///< for the message box; empty if the lines add up and every document is within the limit
-    QString status;     ///< for the status bar: the totals, or the warning in short
-    QString fp_sum_msg; ///< the count and the net totals in four lines, shown again with the generated files
+    QString warning; ///< for the message box; empty if the lines add up and every document is within the limit
+    QString status;  ///< for the status bar: the totals, or the warning in short
 };
 
 ListSummary summarize_list(std::span<const MainRow> lines, const Settings& settings);

@@ -1,5 +1,6 @@
 #include "invoice/document_sums.h"
 
+#include "base/text.h"
 #include "invoice/discount_line.h"
 
 #include <QSet>
@@ -79,6 +80,18 @@ ListSums sum_list(std::span<const MainRow> lines, PriceType djlx)
     }
     sums.fp_sl = numbers.size();
     return sums;
+}
+
+QString money_text(const Decimal& amount)
+{
+    return group_thousands(my_round(amount).plain_text());
+}
+
+QString fp_sum_msg(std::span<const MainRow> lines, PriceType djlx)
+{
+    const ListSums sums = sum_list(lines, djlx);
+    return fill("发票数量：{}\n金额合计：{}\n税额合计：{}\n价税合计：{}", sums.fp_sl, money_text(sums.sum_all_je()),
+                money_text(sums.sum_all_se()), money_text(sums.sum_all_je() + sums.sum_all_se()));
 }
 
 } // namespace teskar

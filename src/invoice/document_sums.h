@@ -38,4 +38,10 @@ struct ListSums {
 
 ListSums sum_list(std::span<const MainRow> lines, PriceType djlx);
 
+/// A sum as the user reads it: rounded to the cent, with the thousands grouped.
+QString money_text(const Decimal& amount);
+
+/// The count and the net totals of the documents in four lines, as the reports of generated files show them.
+QString fp_sum_msg(std::span<const MainRow> lines, PriceType djlx);
+
 } // namespace teskar

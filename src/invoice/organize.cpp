@@ -11,6 +11,7 @@
 #include "invoice/split.h"
 #include "invoice/tax_repair.h"
 #include "storage/database.h"
+#include "storage/list_mark.h"
 
 #include <algorithm>
 
@@ -91,11 +92,12 @@ void form_documents(Lines& lines, const Settings& settings)
     }
 }
 
-void store(const Lines& lines, Database& db)
+void store(const Lines& lines, const QString& list_mark, Database& db)
 {
     Transaction transaction(db);
     write_main(db, lines);
     copy_main_to_shadow(db);
+    mark_working_list(db, list_mark);
     transaction.commit();
 }
 
@@ -111,7 +113,7 @@ WorkerMessage organize(Lines lines, ListJob job, MessageSink& sink)
     complete_codes_and_rates(lines, db, job, sink);
     form_documents(lines, job.settings);
     repair_tax_differences(lines, job.settings.kprj, sink);
-    store(lines, db);
+    store(lines, job.list_mark, db);
 
     return {WorkerMessage::Code::succeeded,
             fill("organize_data is over,time use:{}", start_time.secsTo(job.clock.now()))};

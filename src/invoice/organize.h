@@ -21,13 +21,16 @@ struct ListJob {
     SmartCoder smart_coder;
     /// Gets the names of the goods that have no code. The window puts them on the clipboard.
     std::function<void(const QString&)> to_clipboard;
+    /// Stored with the documents, for the window that started the job to know its list by.
+    QString list_mark;
 };
 
 /// Turns imported lines into priced documents: finds their buyers, codes and rates, prices, merges and splits them,
 /// and repairs the tax differences. The lines need no ids and need not have been through the table.
 ///
 /// Returns the job's final message and never throws. On success the documents have replaced the lines of `main` and
-/// `shadow`; otherwise neither table has changed. Warnings and the smart-coding quota go to `sink`.
+/// `shadow`, and carry the job's list mark; otherwise neither table has changed. Warnings and the smart-coding quota go
+/// to `sink`.
 WorkerMessage organize_data(std::vector<MainRow> lines, const ListJob& job, MessageSink& sink);
 
 } // namespace teskar

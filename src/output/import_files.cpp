@@ -4,6 +4,7 @@
 #include "base/files.h"
 #include "base/in_flight.h"
 #include "base/text.h"
+#include "invoice/document_sums.h"
 #include "invoice/special_levies.h"
 #include "output/electronic_xml.h"
 #include "output/old_files.h"
@@ -188,13 +189,12 @@ void write_import_files(const ProgramFolder& folder, std::span<const MainRow> li
     copy_to_history(folder, files, history_dir(folder, run.settings));
 }
 
-QString import_files_summary(const ProgramFolder& folder, std::span<const MainRow> lines, const Settings& settings,
-                             const QString& fp_sum_msg)
+QString import_files_summary(const ProgramFolder& folder, std::span<const MainRow> lines, const Settings& settings)
 {
     QString tip = settings.keep_djsl ? "" : "【请注意本次生成的数据，未保留单价数量。】";
     if (has_positive_deduction(lines))
         tip += "\n【注意本次带有扣除额，如果是误填，请删除扣除额】";
-    return fill("已生成xml文件，统计信息:\n{}\nxml文件位置：【导入文件】\n{}\n{}", fp_sum_msg,
+    return fill("已生成xml文件，统计信息:\n{}\nxml文件位置：【导入文件】\n{}\n{}", fp_sum_msg(lines, settings.djlx),
                 QDir::toNativeSeparators(folder.import_dir()), tip);
 }
 

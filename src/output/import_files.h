@@ -24,8 +24,7 @@ void check_single_line_rules(std::span<const MainRow> lines);
 void write_import_files(const ProgramFolder& folder, std::span<const MainRow> lines, const XmlRun& run,
                         const Installation& installation);
 
-/// The closing report. `fp_sum_msg` is the sums text of the last import.
-QString import_files_summary(const ProgramFolder& folder, std::span<const MainRow> lines, const Settings& settings,
-                             const QString& fp_sum_msg);
+/// The closing report, with the count and totals of `lines`, which are those written.
+QString import_files_summary(const ProgramFolder& folder, std::span<const MainRow> lines, const Settings& settings);
 
 } // namespace teskar

@@ -6,6 +6,7 @@
 #include "codes/classification_code.h"
 #include "output/documents.h"
 #include "storage/database.h"
+#include "storage/list_mark.h"
 
 #include <algorithm>
 #include <map>
@@ -203,10 +204,11 @@ void check_gbk_texts(Lines lines, const Settings& settings)
 
 } // namespace
 
-std::vector<MainRow> check_main_table(const ProgramFolder& folder, const Settings& settings, OutputKind kind)
+std::vector<MainRow> check_main_table(const ProgramFolder& folder, const Settings& settings, OutputKind kind,
+                                      const QString& list_mark)
 {
     Database db(folder.database());
-    std::vector<MainRow> lines = read_main(db);
+    std::vector<MainRow> lines = read_own_list(db, list_mark);
     if (lines.empty())
         throw Refusal("生成失败，表中无任何数据。");
     if (kind == OutputKind::import_files)

@@ -17,10 +17,12 @@ public:
 };
 
 /// The last look at table `main` before invoices are made of it. Returns its lines, of which there is at least one,
-/// or throws a Refusal for the first fault found.
+/// or throws a Refusal for the first fault found: first, if they are not the list of the window whose mark is
+/// `list_mark` (see storage/list_mark.h).
 ///
 /// For import files it first fills the goods codes to full length and clears those that the catalogue lacks; that
 /// change stays, whatever follows. They are GBK, so it refuses any text that they carry and GBK cannot write.
-std::vector<MainRow> check_main_table(const ProgramFolder& folder, const Settings& settings, OutputKind kind);
+std::vector<MainRow> check_main_table(const ProgramFolder& folder, const Settings& settings, OutputKind kind,
+                                      const QString& list_mark);
 
 } // namespace teskar

@@ -112,13 +112,13 @@ void remove_old_lists(const ProgramFolder& folder)
 
 } // namespace
 
-QString gen_fp_excel(const ProgramFolder& folder, const Settings& settings, const QString& fp_sum_msg)
+QString gen_fp_excel(const ProgramFolder& folder, const Settings& settings, const QString& list_mark)
 {
     if (settings.kplx != InvoiceType::paper)
         throw Refusal(fill("生成纸质票清单excel失败。\n原因：开票类型为：{}。此功能仅支持：专普。\n"
                            "解决办法：如果开的是纸质票，请修改开票类型：专普。\n如果开的是电子票，请使用“生成xml”。",
                            choice_text(settings.kplx)));
-    const std::vector<MainRow> lines = check_main_table(folder, settings, OutputKind::paper_lists);
+    const std::vector<MainRow> lines = check_main_table(folder, settings, OutputKind::paper_lists, list_mark);
     remove_old_lists(folder);
 
     bool all_saved = true;
@@ -130,7 +130,8 @@ QString gen_fp_excel(const ProgramFolder& folder, const Settings& settings, cons
     if (!all_saved)
         throw Refusal(
             fill("生成纸质票excel模板失败。\n可能原因：表格\"{}\"已打开。\n解决方法：请关闭后重试。", pattern));
-    return fill("已生成纸质票清单excel:\n{}\nexcel文件位置：{}\n已替换历史文件。", fp_sum_msg, pattern);
+    return fill("已生成纸质票清单excel:\n{}\nexcel文件位置：{}\n已替换历史文件。", fp_sum_msg(lines, settings.djlx),
+                pattern);
 }
 
 } // namespace teskar

@@ -31,11 +31,11 @@ void set_column(std::vector<SheetRow>& rows, int column, const QString& text)
 } // namespace
 
 QString gen_qd_excel(const ProgramFolder& folder, const Settings& settings, const QDateTime& now,
-                     const QString& fp_sum_msg)
+                     const QString& list_mark)
 {
     if (!settings.is_platform())
         refuse("生成全电清单excel失败。\n解决办法：如果开的是全电票，请修改开票类型：全电普、全电专。\n");
-    const std::vector<MainRow> lines = check_main_table(folder, settings, OutputKind::platform_workbooks);
+    const std::vector<MainRow> lines = check_main_table(folder, settings, OutputKind::platform_workbooks, list_mark);
     for (const char* name : {item_list_workbook, batch_workbook})
         remove_old_file(folder.path(name), fill("请先关闭“{}”文件。再重试。", name));
 
@@ -54,9 +54,10 @@ QString gen_qd_excel(const ProgramFolder& folder, const Settings& settings, cons
     guarded(
         "生成全电批量excel模板失败。\n{trace}", [&] { write_qd_excel(folder, std::move(rows)); }, refuse);
 
+    const QString sums = fp_sum_msg(lines, settings.djlx);
     if (one_document)
-        return fill("已生成全电excel:\n{}\n{}\n{}", item_list_workbook, batch_workbook, fp_sum_msg);
-    return fill("已生成全电批量excel:\n{}\n{}", batch_workbook, fp_sum_msg);
+        return fill("已生成全电excel:\n{}\n{}\n{}", item_list_workbook, batch_workbook, sums);
+    return fill("已生成全电批量excel:\n{}\n{}", batch_workbook, sums);
 }
 
 void write_qd_base_excel(const ProgramFolder& folder, std::vector<SheetRow> detail_data)

@@ -18,10 +18,11 @@ inline constexpr auto batch_detail_sheet = "2-发票明细信息";
 inline constexpr auto batch_business_sheet = "3-特定业务信息";
 
 /// Checks the working lines and replaces the workbooks of the last run: the batch workbook always, the item list only
-/// for a single document. Returns the closing report, which ends with `fp_sum_msg`.
+/// for a single document. Returns the closing report, which ends with the count and totals of the documents written.
+/// `list_mark` is the mark of the window's own list (see storage/list_mark.h).
 /// Throws a Refusal for every expected stop (see also `check_main_table`), else Error.
 QString gen_qd_excel(const ProgramFolder& folder, const Settings& settings, const QDateTime& now,
-                     const QString& fp_sum_msg);
+                     const QString& list_mark);
 
 /// Fills the item-list workbook. Throws Error, and then has written nothing.
 void write_qd_base_excel(const ProgramFolder& folder, std::vector<SheetRow> detail_data);

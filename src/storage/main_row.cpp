@@ -2,6 +2,7 @@
 
 #include "base/text.h"
 #include "storage/database.h"
+#include "storage/list_mark.h"
 
 #include <cmath>
 #include <optional>
@@ -146,6 +147,8 @@ void empty_working_tables(Database& db, WorkingTables tables, Ids ids)
         else
             db.run("DELETE FROM " + table);
     }
+    if (tables != WorkingTables::shadow)
+        mark_working_list(db, {});
     if (own)
         own->commit();
 }

@@ -120,7 +120,8 @@ std::vector<MainRow> read_document(Database& db, const QString& djh);
 /// The document numbers of `main`, each once, in the order of their first lines.
 QStringList document_numbers(Database& db);
 
-/// Replaces the lines of `main`, within the caller's transaction. The id counter runs on.
+/// Replaces the lines of `main`, within the caller's transaction. They carry the empty list mark until the caller
+/// marks them (see storage/list_mark.h). The id counter runs on.
 void write_main(Database& db, std::span<const MainRow> lines);
 
 /// Makes `shadow` a copy of `main`, within the caller's transaction.
@@ -131,8 +132,8 @@ enum class WorkingTables { main, shadow, both };
 /// Whether the ids of an emptied table start again at 1, or run on from the last one given.
 enum class Ids { restart, run_on };
 
-/// Empties the working tables, within the caller's transaction, or in one of its own if the caller has none.
-/// Throws Error.
+/// Empties the working tables, within the caller's transaction, or in one of its own if the caller has none. An emptied
+/// `main` carries the empty list mark (see storage/list_mark.h). Throws Error.
 void empty_working_tables(Database& db, WorkingTables tables, Ids ids);
 
 } // namespace teskar

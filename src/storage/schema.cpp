@@ -66,6 +66,9 @@ constexpr auto invoice_columns = R"(
     email VARCHAR(100) DEFAULT(''), email_send_result INT DEFAULT(0), email_send_tip VARCHAR(100),
     phone VARCHAR(11) DEFAULT(''), phone_send_result INT DEFAULT(0), phone_send_tip VARCHAR(100))";
 
+/// The mark of the import whose lines `main` and `shadow` hold; at most one row.
+constexpr auto working_list_columns = "mark VARCHAR(40)";
+
 constexpr auto preview_columns = R"(
     xmmc VARCHAR(100) DEFAULT(''), ggxh VARCHAR(100) DEFAULT(''), jldw VARCHAR(100) DEFAULT(''), sl DECIMAL(30,18),
     dj VARCHAR(50), je DECIMAL(14,2), slv VARCHAR(50), se VARCHAR(50))";
@@ -102,7 +105,8 @@ std::vector<Table> all_tables()
             {"custom_model", custom_model_columns()},
             {"custom_config", "zdy_dir VARCHAR(500) DEFAULT('')"},
             {"custom_excel", custom_excel_columns()},
-            {"preview", preview_columns}};
+            {"preview", preview_columns},
+            {"working_list", working_list_columns}};
 }
 
 void create_table(Database& db, const Table& table)
@@ -222,6 +226,7 @@ void update_database(const QString& path)
     if (!db.column_names("khbm").contains("email"))
         db.run("ALTER TABLE khbm ADD COLUMN email TEXT DEFAULT('')");
     create_table(db, {"preview", preview_columns});
+    create_table(db, {"working_list", working_list_columns});
     if (!db.column_names("invoice").isEmpty())
         index_invoices(db);
     db.run("COMMIT");

@@ -37,16 +37,16 @@ struct FalmoQt::Tabs {
                            [this](const Settings& settings) { return smart_coder(host.installation(), settings); }};
     CustomTemplateCommand custom_template{ui, host, list_import};
     BatchCommand batch{ui, host};
-    GenerateCommands generate{ui, host, [this] { return list_import.fp_sum_msg(); }, [this] { return batch.at_work(); },
+    GenerateCommands generate{ui, host, [this] { return list_import.list_mark(); }, [this] { return batch.at_work(); },
                               [this] { return invoice_settings.account().filled_in(); }};
     CustomerTab customers{ui, host};
     GoodsCodeTab goods_codes{ui, host};
-    CatalogueTab catalogue{ui, host, goods_codes};
+    CatalogueTab catalogue{ui, host, goods_codes, [this] { return list_import.list_mark(); }};
 
     InvoiceSetTab invoice_settings{ui, host};
     InvoiceTab invoices{ui, host, invoice_settings, [this] { return batch.at_work(); }};
 
-    PreviewTab preview{ui, host};
+    PreviewTab preview{ui, host, [this] { return list_import.list_mark(); }};
     SupportTabs support{ui, host};
 };
 
@@ -116,7 +116,8 @@ FalmoQt::~FalmoQt()
 
 bool FalmoQt::may_start()
 {
-    return !marker_.says_running() ||
+    another_copy_runs_ = marker_.another_copy_runs();
+    return !another_copy_runs_ ||
            show_box(this, QMessageBox::Information, "提示", "已有主程序在运行。\n选择Yes,强制启动，选择No,退出启动。",
                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
@@ -160,7 +161,9 @@ void FalmoQt::empty_working_tables()
     Database db(folder_.database());
     if (db.column_names("main").isEmpty())
         throw Refusal("主表尚未创建，取值错误。");
-    teskar::empty_working_tables(db, WorkingTables::both, Ids::run_on);
+    // The lines may be the list of a window of the copy that runs here already.
+    if (!another_copy_runs_)
+        teskar::empty_working_tables(db, WorkingTables::both, Ids::run_on);
 }
 
 void FalmoQt::tab_change()

@@ -64,6 +64,8 @@ private:
     const Clock& clock_;
     Ui_MainWindow ui_;
     RunMarker marker_;
+    /// As the start found it.
+    bool another_copy_runs_ = false;
     JobSlot jobs_;
     JobSlot test_mail_;
     Page current_page_ = Page::main;

@@ -4,6 +4,7 @@
 #include "base/console.h"
 #include "base/text.h"
 #include "storage/database.h"
+#include "storage/list_mark.h"
 #include "storage/main_row.h"
 #include "ui_main_window.h"
 #include "window/figure_delegate.h"
@@ -20,7 +21,8 @@ QString paragraphs(const QStringList& texts)
 
 } // namespace
 
-PreviewTab::PreviewTab(Ui_MainWindow& ui, Host& host) : ui_(ui), host_(host)
+PreviewTab::PreviewTab(Ui_MainWindow& ui, Host& host, std::function<QString()> list_mark)
+    : ui_(ui), host_(host), list_mark_(std::move(list_mark))
 {
     for (QLabel* label : {ui.label_30, ui.label_31, ui.label_32, ui.label_33, ui.label_75, ui.label_77, ui.label_74,
                           ui.label_72, ui.label_23})
@@ -65,11 +67,14 @@ void PreviewTab::build_page()
     show_heading();
 
     Database db(host_.folder().database());
-    const QStringList djh_list = document_numbers(db);
+    const bool own_list = holds_own_list(db, list_mark_());
+    const QStringList djh_list = own_list ? document_numbers(db) : QStringList();
     print_line("djh_data: " + djh_list.join(", "));
     if (djh_list.empty()) {
         show_no_document();
         show_rows(db, {});
+        if (!own_list)
+            throw Refusal(list_of_another_window);
         return;
     }
     if (preview_invoice_index_ >= djh_list.size())

@@ -17,7 +17,8 @@ class PreviewTab final : public QObject {
     Q_OBJECT
 
 public:
-    PreviewTab(Ui_MainWindow& ui, Host& host);
+    /// `list_mark` gives the mark of the list that this window has imported (see storage/list_mark.h).
+    PreviewTab(Ui_MainWindow& ui, Host& host, std::function<QString()> list_mark);
 
     /// Builds the page anew from the settings and the working table. It reports a failure itself.
     void update_preview_tab();
@@ -39,6 +40,7 @@ private:
 
     Ui_MainWindow& ui_;
     Host& host_;
+    std::function<QString()> list_mark_;
     PreviewTableModel preview_model_;
     /// What the form shows in the labels that belong to a document.
     std::vector<std::pair<QLabel*, QString>> design_texts_;

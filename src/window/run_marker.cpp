@@ -25,10 +25,10 @@ RunMarker::RunMarker(const ProgramFolder& folder) : folder_(folder), path_(folde
 
 RunMarker::~RunMarker() = default;
 
-bool RunMarker::says_running() const
+bool RunMarker::another_copy_runs() const
 {
     QFile file(path_);
-    return file.open(QIODevice::ReadOnly) && file.read(1) == "1";
+    return file.open(QIODevice::ReadOnly) && file.read(1) == "1" && others_present();
 }
 
 void RunMarker::claim()

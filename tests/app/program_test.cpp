@@ -1,4 +1,6 @@
 #include "base/files.h"
+#include "base/lock_file.h"
+#include "base/text.h"
 #include "storage/database.h"
 #include "support/outside_programs.h"
 #include "support/testing.h"
@@ -44,6 +46,17 @@ protected:
         return false;
     }
 
+    /// A start holds the lock of a running copy once it has passed the question, if it asks one. While this looks at a
+    /// lock, the program may take the next one.
+    bool holds_its_lock()
+    {
+        for (const QDeadlineTimer patience(60'000); !patience.hasExpired() && !process.waitForFinished(50);)
+            for (int copy = 1; copy <= 3; ++copy)
+                if (!LockFile(folder + fill("/run_status.{}.lock", copy)).try_lock())
+                    return true;
+        return false;
+    }
+
     const QTemporaryDir home;
     const QString folder = home.filePath("开票 程序");
     const QString database = folder + "/data.db";
@@ -56,11 +69,22 @@ TEST_F(Program, KeepsEverythingBesideItsExecutable)
     ASSERT_TRUE(has_started());
     EXPECT_EQ(
         Database(database).count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'"),
-        14);
+        15);
     EXPECT_EQ(read_bytes(folder + "/run_status.txt"), "1");
     EXPECT_TRUE(QFile::exists(folder + "/组件/installation.ini"));
     EXPECT_FALSE(QFile::exists(home.filePath("data.db")));
     EXPECT_THAT(QString(read_bytes(home.filePath("Desktop/Teskar.desktop"))), Holds(folder + "/teskar"));
+}
+
+TEST_F(Program, StartsAfterAKillWithoutAskingWhetherACopyRuns)
+{
+    start();
+    ASSERT_TRUE(has_started());
+    ASSERT_TRUE(holds_its_lock());
+    kill();
+    ASSERT_EQ(read_bytes(folder + "/run_status.txt"), "1");
+    start();
+    EXPECT_TRUE(holds_its_lock()) << "the start waits for an answer";
 }
 
 TEST_F(Program, OffersNoLauncherOnceItHasAHistory)

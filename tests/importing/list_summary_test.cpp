@@ -1,4 +1,5 @@
 #include "importing/list_summary.h"
+#include "invoice/document_sums.h"
 #include "support/testing.h"
 
 namespace teskar::test {
@@ -38,7 +39,8 @@ TEST(ListSummary, ShowsTheTotalsAndAnyDiscount)
         EXPECT_EQ(summary.status, totals + "。核对正确，点击“生成”。导入后不可修改基础参数。");
         EXPECT_EQ(summary.warning, "");
     }
-    EXPECT_EQ(summary_of({discounted}).fp_sum_msg, "发票数量：1\n金额合计：90.00\n税额合计：11.70\n价税合计：101.70");
+    EXPECT_EQ(fp_sum_msg(std::vector{discounted}, PriceType::tax_inclusive),
+              "发票数量：1\n金额合计：90.00\n税额合计：11.70\n价税合计：101.70");
 }
 
 TEST(ListSummary, WarnsOfTheFirstFailedTestAndStillSumsUp)
@@ -46,7 +48,8 @@ TEST(ListSummary, WarnsOfTheFirstFailedTestAndStillSumsUp)
     const ListSummary over_limit = summary_of({line("1", 100000, 13000, 113000)});
     EXPECT_EQ(over_limit.status, "警告：发票上限 校验错误。");
     EXPECT_THAT(over_limit.warning, Holds("警告：发票上限 校验错误。有单据超过设置的发票上限。\n"));
-    EXPECT_EQ(over_limit.fp_sum_msg, "发票数量：1\n金额合计：100,000.00\n税额合计：13,000.00\n价税合计：113,000.00");
+    EXPECT_EQ(fp_sum_msg(std::vector{line("1", 100000, 13000, 113000)}, PriceType::tax_inclusive),
+              "发票数量：1\n金额合计：100,000.00\n税额合计：13,000.00\n价税合计：113,000.00");
 
     const ListSummary both = summary_of({line("1", 100000, 13000, 113000.02_d)});
     EXPECT_EQ(both.warning, "警告：金额+税额=含税金额 校验错误。");

@@ -165,5 +165,26 @@ TEST_F(CatalogueBrowser, AWorkingLineTakesTheChosenCode)
     EXPECT_THAT(choose_code(petrol), ElementsAre("复制商品编码成功。"));
 }
 
+TEST_F(CatalogueBrowser, AGenerateAfterACodeIsChosenReportsTheLinesThatItWrote)
+{
+    start_with({});
+    put_full_list(folder, "单据号|购方名称|商品名称|商品编码|数量|含税单价|税率\n"
+                          "1|甲公司|甲|3010101020100000000|1|109|0.09\n2|乙公司|乙|1010101010000000000|1|218|0.09");
+    open(Page::main);
+    set_checked(ui().is_agree_checkBox, true);
+    click(ui().read_data_pushButton);
+    wait_for_job();
+    ASSERT_THAT(messages(), ElementsAre("数据读入成功。"));
+    // The catalogue has lost a code since, so that 生成 leaves only that line.
+    folder.open().run("DELETE FROM spbmall WHERE spbm = '3010101020100000000'");
+    EXPECT_THAT(run(ui().generate_xml_pushButton), ElementsAre(Holds("商品编码为空或无效")));
+
+    double_click_cell(ui().main_tableView, 0, line_code_column);
+    EXPECT_THAT(choose_code(rice), ElementsAre("设置成功。"));
+    EXPECT_THAT(run(ui().generate_xml_pushButton),
+                ElementsAre(Holds("发票数量：1\n金额合计：100.00\n税额合计：9.00\n价税合计：109.00\n")));
+    EXPECT_EQ(folder.names("导入文件").size(), 1);
+}
+
 } // namespace
 } // namespace teskar::test

@@ -243,7 +243,7 @@ protected:
     {
         Tables all;
         for (const QString& table : folder.rows("SELECT name FROM sqlite_master WHERE type='table' AND name NOT IN "
-                                                "('main','shadow','invoice','sqlite_sequence')"))
+                                                "('main','shadow','working_list','invoice','sqlite_sequence')"))
             all[table] = folder.rows("SELECT * FROM " + table);
         return all;
     }
@@ -251,9 +251,8 @@ protected:
     void start_again()
     {
         prepare_database(folder);
-        dialogs.answer_button(QMessageBox::Yes);
         start();
-        EXPECT_THAT(messages(), ElementsAre(Holds("已有主程序在运行")));
+        EXPECT_THAT(messages(), IsEmpty()) << "the killed copy runs no more";
         EXPECT_THAT(folder.rows("PRAGMA integrity_check"), ElementsAre("ok"));
     }
 

@@ -1,4 +1,5 @@
 #include "journeys/journey.h"
+#include "storage/list_mark.h"
 #include "storage/main_row.h"
 
 #include <QStyledItemDelegate>
@@ -178,6 +179,20 @@ TEST_F(Preview, ForgetsTheLastListOnceTheWorkingTableIsEmpty)
     EXPECT_THAT(totals(), ElementsAre("0.00", "0.00", "0.00", "零元整"));
     EXPECT_EQ(buyer(), "购方名称");
     EXPECT_EQ(ui().remark_textBrowser->toPlainText(), "");
+    EXPECT_EQ(ui().label_23->text(), "总0页");
+}
+
+TEST_F(Preview, ShowsNoListThatAnotherWindowHasImported)
+{
+    preview({line("1")});
+    EXPECT_EQ(buyer(), "购方1");
+    open(Page::main);
+    Database db = folder.open();
+    mark_working_list(db, "another window's import");
+    open(Page::preview);
+    EXPECT_THAT(messages(), ElementsAre(list_of_another_window));
+    EXPECT_THAT(grid(), IsEmpty());
+    EXPECT_EQ(buyer(), "购方名称");
     EXPECT_EQ(ui().label_23->text(), "总0页");
 }
 

@@ -1,4 +1,5 @@
 #include "base/files.h"
+#include "base/lock_file.h"
 #include "journeys/journey.h"
 #include "widgets/full_table_model.h"
 #include "window/agreement_dialog.h"
@@ -75,11 +76,24 @@ TEST_F(Window, KeepsTheMarkerWhileTheLockOfAnotherCopyCannotBeTold)
 
 TEST_F(Window, AsksBeforeASecondStartAndTouchesNothingAfterANo)
 {
-    folder.put("run_status.txt", "1x");
-    folder.open().run("INSERT INTO main (djh) VALUES('1')");
-    folder.open().run("INSERT INTO shadow SELECT * FROM main");
+    const auto put_lines = [this] {
+        folder.put("run_status.txt", "1x");
+        folder.open().run("INSERT INTO main (djh) VALUES('1')");
+        folder.open().run("INSERT INTO shadow SELECT * FROM main");
+    };
     const QString lines = "SELECT djh FROM main UNION ALL SELECT djh FROM shadow";
 
+    // As a copy leaves them that has crashed: its lock has gone with it.
+    put_lines();
+    start();
+    EXPECT_EQ(read_bytes(marker), "1");
+    EXPECT_THAT(folder.rows(lines), IsEmpty());
+    EXPECT_THAT(messages(), IsEmpty());
+    quit();
+
+    LockFile running_copy(folder.path("run_status.1.lock"));
+    ASSERT_TRUE(running_copy.try_lock());
+    put_lines();
     dialogs.answer_button(QMessageBox::No);
     EXPECT_EQ(abandoned_start(), 0);
     EXPECT_EQ(read_bytes(marker), "1x");
@@ -88,7 +102,7 @@ TEST_F(Window, AsksBeforeASecondStartAndTouchesNothingAfterANo)
     dialogs.answer_button(QMessageBox::Yes);
     start();
     EXPECT_EQ(read_bytes(marker), "1");
-    EXPECT_THAT(folder.rows(lines), IsEmpty());
+    EXPECT_THAT(folder.rows(lines), ElementsAre("1", "1")) << "the list of the running copy stays";
     EXPECT_THAT(messages(), ElementsAre(running_question, running_question));
 }
 

@@ -154,11 +154,12 @@ TEST_F(ImportFiles, SpecialLeviesAllowNoSecondLineAnywhereInTheList)
 
 TEST_F(ImportFiles, TheSummaryWarnsOfDroppedPricesAndOfDeductions)
 {
-    const QString head = "已生成xml文件，统计信息:\n合计\nxml文件位置：【导入文件】\n" + folder.import_dir() + '\n';
-    EXPECT_EQ(import_files_summary(folder, three_documents, Settings(), "合计"), head);
-    EXPECT_EQ(
-        import_files_summary(folder, std::vector{pens_with(&MainRow::kce, 5)}, Settings({.keep_djsl = false}), "合计"),
-        head + "【请注意本次生成的数据，未保留单价数量。】\n【注意本次带有扣除额，如果是误填，请删除扣除额】");
+    const QString head = "已生成xml文件，统计信息:\n{}\nxml文件位置：【导入文件】\n" + folder.import_dir() + '\n';
+    EXPECT_EQ(import_files_summary(folder, three_documents, Settings()),
+              fill(head, "发票数量：3\n金额合计：400.00\n税额合计：52.00\n价税合计：452.00"));
+    EXPECT_EQ(import_files_summary(folder, std::vector{pens_with(&MainRow::kce, 5)}, Settings({.keep_djsl = false})),
+              fill(head, "发票数量：1\n金额合计：100.00\n税额合计：13.00\n价税合计：113.00") +
+                  "【请注意本次生成的数据，未保留单价数量。】\n【注意本次带有扣除额，如果是误填，请删除扣除额】");
 }
 
 } // namespace

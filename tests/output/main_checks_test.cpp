@@ -12,7 +12,7 @@ struct MainChecks : testing::Test {
                     const Seller& seller = {})
     {
         store_lines(folder, lines);
-        return error_of<Refusal>([&] { check_main_table(folder, Settings(config, seller), kind); });
+        return error_of<Refusal>([&] { check_main_table(folder, Settings(config, seller), kind, own_list); });
     }
 
     ScratchFolder folder;
@@ -123,6 +123,36 @@ TEST_F(MainChecks, HoldsTheNetAmountAgainstTheLimitToTheCent)
         EXPECT_EQ(verdict(c.lines, import_files, {.fp_up_per = c.fp_up_per}), c.verdict);
 }
 
+TEST_F(MainChecks, EachOutputRefusesAListThatThisWindowHasNotImportedAndChangesNothing)
+{
+    const struct {
+        std::vector<MainRow> lines;
+        const char* stored_mark; ///< as the last change left it
+        const char* window_mark;
+        const char* verdict;
+    } cases[] = {
+        {{pens()}, own_list, "another import", list_of_another_window},
+        {{pens()}, "", own_list, list_of_another_window},
+        {{pens()}, own_list, "", list_of_another_window},
+        {{}, "", own_list, list_of_another_window},
+        {{}, "", "", "生成失败，表中无任何数据。"},
+        {{pens_with(&MainRow::spbm, "106040102")}, own_list, own_list, passes},
+    };
+    for (const auto& [lines, stored_mark, window_mark, expected] : cases) {
+        for (const OutputKind kind : {import_files, platform_workbooks, paper_lists}) {
+            store_lines(folder, lines);
+            Database db = folder.open();
+            mark_working_list(db, stored_mark);
+            const QStringList before = folder.rows("SELECT * FROM main UNION ALL SELECT * FROM shadow");
+            EXPECT_EQ(error_of<Refusal>([&] { check_main_table(folder, Settings(), kind, window_mark); }), expected)
+                << stored_mark << '/' << window_mark << '/' << static_cast<int>(kind);
+            if (expected != passes) {
+                EXPECT_EQ(folder.rows("SELECT * FROM main UNION ALL SELECT * FROM shadow"), before);
+            }
+        }
+    }
+}
+
 TEST_F(MainChecks, NormalisesCodesOnlyForImportFilesAndKeepsThatAfterARefusal)
 {
     const std::vector lines{pens_with(&MainRow::spbm, "106040102", ""),
@@ -133,7 +163,7 @@ TEST_F(MainChecks, NormalisesCodesOnlyForImportFilesAndKeepsThatAfterARefusal)
     EXPECT_EQ(folder.rows("SELECT spbm,spbmjc FROM main"), QStringList({"1060401020000000000|文具", "NULL|NULL"}));
 
     store_lines(folder, {pens_with(&MainRow::spbm, "106040102")});
-    EXPECT_EQ(check_main_table(folder, Settings(), import_files).front().spbm, pen_code);
+    EXPECT_EQ(check_main_table(folder, Settings(), import_files, own_list).front().spbm, pen_code);
 }
 
 TEST_F(MainChecks, LeavesOnlyTheLinesWithoutACodeInTheWorkingTables)

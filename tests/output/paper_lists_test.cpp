@@ -9,7 +9,7 @@ struct PaperLists : testing::Test {
     QString generate(const std::vector<MainRow>& lines, const Config& config = {})
     {
         store_lines(folder, lines);
-        return gen_fp_excel(folder, Settings(config), "合计");
+        return gen_fp_excel(folder, Settings(config), own_list);
     }
 
     /// As xlrd reads them.
@@ -39,7 +39,9 @@ TEST_F(PaperLists, ReplaceTheOldOnesByAWorkbookForEachDocument)
     });
     const std::vector lines{pens("1"), discounted, pens_with(&MainRow::slv, 0.01_d, "2")};
 
-    EXPECT_EQ(generate(lines), "已生成纸质票清单excel:\n合计\nexcel文件位置：纸质票清单-单据号.xls\n已替换历史文件。");
+    EXPECT_EQ(
+        generate(lines),
+        "已生成纸质票清单excel:\n发票数量：2\n金额合计：297.50\n税额合计：41.50\n价税合计：339.00\nexcel文件位置：纸质票清单-单据号.xls\n已替换历史文件。");
     EXPECT_THAT(lists(), testing::UnorderedElementsAre("纸质票清单-1.xls", "纸质票清单-2.xls", "纸质票清单-8.XLS",
                                                        "纸质票清单-9.xlsx"));
     const QStringList first = rows("1");

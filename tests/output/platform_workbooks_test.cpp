@@ -138,7 +138,7 @@ template(sys.argv[2], ['1-发票基本信息', '2-发票明细信息', '3-特定
     QString generate(const std::vector<MainRow>& lines, InvoiceType kplx = InvoiceType::platform_ordinary)
     {
         store_lines(folder, lines);
-        return gen_qd_excel(folder, Settings({.kplx = kplx}), FakeClock().now(), "合计");
+        return gen_qd_excel(folder, Settings({.kplx = kplx}), FakeClock().now(), own_list);
     }
 
     /// The filled cells from row 3 on as openpyxl reads them, a line for each row of each sheet.
@@ -157,12 +157,15 @@ for sheet in openpyxl.load_workbook(sys.argv[1]):
 TEST_F(PlatformWorkbooks, OneDocumentGivesBothAndSeveralOnlyTheBatch)
 {
     const QByteArray batch_template = read_bytes(folder.component(batch_workbook));
-    EXPECT_EQ(generate({pens()}), fill("已生成全电excel:\n{}\n{}\n合计", item_list_workbook, batch_workbook));
+    const auto one_pen_sums = "发票数量：1\n金额合计：100.00\n税额合计：13.00\n价税合计：113.00";
+    const auto two_pen_sums = "发票数量：2\n金额合计：200.00\n税额合计：26.00\n价税合计：226.00";
+    EXPECT_EQ(generate({pens()}),
+              fill("已生成全电excel:\n{}\n{}\n{}", item_list_workbook, batch_workbook, one_pen_sums));
     EXPECT_EQ(cells(item_list_workbook),
               "A3='标题'\nA4='钢笔' B4='1060401020000000000' C4='0.5mm' D4='支' E4=2 F4=56.5 G4=113 H4=0.13\n");
 
     put_business({business_row(2.0, {2})});
-    EXPECT_EQ(generate({pens("1"), pens("2")}), fill("已生成全电批量excel:\n{}\n合计", batch_workbook));
+    EXPECT_EQ(generate({pens("1"), pens("2")}), fill("已生成全电批量excel:\n{}\n{}", batch_workbook, two_pen_sums));
     EXPECT_FALSE(exists(item_list_workbook));
     EXPECT_EQ(cells(batch_workbook), R"(A3='标题'
 A4='2401020304050000001' B4='普通发票' C4='建筑服务' D4='是' E4='是' F4='甲公司' N4='否' O4='销方银行' P4='12345'

@@ -2,6 +2,7 @@
 
 #include "base/text.h"
 #include "sheets/sheet.h"
+#include "storage/list_mark.h"
 #include "storage/main_row.h"
 #include "storage/settings.h"
 #include "support/fake_clock.h"
@@ -39,6 +40,9 @@ MainRow pens_with(Field MainRow::*field, const New& value, const QString& djh = 
     return pens(djh, [&](MainRow& line) { line.*field = value; });
 }
 
+/// The mark of the list that `store_lines` stores, as the window's import would.
+inline constexpr auto own_list = "own list";
+
 /// Makes the lines those of the working tables, beside a catalogue that knows only pens.
 inline void store_lines(const ScratchFolder& folder, const std::vector<MainRow>& lines)
 {
@@ -48,6 +52,7 @@ inline void store_lines(const ScratchFolder& folder, const std::vector<MainRow>&
     db.run("INSERT INTO spbmall (spbm,spbmjc,zzssl) VALUES(?,'文具','13%')", pen_code);
     write_main(db, lines);
     copy_main_to_shadow(db);
+    mark_working_list(db, own_list);
     transaction.commit();
 }
 

@@ -20,7 +20,7 @@ void make_older(const ScratchFolder& folder, const QStringList& lacking, const Q
     db.run(fill("CREATE TABLE config(id INTEGER PRIMARY KEY AUTOINCREMENT, {})", columns.join(',')));
     db.run(fill("INSERT INTO config VALUES(5, '{}')", columns.join("','")));
     for (const char* sql : {"ALTER TABLE spbmall DROP COLUMN count", "ALTER TABLE khbm DROP COLUMN email",
-                            "DROP TABLE preview", "INSERT INTO spbmall(spbm) VALUES('101')",
+                            "DROP TABLE preview", "DROP TABLE working_list", "INSERT INTO spbmall(spbm) VALUES('101')",
                             "INSERT INTO khbm(gfmc) VALUES('甲')", "INSERT INTO spbm(spmc) VALUES('煤')"})
         db.run(sql);
 }
@@ -42,7 +42,7 @@ TEST(Schema, ANewDatabaseReplacesTheOldWithAllItsTables)
                         "WHERE type = 'table' AND name <> 'sqlite_sequence'")
                   .join(' '),
               "config:31 smart_spbm_config:3 invoice_config:3 email_config:7 khbm:7 spbm:11 spbmall:9 main:28 "
-              "shadow:28 invoice:19 custom_model:31 custom_config:2 custom_excel:79 preview:9");
+              "shadow:28 invoice:19 custom_model:31 custom_config:2 custom_excel:79 preview:9 working_list:2");
     EXPECT_THAT(folder.rows("SELECT id, name FROM custom_model ORDER BY id"),
                 ElementsAre("1|标题列", "2|固定值", "3|正则"));
     EXPECT_THAT(folder.rows("SELECT * FROM sqlite_sequence"), ElementsAre("custom_model|3"));
@@ -74,6 +74,7 @@ TEST(Schema, EachEarlierLayoutUpgradesOnceAndKeepsItsData)
                     ElementsAre("甲||煤|0"));
         EXPECT_EQ(folder.rows("SELECT * FROM custom_model").size(), mapping_rows);
         EXPECT_THAT(folder.rows("SELECT * FROM preview"), ElementsAre());
+        EXPECT_THAT(folder.rows("SELECT * FROM working_list"), ElementsAre());
 
         const QByteArray upgraded = read_bytes(folder.database());
         update_database(folder.database());

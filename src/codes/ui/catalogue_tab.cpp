@@ -18,8 +18,9 @@ const std::vector<LibraryColumn> catalogue_columns = {
 
 } // namespace
 
-CatalogueTab::CatalogueTab(Ui_MainWindow& ui, Host& host, GoodsCodeTab& goods)
-    : host_(host), ui_(ui), goods_(goods), spbmall_model_(new FullTableModel("spbmall", this))
+CatalogueTab::CatalogueTab(Ui_MainWindow& ui, Host& host, GoodsCodeTab& goods, std::function<QString()> list_mark)
+    : host_(host), ui_(ui), goods_(goods), list_mark_(std::move(list_mark)),
+      spbmall_model_(new FullTableModel("spbmall", this))
 {
     spbmall_tab_init();
     connect_controls();
@@ -135,7 +136,7 @@ void CatalogueTab::set_main_spbm_back()
     host_.show_page(Page::main);
 
     Database db(host_.folder().database());
-    const QString complaint = assign_to_lines(db, spmc, code);
+    const QString complaint = assign_to_lines(db, spmc, code, list_mark_());
     goods_.show_all();
     emit working_lines_changed();
     emit lines_coded();

@@ -16,7 +16,8 @@ class CatalogueTab final : public QObject {
     Q_OBJECT
 
 public:
-    CatalogueTab(Ui_MainWindow& ui, Host& host, GoodsCodeTab& goods);
+    /// `list_mark` gives the mark of the list that this window has imported (see storage/list_mark.h).
+    CatalogueTab(Ui_MainWindow& ui, Host& host, GoodsCodeTab& goods, std::function<QString()> list_mark);
 
     /// The working lines of these goods wait for the code that the user chooses here.
     void wait_for_line(const QString& spmc);
@@ -50,6 +51,7 @@ private:
     Host& host_;
     Ui_MainWindow& ui_;
     GoodsCodeTab& goods_;
+    std::function<QString()> list_mark_;
     FullTableModel* spbmall_model_;
     std::optional<qint64> current_spbm_id_; ///< the library row that waits for a code
     std::optional<QString> current_spmc_;   ///< the goods name of the working line that waits for a code

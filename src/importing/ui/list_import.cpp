@@ -7,6 +7,7 @@
 #include "importing/list_template.h"
 #include "importing/working_list.h"
 #include "platform/clipboard.h"
+#include "storage/list_mark.h"
 #include "ui_main_window.h"
 
 #include <QFileInfo>
@@ -108,7 +109,7 @@ void ListImport::empty_working_list()
 {
     Database db(host_.folder().database());
     empty_working_tables(db, WorkingTables::both, Ids::restart);
-    fp_sum_msg_.clear();
+    list_mark_.clear();
     status_bar_.showMessage(ready_text);
     emit working_lines_changed();
 }
@@ -124,12 +125,14 @@ void ListImport::start_organizing(std::vector<MainRow> lines)
 void ListImport::start(WorkerJob kind, const JobBody& body)
 {
     const Settings& settings = host_.settings();
-    const ListJob job{settings, host_.folder(), host_.clock(), smart_coder_ ? smart_coder_(settings) : SmartCoder(),
-                      set_clipboard};
+    const QString list_mark = new_list_mark();
+    const ListJob job{settings,      host_.folder(),
+                      host_.clock(), smart_coder_ ? smart_coder_(settings) : SmartCoder(),
+                      set_clipboard, list_mark};
     host_.jobs().start(
         kind, [job, body](MessageSink& sink) { return body(job, sink); }, this,
         [this](const WorkerMessage& message) { host_.guarded(result_error, [&] { show_result(message); }); });
-    fp_sum_msg_.clear();
+    list_mark_ = list_mark;
 }
 
 void ListImport::show_result(const WorkerMessage& message)
@@ -153,6 +156,7 @@ void ListImport::show_failure(const QString& reason)
 {
     const auto not_emptied = my_sqlite([](Database& db) { empty_working_tables(db, WorkingTables::main, Ids::run_on); },
                                        host_.folder().database());
+    list_mark_.clear();
     announce_changes();
     status_bar_.showMessage(ready_text);
     host_.msgbox(reason);
@@ -193,7 +197,6 @@ void ListImport::set_view_col()
 
 void ListImport::show_sum(const ListSummary& summary)
 {
-    fp_sum_msg_ = summary.fp_sum_msg;
     if (!summary.warning.isEmpty())
         host_.msgbox(summary.warning);
     status_bar_.showMessage(summary.status);

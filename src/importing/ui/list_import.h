@@ -37,8 +37,9 @@ public:
     /// Starts organizing lines that have been read and checked. Throws a Refusal while another job runs.
     void start_organizing(std::vector<MainRow> lines);
 
-    /// The count and totals of the last import, in four lines; empty if there are none.
-    const QString& fp_sum_msg() const { return fp_sum_msg_; }
+    /// The mark of the list that this window has put into the working tables, or of the one that its job is
+    /// organizing; empty if it has none (see storage/list_mark.h).
+    const QString& list_mark() const { return list_mark_; }
 
 signals:
     /// Table `shadow` has changed. The working view must hold its new rows when the emission returns.
@@ -71,7 +72,7 @@ private:
     QTableView& view_;
     QStatusBar& status_bar_;
     SmartCoderSource smart_coder_;
-    QString fp_sum_msg_;
+    QString list_mark_;
     bool smart_coded_ = false;
 };
 

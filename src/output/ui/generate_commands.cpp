@@ -7,14 +7,15 @@
 #include "output/main_checks.h"
 #include "output/paper_lists.h"
 #include "output/platform_workbooks.h"
+#include "storage/list_mark.h"
 #include "ui_main_window.h"
 #include "widgets/message_box.h"
 
 namespace teskar {
 
-GenerateCommands::GenerateCommands(Ui_MainWindow& ui, Host& host, std::function<QString()> fp_sum_msg,
+GenerateCommands::GenerateCommands(Ui_MainWindow& ui, Host& host, std::function<QString()> list_mark,
                                    std::function<bool()> batch_at_work, std::function<bool()> has_invoice_account)
-    : host_(host), fp_sum_msg_(std::move(fp_sum_msg)), batch_at_work_(std::move(batch_at_work)),
+    : host_(host), list_mark_(std::move(list_mark)), batch_at_work_(std::move(batch_at_work)),
       has_invoice_account_(std::move(has_invoice_account))
 {
     host_.on_click(ui.generate_xml_pushButton, "{trace}", &GenerateCommands::run, this, &GenerateCommands::gen_fp_xml);
@@ -42,7 +43,7 @@ void GenerateCommands::gen_fp_xml()
 {
     const Settings settings = host_.settings();
     if (settings.is_platform())
-        host_.msgbox(gen_qd_excel(host_.folder(), settings, host_.clock().now(), fp_sum_msg_()));
+        host_.msgbox(gen_qd_excel(host_.folder(), settings, host_.clock().now(), list_mark_()));
     else
         gen_import_files(settings);
 }
@@ -53,6 +54,11 @@ void GenerateCommands::gen_import_files(const Settings& settings)
     if (batch_at_work_())
         throw Refusal(busy_text);
     const ProgramFolder& folder = host_.folder();
+    // Before the import folder is emptied: the files there may be those of the window whose list the table holds.
+    {
+        Database db(folder.database());
+        require_own_list(db, list_mark_());
+    }
     const bool electronic = settings.kplx == InvoiceType::electronic;
     if (electronic && is_placeholder_seller(settings.seller.xfmc))
         host_.msgbox("【注意】当前销方信息未设置。\n请切换到“客户编码”界面，修改1行，点：设置销方。\n"
@@ -63,21 +69,21 @@ void GenerateCommands::gen_import_files(const Settings& settings)
     if (!lock)
         throw Refusal(busy_text);
     const std::optional<QString> kept = prepare_import_folder(folder, settings);
-    const std::vector<MainRow> lines = check_main_table(folder, settings, OutputKind::import_files);
+    const std::vector<MainRow> lines = check_main_table(folder, settings, OutputKind::import_files, list_mark_());
     if (electronic && has_invoice_account_() && !confirm_seller(settings.seller))
         return;
     check_single_line_rules(lines);
     write_import_files(folder, lines, start_xml_run(folder, settings, host_.clock().now()), host_.installation());
     lock.reset();
     show_box(host_.widget(), QMessageBox::Information, "提示",
-             import_files_summary(folder, lines, settings, fp_sum_msg_()) +
+             import_files_summary(folder, lines, settings) +
                  (kept ? fill("\n【“导入文件”中的{}】", kept_request_text(*kept)) : ""),
              QMessageBox::Yes);
 }
 
 void GenerateCommands::gen_paper_lists()
 {
-    host_.msgbox(gen_fp_excel(host_.folder(), host_.settings(), fp_sum_msg_()));
+    host_.msgbox(gen_fp_excel(host_.folder(), host_.settings(), list_mark_()));
 }
 
 bool GenerateCommands::confirm_seller(const Seller& seller)

@@ -14,10 +14,10 @@ class GenerateCommands final : public QObject {
     Q_OBJECT
 
 public:
-    /// `fp_sum_msg` gives the count and totals of the last import, for the closing reports.
+    /// `list_mark` gives the mark of the list that this window has imported (see storage/list_mark.h).
     /// `batch_at_work` tells whether a batch is feeding the import folder.
     /// `has_invoice_account` tells whether the account at the invoice-PDF service is filled in.
-    GenerateCommands(Ui_MainWindow& ui, Host& host, std::function<QString()> fp_sum_msg,
+    GenerateCommands(Ui_MainWindow& ui, Host& host, std::function<QString()> list_mark,
                      std::function<bool()> batch_at_work, std::function<bool()> has_invoice_account);
 
 signals:
@@ -34,7 +34,7 @@ private:
     bool confirm_seller(const Seller& seller);
 
     Host& host_;
-    std::function<QString()> fp_sum_msg_;
+    std::function<QString()> list_mark_;
     std::function<bool()> batch_at_work_;
     std::function<bool()> has_invoice_account_;
 };
