@@ -129,6 +129,16 @@ TEST_F(Organize, StopsWithoutTouchingTheTables)
     EXPECT_THAT(stored("sl"), ElementsAre("0"));
 }
 
+TEST_F(Organize, SaysSoIfAnotherProgramHoldsTheDatabase)
+{
+    Database other = folder.open();
+    other.run("BEGIN EXCLUSIVE");
+    const WorkerMessage ended = run({""});
+    EXPECT_EQ(ended.code, Code::ended);
+    EXPECT_EQ(ended.text, "导入失败：数据库正被其他程序占用（database is locked），清单未导入。\n"
+                          "请关闭占用数据库的程序后，再次导入。");
+}
+
 TEST_F(Organize, TakesBuyersFromTheCustomerLibrary)
 {
     db.run("INSERT INTO khbm (gfmc,gfsh,gfdzdh,gfyhzh,email) VALUES ('甲','','北京','工行',NULL)");

@@ -216,6 +216,33 @@ TEST_F(Generating, TouchesNoFileWithoutTheAgreementOrWhileAListIsOrganized)
     EXPECT_THAT(folder.names("导入文件"), ElementsAre("old.xml"));
 }
 
+TEST_F(Generating, ADatabaseHeldByAnotherProgramIsToldInWordsOnceAndLeavesTheListAsItWas)
+{
+    choose(ui().kplx_comboBox, "电子");
+    import_pens();
+    const QStringList lines = folder.rows("SELECT * FROM shadow");
+    const struct {
+        QPushButton* command;
+        const char* told;
+    } cases[] = {
+        {ui().read_data_pushButton, "导入失败：数据库正被其他程序占用（database is locked），清单未导入。\n"
+                                    "请关闭占用数据库的程序后，再次导入。"},
+        {ui().generate_xml_pushButton, "生成失败：数据库正被其他程序占用（database is locked），没有生成任何文件。\n"
+                                       "请关闭占用数据库的程序后，再次生成。"},
+    };
+    for (const auto& [command, told] : cases) {
+        Database other = folder.open();
+        other.run("BEGIN EXCLUSIVE");
+        click(command);
+        wait_for_job();
+        EXPECT_THAT(messages(), ElementsAre(told));
+        other.run("ROLLBACK");
+        EXPECT_EQ(folder.rows("SELECT * FROM shadow"), lines);
+        EXPECT_THAT(import_files(), IsEmpty());
+        EXPECT_THAT(folder.rows("SELECT id FROM invoice"), IsEmpty());
+    }
+}
+
 TEST_F(Generating, ARefusedRunLeavesNoStaleFileAndShowsTheLinesAtFault)
 {
     import_demo_list();

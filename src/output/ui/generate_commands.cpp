@@ -7,6 +7,7 @@
 #include "output/main_checks.h"
 #include "output/paper_lists.h"
 #include "output/platform_workbooks.h"
+#include "storage/database.h"
 #include "ui_main_window.h"
 #include "widgets/message_box.h"
 
@@ -29,13 +30,18 @@ void GenerateCommands::run(Command command)
     // Until a list job ends, the working lines have no amounts or tax yet.
     if (host_.jobs().list_job_running())
         throw Refusal(busy_text);
-    host_.get_config_from_interface();
-    try {
-        (this->*command)();
-    } catch (const LinesWithoutCode&) {
-        emit working_lines_changed();
-        throw;
-    }
+    // Each command reads the lines, and enters electronic requests, before its first file: a lock that stops it has
+    // written none.
+    telling_held_database("生成失败：{}，没有生成任何文件。\n请关闭占用数据库的程序后，再次生成。", [&] {
+        wait_for_free_database(host_.folder().database());
+        host_.get_config_from_interface();
+        try {
+            (this->*command)();
+        } catch (const LinesWithoutCode&) {
+            emit working_lines_changed();
+            throw;
+        }
+    });
 }
 
 void GenerateCommands::gen_fp_xml()
