@@ -68,6 +68,8 @@ void GenerateCommands::gen_import_files(const Settings& settings)
     auto lock = JobLock::take(folder, JobLock::Work::batch);
     if (!lock)
         throw Refusal(busy_text);
+    if (const auto told = settle_cut_run(folder))
+        host_.msgbox(*told);
     const std::optional<QString> kept = prepare_import_folder(folder, settings);
     const std::vector<MainRow> lines = check_main_table(folder, settings, OutputKind::import_files);
     if (electronic && has_invoice_account_() && !confirm_seller(settings.seller))
@@ -79,6 +81,18 @@ void GenerateCommands::gen_import_files(const Settings& settings)
              import_files_summary(folder, lines, settings, fp_sum_msg_()) +
                  (kept ? fill("\n【“导入文件”中的{}】", kept_request_text(*kept)) : ""),
              QMessageBox::Yes);
+}
+
+void GenerateCommands::tell_of_cut_run()
+{
+    host_.guarded("{trace}", [this] {
+        if (!run_was_cut(host_.folder()))
+            return;
+        // Where a batch or another copy's run holds the lock, the next 生成 settles it.
+        if (const auto lock = JobLock::take(host_.folder(), JobLock::Work::batch))
+            if (const auto told = settle_cut_run(host_.folder()))
+                host_.msgbox(*told);
+    });
 }
 
 void GenerateCommands::gen_paper_lists()
