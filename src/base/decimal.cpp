@@ -370,6 +370,11 @@ Decimal Decimal::quantize(int places, Rounding rounding) const
     return parts.exact();
 }
 
+int Decimal::magnitude() const
+{
+    return Parts::of(*this).magnitude();
+}
+
 Decimal Decimal::abs() const
 {
     Decimal size = *this;

@@ -48,6 +48,8 @@ public:
     bool is_zero() const { return is_finite() && low_ == 0 && high_ == 0; }
     /// -2 for a number with two places.
     int exponent() const { return exponent_; }
+    /// The power of ten of the first digit: 2 for 123.4, -1 for 0.05, and the exponent for a zero.
+    int magnitude() const;
 
     /// The number with exactly `places` places. Throws if that takes more than 28 digits.
     Decimal quantize(int places, Rounding rounding) const;

@@ -4,6 +4,7 @@
 #include "base/product.h"
 #include "base/text.h"
 #include "codes/classification_code.h"
+#include "storage/database.h"
 
 #include <algorithm>
 
@@ -53,6 +54,9 @@ Catalogue catalogue_for_checks(Database& db)
 {
     try {
         return Catalogue(db);
+    } catch (const DatabaseLocked&) {
+        // The import says so in its own words.
+        throw;
     } catch (const Error& error) {
         throw Refusal(fill("更新spbm失败，{}", error.text()));
     }

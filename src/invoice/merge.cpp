@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace teskar {
 
 namespace {
@@ -34,6 +36,14 @@ void absorb(MainRow& group, const MainRow& line, PriceType djlx)
         group.dj = Figure();
 }
 
+/// The price rounded to `hbsw` places, or to as many as its digits leave room for: a price with too many integer digits
+/// for `hbsw` places has fewer places of its own, so that nothing is rounded away.
+Decimal compared_price(const Decimal& price, int hbsw, Rounding rounding)
+{
+    const int room = price.is_zero() ? hbsw : Decimal::precision - 1 - price.magnitude();
+    return price.quantize(std::min(hbsw, room), rounding);
+}
+
 } // namespace
 
 std::vector<MainRow> merge(std::span<const MainRow> lines, int hbsw, PriceType djlx)
@@ -43,7 +53,7 @@ std::vector<MainRow> merge(std::span<const MainRow> lines, int hbsw, PriceType d
     QHash<QString, std::size_t> positions;
     for (MainRow line : lines) {
         Figure& price = inclusive ? line.hsdj : line.dj;
-        price = price.quantize(hbsw, inclusive ? Rounding::half_up : Rounding::half_even);
+        price = compared_price(price, hbsw, inclusive ? Rounding::half_up : Rounding::half_even);
 
         const QString key = row_key(line, price);
         if (const auto found = positions.constFind(key); found != positions.cend()) {

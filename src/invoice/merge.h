@@ -9,7 +9,8 @@
 namespace teskar {
 
 /// Folds the calculated lines that share buyer, goods, rate and unit price into the first of them, whatever their
-/// documents. Every unit price is first rounded to `hbsw` places. The result has to be calculated again.
+/// documents. Every unit price is first rounded to `hbsw` places, or to all the places it has room for where that is
+/// fewer. The result has to be calculated again.
 /// Throws a Refusal rather than fold a line with a deduction or the reduced levy.
 std::vector<MainRow> merge(std::span<const MainRow> lines, int hbsw, PriceType djlx);
 

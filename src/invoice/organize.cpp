@@ -124,11 +124,13 @@ WorkerMessage organize(Lines lines, ListJob job, MessageSink& sink)
 WorkerMessage organize_data(std::vector<MainRow> lines, const ListJob& job, MessageSink& sink)
 {
     return guarded_job(error_form, [&] {
-        qint64 id = 0;
-        for (MainRow& line : lines)
-            line.id = ++id;
-        settle(lines);
-        return organize(std::move(lines), job, sink);
+        return telling_held_database(list_not_imported, [&] {
+            qint64 id = 0;
+            for (MainRow& line : lines)
+                line.id = ++id;
+            settle(lines);
+            return organize(std::move(lines), job, sink);
+        });
     });
 }
 

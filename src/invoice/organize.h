@@ -25,6 +25,9 @@ struct ListJob {
     QString list_mark;
 };
 
+/// What an import says when another program holds the database, with "{}" for the words of `held_database_text`.
+inline constexpr auto list_not_imported = "导入失败：{}，清单未导入。\n请关闭占用数据库的程序后，再次导入。";
+
 /// Turns imported lines into priced documents: finds their buyers, codes and rates, prices, merges and splits them,
 /// and repairs the tax differences. The lines need no ids and need not have been through the table.
 ///

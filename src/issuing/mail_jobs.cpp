@@ -65,7 +65,7 @@ void record_handed_over_mail(const MailContext& context, std::span<const LoggedI
     try {
         record_waiting_out_locks(
             context, context.record_wait, sink, [&](InvoiceLog& recorder) { recorder.record_mail(invoices, result); },
-            [&] { sink.notice("数据库正被其他程序占用，等待记录邮件发送结果……"); });
+            [&] { sink.notice(fill("{}，等待记录邮件发送结果……", held_database_words)); });
     } catch (const DatabaseLocked& locked) {
         const QString numbers = invoice_numbers(invoices);
         if (result.sent) {
@@ -89,8 +89,8 @@ void mark_before_end(const MailContext& context, std::span<const LoggedInvoice> 
     } catch (const DatabaseLocked& locked) {
         if (!sink.stop_requested())
             throw;
-        throw Refusal(fill("发票{}的邮件没有发出：数据库正被其他程序占用（{}），发送已停止。",
-                           invoice_numbers(invoices), locked.text()));
+        throw Refusal(
+            fill("发票{}的邮件没有发出：{}，发送已停止。", invoice_numbers(invoices), held_database_text(locked)));
     }
 }
 

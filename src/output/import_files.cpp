@@ -11,6 +11,7 @@
 #include "output/paper_xml.h"
 #include "storage/database.h"
 
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QSet>
 
@@ -92,11 +93,26 @@ std::vector<ImportFile> write_paper_files(const ProgramFolder& folder, std::span
     return files;
 }
 
-/// Returns the ids of the new rows.
-std::vector<qint64> enter_requests(Database& db, const std::vector<ElectronicRequest>& requests)
+/// The record of a run that writes electronic requests, from before their rows are entered until their last file is in
+/// the import folder. Its first line is the highest id of the log before the run, and each further line the serial of
+/// a request, in the order in which their files are written.
+constexpr auto run_record_name = "xml_requests.txt";
+
+QString run_record_path(const ProgramFolder& folder)
+{
+    return folder.path(run_record_name);
+}
+
+/// Returns the ids of the new rows. The run's record is on the disk before they are.
+std::vector<qint64> enter_requests(Database& db, const std::vector<ElectronicRequest>& requests,
+                                   const ProgramFolder& folder)
 {
     std::vector<qint64> ids;
     Transaction transaction(db);
+    QStringList record{QString::number(db.count("SELECT COALESCE(MAX(id),0) FROM invoice"))};
+    for (const ElectronicRequest& request : requests)
+        record << request.record.fpqqlsh;
+    write_durably(run_record_path(folder), record.join('\n').toUtf8());
     Statement insert = db.query("INSERT INTO invoice (fpqqlsh,hash,email,buyer_name,buyer_tax_number,seller_name,"
                                 "seller_tax_number,hjje,hjse,jshj) VALUES(?,?,?,?,?,?,?,?,?,?)");
     for (const auto& [file, row] : requests) {
@@ -110,12 +126,15 @@ std::vector<qint64> enter_requests(Database& db, const std::vector<ElectronicReq
     return ids;
 }
 
-void withdraw_requests(Database& db, qint64 first_id, qint64 last_id)
+/// Whether the rows are gone.
+bool withdraw_requests(Database& db, qint64 first_id, qint64 last_id)
 {
     try {
         db.run("DELETE FROM invoice WHERE id BETWEEN ? AND ?", first_id, last_id);
+        return true;
     } catch (const Error&) {
-        // The user must hear of the file that failed. A row without a file is only a request that is never issued.
+        // The user must hear of the file that failed. The next start or run withdraws them by the run's record.
+        return false;
     }
 }
 
@@ -126,7 +145,7 @@ std::vector<ImportFile> write_electronic_files(const ProgramFolder& folder, std:
         make_each(lines, [&](DocumentLines document) { return gen_single_dz_xml(document, run, fingerprint_text); });
 
     Database db(folder.database());
-    const std::vector<qint64> ids = enter_requests(db, requests);
+    const std::vector<qint64> ids = enter_requests(db, requests, folder);
     std::vector<ImportFile> files;
     try {
         for (const ElectronicRequest& request : requests) {
@@ -134,9 +153,11 @@ std::vector<ImportFile> write_electronic_files(const ProgramFolder& folder, std:
             files.push_back(request.file);
         }
     } catch (const Error&) {
-        withdraw_requests(db, ids[files.size()], ids.back());
+        if (withdraw_requests(db, ids[files.size()], ids.back()))
+            remove_file(run_record_path(folder));
         throw;
     }
+    remove_file(run_record_path(folder));
     return files;
 }
 
@@ -165,6 +186,52 @@ std::optional<QString> prepare_import_folder(const ProgramFolder& folder, const 
         if (path != kept)
             remove_old_file(path, "生成失败。\n原因：“导入文件”中的xml文件被占用。\n解决：请关闭相关文件后重试。");
     return QFileInfo(kept).isFile() ? in_hand : std::nullopt;
+}
+
+bool run_was_cut(const ProgramFolder& folder)
+{
+    return QFileInfo::exists(run_record_path(folder));
+}
+
+std::optional<QString> settle_cut_run(const ProgramFolder& folder)
+{
+    if (!run_was_cut(folder))
+        return std::nullopt;
+    const QString record_path = run_record_path(folder);
+    QStringList serials = QString::fromUtf8(read_bytes(record_path)).split('\n');
+    bool is_id = false;
+    const qint64 last_id_before = serials.takeFirst().toLongLong(&is_id);
+    if (!is_id) {
+        // Nobody can tell which rows are the run's: they stay, as they would have without the record.
+        remove_file(record_path);
+        return fill("上次生成xml文件没有完成，其记录无法读取，发票记录未作改动：{}",
+                    QDir::toNativeSeparators(record_path));
+    }
+
+    // Wherever the invoicing software or a batch has taken a file, it keeps the name, which begins with the serial and
+    // "-", and so does the name of its result.
+    QSet<QString> serials_seen;
+    for (QDirIterator entry(folder.root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); entry.hasNext();)
+        serials_seen.insert(entry.next().section('/', -1).section('-', 0, 0));
+    Database db(folder.database());
+    Transaction transaction(db);
+    for (const QString& serial : serials)
+        if (db.count("SELECT COUNT(*) FROM invoice WHERE id>? AND fpqqlsh=? AND COALESCE(invoice_code,'')!=''",
+                     last_id_before, serial) > 0)
+            serials_seen.insert(serial);
+    // The files are written in the record's order, so every request before the last one seen has had its file too.
+    qsizetype written = serials.size();
+    while (written > 0 && !serials_seen.contains(serials[written - 1]))
+        --written;
+    int withdrawn = 0;
+    for (qsizetype unwritten = written; unwritten < serials.size(); ++unwritten)
+        withdrawn += db.run("DELETE FROM invoice WHERE id>? AND fpqqlsh=?", last_id_before, serials[unwritten]);
+    const qint64 kept = db.count("SELECT COUNT(*) FROM invoice WHERE id>?", last_id_before);
+    transaction.commit();
+    remove_file(record_path);
+    return fill("上次生成xml文件没有完成。\n已写入xml文件的{}张电子发票，发票记录保留；"
+                "没有写入xml文件的{}张，发票记录已撤回。",
+                kept, withdrawn);
 }
 
 void check_single_line_rules(std::span<const MainRow> lines)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/decimal.h"
 #include "storage/choices.h"
 
 #include <QString>
@@ -22,6 +23,10 @@ struct NameList {
     /// Empty if `index` lies outside the list.
     QString current() const { return names.value(index); }
 };
+
+/// The most merge digits that the window takes: the places that a price below 10 has room for in the digits of money.
+/// A larger price is compared with all the places it has room for, which are all that it can have.
+inline constexpr int most_merge_digits = Decimal::precision - 1;
 
 /// The user's choices as the window shows them and the tables `config` and `smart_spbm_config` keep them.
 /// The initial values are those of a new installation.

@@ -201,6 +201,19 @@ std::optional<QString> my_sqlite(const std::function<void(Database&)>& change, c
     return std::nullopt;
 }
 
+QString held_database_text(const DatabaseLocked& locked)
+{
+    return fill("{}（{}）", held_database_words, locked.text());
+}
+
+void wait_for_free_database(const QString& database_path)
+{
+    Database db(database_path);
+    // The lock that a commit needs, which waits for readers as well as writers.
+    db.run("BEGIN EXCLUSIVE");
+    db.run("ROLLBACK");
+}
+
 void wait_db_journal(const QString& database_path)
 {
     const QString journal = database_path + "-journal";

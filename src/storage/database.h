@@ -71,6 +71,27 @@ public:
     using Error::Error;
 };
 
+/// What the user is told wherever another program holds the database.
+inline constexpr auto held_database_words = "数据库正被其他程序占用";
+/// Those words with SQLite's own: "数据库正被其他程序占用（database is locked）".
+QString held_database_text(const DatabaseLocked& locked);
+
+/// Runs `body`. A DatabaseLocked that it throws becomes a Refusal worded as `form`, with "{}" replaced by
+/// `held_database_text`: the form says what has become of the user's command.
+template <class Body>
+decltype(auto) telling_held_database(const QString& form, Body&& body)
+{
+    try {
+        return body();
+    } catch (const DatabaseLocked& locked) {
+        throw Refusal(QString(form).replace("{}", held_database_text(locked)));
+    }
+}
+
+/// Returns once no other connection holds a lock that would keep this program from writing, so that a command
+/// can stop before it has done anything. Throws DatabaseLocked after the usual wait.
+void wait_for_free_database(const QString& database_path);
+
 /// One connection, for one operation on one thread. A locked database is waited for up to five seconds.
 class Database {
 public:

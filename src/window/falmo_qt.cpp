@@ -142,6 +142,7 @@ void FalmoQt::my_init()
         QCoreApplication::exit(EXIT_SUCCESS);
     });
     get_config_from_interface();
+    tabs_->generate.tell_of_cut_run();
 }
 
 void FalmoQt::dress()

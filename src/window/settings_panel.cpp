@@ -121,11 +121,17 @@ std::optional<int> SettingsPanel::ask_merge_digits()
                                                           QString::number(settings_.hbsw)));
         if (answer.isEmpty())
             return std::nullopt;
+        if (!is_digits(answer)) {
+            host_.msgbox("参数必须是整数。");
+            continue;
+        }
         bool fits = false;
         const int digits = ascii_digits(answer).toInt(&fits);
-        if (fits && is_digits(answer))
+        if (fits && digits <= most_merge_digits)
             return digits;
-        host_.msgbox("参数必须是整数。");
+        // Money has room for no more places, and rounding to more would stop every import.
+        host_.msgbox(
+            fill("参数必须是0到{}之间的整数：单价最多保留到小数点后{}位。", most_merge_digits, most_merge_digits));
     }
 }
 

@@ -85,6 +85,33 @@ TEST_F(Organize, MergesAndThenRenumbersTheLines)
     EXPECT_THAT(stored("djh,xh,spmc,sl,hsje"), ElementsAre("1|1|笔|3|339", "1|2|纸|1|113", "2|1|墨|1|113"));
 }
 
+TEST_F(Organize, MergesAtAsManyDigitsAsThePricesHave)
+{
+    // 400 stands for merge digits stored before the window refused them.
+    const struct {
+        int hbsw;
+        const char* price;
+        const char* other;
+        const char* stored;
+    } cases[] = {
+        {27, "0.5", "0.50", "2|1"},
+        {27, "11.30", "11.3", "2|22.6"},
+        {26, "113", "113.00", "2|226"},
+        {27, "12345.6789", "12345.6789000", "2|24691.36"},
+        {27, "1.000001", "1", "1|1;1|1"},
+        {400, "113", "113", "2|226"},
+        {400, "0.123456789012345678901234567", "0.123456789012345678901234567", "2|0.25"},
+        {0, "2.5", "2.6", "2|6"},
+    };
+    config.is_djhb = true;
+    for (const auto& [hbsw, price, other, stored_lines] : cases) {
+        config.hbsw = hbsw;
+        EXPECT_EQ(run({fill("djh=1 hsdj={}", price), fill("djh=2 hsdj={}", other)}).code, Code::succeeded)
+            << hbsw << ' ' << price;
+        EXPECT_EQ(stored("sl,hsje").join(';'), stored_lines) << hbsw << ' ' << price;
+    }
+}
+
 TEST_F(Organize, StopsWithoutTouchingTheTables)
 {
     const QStringList amount_only{"sl= hsdj= hsje=113"};
@@ -100,6 +127,16 @@ TEST_F(Organize, StopsWithoutTouchingTheTables)
     db.run("DROP TABLE shadow");
     EXPECT_EQ(run({"", ""}).code, Code::ended);
     EXPECT_THAT(stored("sl"), ElementsAre("0"));
+}
+
+TEST_F(Organize, SaysSoIfAnotherProgramHoldsTheDatabase)
+{
+    Database other = folder.open();
+    other.run("BEGIN EXCLUSIVE");
+    const WorkerMessage ended = run({""});
+    EXPECT_EQ(ended.code, Code::ended);
+    EXPECT_EQ(ended.text, "导入失败：数据库正被其他程序占用（database is locked），清单未导入。\n"
+                          "请关闭占用数据库的程序后，再次导入。");
 }
 
 TEST_F(Organize, TakesBuyersFromTheCustomerLibrary)

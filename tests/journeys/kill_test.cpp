@@ -252,7 +252,8 @@ protected:
     {
         prepare_database(folder);
         start();
-        EXPECT_THAT(messages(), IsEmpty()) << "the killed copy runs no more";
+        // The killed copy runs no more; a run of electronic requests cut off after their rows is told of.
+        EXPECT_THAT(messages(), AnyOf(IsEmpty(), ElementsAre(Holds("上次生成xml文件没有完成"))));
         EXPECT_THAT(folder.rows("PRAGMA integrity_check"), ElementsAre("ok"));
     }
 
@@ -272,11 +273,17 @@ protected:
             EXPECT_TRUE(now.contains(name) || now.contains("历史" + name)) << "lost: " << name;
     }
 
+    /// And a request for each row, since none of them has been taken.
     void expect_a_row_for_each_request() const
     {
         const QStringList serials = folder.rows("SELECT fpqqlsh FROM invoice");
-        for (const QString& name : folder.names("导入文件"))
+        QStringList written;
+        for (const QString& name : folder.names("导入文件")) {
             EXPECT_TRUE(serials.contains(name.section('-', 0, 0))) << "no row: " << name;
+            written << name.section('-', 0, 0);
+        }
+        for (const QString& serial : serials)
+            EXPECT_TRUE(written.contains(serial)) << "no request: " << serial;
     }
 
     void expect_the_results_can_be_finished()

@@ -1,6 +1,7 @@
 #include "base/job_lock.h"
 #include "base/text.h"
 #include "journeys/journey.h"
+#include "output/cut_run.h"
 #include "output/platform_workbooks.h"
 #include "support/sales_lists.h"
 
@@ -214,6 +215,60 @@ TEST_F(Generating, TouchesNoFileWithoutTheAgreementOrWhileAListIsOrganized)
     }
     EXPECT_THAT(generate(), ElementsAre(Holds("同意使用协议")));
     EXPECT_THAT(folder.names("导入文件"), ElementsAre("old.xml"));
+}
+
+TEST_F(Generating, ADatabaseHeldByAnotherProgramIsToldInWordsOnceAndLeavesTheListAsItWas)
+{
+    choose(ui().kplx_comboBox, "电子");
+    import_pens();
+    const QStringList lines = folder.rows("SELECT * FROM shadow");
+    const struct {
+        QPushButton* command;
+        const char* told;
+    } cases[] = {
+        {ui().read_data_pushButton, "导入失败：数据库正被其他程序占用（database is locked），清单未导入。\n"
+                                    "请关闭占用数据库的程序后，再次导入。"},
+        {ui().generate_xml_pushButton, "生成失败：数据库正被其他程序占用（database is locked），没有生成任何文件。\n"
+                                       "请关闭占用数据库的程序后，再次生成。"},
+    };
+    for (const auto& [command, told] : cases) {
+        Database other = folder.open();
+        other.run("BEGIN EXCLUSIVE");
+        click(command);
+        wait_for_job();
+        EXPECT_THAT(messages(), ElementsAre(told));
+        other.run("ROLLBACK");
+        EXPECT_EQ(folder.rows("SELECT * FROM shadow"), lines);
+        EXPECT_THAT(import_files(), IsEmpty());
+        EXPECT_THAT(folder.rows("SELECT id FROM invoice"), IsEmpty());
+    }
+}
+
+TEST_F(Generating, ARunCutOffAfterItsRowsIsToldAtTheNextStartOrElseAtTheNextRun)
+{
+    const auto cut_a_run = [&] {
+        quit();
+        EXPECT_EXIT(write_until_cut(folder), testing::KilledBySignal(SIGKILL), "");
+        ASSERT_EQ(folder.names("导入文件").size(), 2);
+    };
+    cut_a_run();
+    start();
+    EXPECT_THAT(messages(), ElementsAre(cut_run_told(2)));
+    EXPECT_THAT(folder.rows("SELECT fpqqlsh FROM invoice"), ElementsAre(cut_serial(11), cut_serial(12)));
+
+    // While a batch holds the exchange folders, the start leaves the run to the next one.
+    cut_a_run();
+    {
+        const auto batch = JobLock::take(folder, JobLock::Work::batch);
+        start();
+    }
+    EXPECT_THAT(messages(), IsEmpty());
+    set_checked(ui().is_agree_checkBox, true);
+    choose(ui().kplx_comboBox, "电子");
+    import_pens();
+    EXPECT_THAT(generate(), ElementsAre(cut_run_told(2), Holds(files_written)));
+    EXPECT_EQ(folder.rows("SELECT count(*) FROM invoice"), QStringList("5"));
+    EXPECT_THAT(generate(), ElementsAre(Holds(files_written)));
 }
 
 TEST_F(Generating, ARefusedRunLeavesNoStaleFileAndShowsTheLinesAtFault)

@@ -128,23 +128,30 @@ TEST_F(SettingsTab, PricesAreDroppedOnlyAfterAYes)
 
 TEST_F(SettingsTab, MergingAsksUntilItsDigitsAreAWholeNumber)
 {
+    constexpr auto no_integer = "参数必须是整数。";
+    constexpr auto too_many = "参数必须是0到27之间的整数：单价最多保留到小数点后27位。";
     const struct {
         QStringList answers;
         const char* stored;
+        int refused_as_too_many;
     } cases[] = {
-        {{"2.5", "-1", "+1", "1 2", "99999999999999999999", "20"}, "1|20"},
-        {{" ０8 "}, "1|8"},
-        {{"0"}, "1|0"},
-        {{"x", " "}, "1|0"},
+        {{"2.5", "-1", "+1", "1 2", "20"}, "1|20", 0},
+        {{"28", "400", "99999999999999999999", "２８", "27"}, "1|27", 4},
+        {{" ０8 "}, "1|8", 0},
+        {{"0"}, "1|0", 0},
+        {{"x", "28", " "}, "1|0", 1},
     };
     start();
-    for (const auto& [answers, stored] : cases) {
+    for (const auto& [answers, stored, refused_as_too_many] : cases) {
         set_checked(ui().is_djhb_checkBox, false);
         for (const QString& answer : answers)
             dialogs.answer_text(answer);
         click(ui().is_djhb_checkBox);
-        EXPECT_EQ(messages().count("参数必须是整数。"), answers.size() - 1) << answers.last();
+        const QStringList shown = messages();
+        EXPECT_EQ(shown.count(too_many), refused_as_too_many) << answers.last();
+        EXPECT_EQ(shown.count(no_integer), answers.size() - 1 - refused_as_too_many) << answers.last();
         EXPECT_THAT(folder.rows("SELECT is_djhb,hbsw FROM config"), ElementsAre(stored)) << answers.last();
+        EXPECT_EQ(ui().is_djhb_checkBox->text(), QString("合并舍位") + (stored + 2)) << answers.last();
     }
 }
 

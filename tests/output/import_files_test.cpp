@@ -1,5 +1,6 @@
 #include "base/files.h"
 #include "base/in_flight.h"
+#include "cut_run.h"
 #include "output/import_files.h"
 #include "working_lines.h"
 
@@ -126,6 +127,59 @@ TEST_F(ImportFiles, AKillInTheMiddleOfAFileLeavesNoneOfItInTheImportFolder)
 
     write(InvoiceType::paper, three_documents);
     EXPECT_EQ(folder.names("").filter(".part"), QStringList());
+}
+
+TEST_F(ImportFiles, ARunCutOffAfterItsRowsWithdrawsThoseWhoseFilesWereNeverWrittenAndSaysSo)
+{
+    // What the invoicing software or the user may have done with the two files written before the cut.
+    const struct {
+        const char* done;
+        std::function<void(const ScratchFolder&)> after_the_cut;
+        int kept;
+    } cases[] = {
+        {"nothing", [](const ScratchFolder&) {}, 2},
+        {"taken and issued",
+         [](const ScratchFolder& cut) {
+             move_new_file(cut.path("导入文件/" + cut_file_name(11)), cut.path("备份文件/" + cut_file_name(11)));
+             move_new_file(cut.path("导入文件/" + cut_file_name(12)), cut.path("历史备份文件/" + cut_file_name(12)));
+             cut.put("历史回写文件/" + cut_serial(12) + "-甲公司_开票结果.xml", "<result/>");
+         },
+         2},
+        {"the second issued and moved out of sight",
+         [](const ScratchFolder& cut) {
+             remove_file(cut.path("导入文件/" + cut_file_name(12)));
+             cut.open().run("UPDATE invoice SET invoice_code='1100' WHERE fpqqlsh=?", cut_serial(12));
+         },
+         2},
+        {"the second taken away by the user",
+         [](const ScratchFolder& cut) { remove_file(cut.path("导入文件/" + cut_file_name(12))); }, 1},
+    };
+    for (const auto& [done, after_the_cut, kept] : cases) {
+        const ScratchFolder cut;
+        // An earlier row of the same serial is no row of the run.
+        cut.open().run("INSERT INTO invoice (fpqqlsh) VALUES (?)", cut_serial(14));
+        for (const char* dir : {"备份文件", "历史备份文件", "历史回写文件"})
+            make_folder(cut.path(dir));
+        EXPECT_EXIT(write_until_cut(cut), testing::KilledBySignal(SIGKILL), "");
+        ASSERT_EQ(cut.names("导入文件"), QStringList({cut_file_name(11), cut_file_name(12)})) << done;
+        ASSERT_EQ(cut.rows("SELECT count(*) FROM invoice"), QStringList("5")) << done;
+        after_the_cut(cut);
+
+        EXPECT_EQ(settle_cut_run(cut), cut_run_told(kept)) << done;
+        QStringList rows{cut_serial(14)};
+        for (int djh = 11; djh < 11 + kept; ++djh)
+            rows << cut_serial(djh);
+        EXPECT_EQ(cut.rows("SELECT fpqqlsh FROM invoice ORDER BY id"), rows) << done;
+        EXPECT_EQ(settle_cut_run(cut), std::nullopt) << done;
+    }
+
+    // A run that ends, or that fails and withdraws its rows itself, leaves nothing to settle.
+    write(InvoiceType::electronic, three_documents);
+    EXPECT_EQ(settle_cut_run(folder), std::nullopt);
+    remove_file(folder.path("导入文件/" + three_names[1]));
+    make_folder(folder.path("导入文件/" + three_names[1]));
+    EXPECT_THAT(error_of([&] { write(InvoiceType::electronic, three_documents); }), Holds(three_names[1]));
+    EXPECT_EQ(settle_cut_run(folder), std::nullopt);
 }
 
 TEST_F(ImportFiles, NoRequestAppearsIfTheLogCannotTakeIt)

@@ -6,12 +6,12 @@
 #include "storage/main_row.h"
 #include "storage/settings.h"
 #include "support/fake_clock.h"
+#include "support/pen_code.h"
 #include "support/scratch_folder.h"
 #include "support/testing.h"
 
 namespace teskar::test {
 
-inline constexpr auto pen_code = "1060401020000000000";
 /// That of a run at the time of `FakeClock`.
 inline constexpr auto stamp = "240102030405";
 

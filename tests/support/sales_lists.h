@@ -6,13 +6,11 @@
 #include "importing/list_template.h"
 #include "importing/template_layout.h"
 #include "support/outside_programs.h"
+#include "support/pen_code.h"
 
 // Lists and a catalogue for a test's program folder. A test that includes this header links teskar_importing.
 // A table is written as `filled_with` takes it: "商品名称|数量|含税单价|税率\n笔|3|10|0.13".
 namespace teskar::test {
-
-/// A code of the sample catalogue, at 13 %, with the short name 文具.
-inline constexpr auto pen_code = "1060401020000000000";
 
 inline void put_full_list(const ProgramFolder& folder, const QString& table)
 {

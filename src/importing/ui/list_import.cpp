@@ -54,6 +54,8 @@ bool ListImport::may_import()
 {
     if (!host_.agree_detect() || !check_zip_file())
         return false;
+    // Else each step would meet the lock in turn and report it, and leave the user to guess what became of the list.
+    telling_held_database(list_not_imported, [this] { wait_for_free_database(host_.folder().database()); });
     if (const auto notice = spbmall_check(host_.folder()))
         host_.msgbox(*notice);
     return true;
@@ -95,7 +97,7 @@ void ListImport::start_import(WorkerJob kind, const JobBody& body)
     host_.jobs().require_idle();
     try {
         Database db(host_.folder().database());
-        empty_working_tables(db, WorkingTables::both, Ids::restart);
+        telling_held_database(list_not_imported, [&] { empty_working_tables(db, WorkingTables::both, Ids::restart); });
     } catch (const Error&) {
         // No job will end and take the importing text away.
         status_bar_.showMessage(ready_text);

@@ -7,6 +7,7 @@
 #include "output/main_checks.h"
 #include "output/paper_lists.h"
 #include "output/platform_workbooks.h"
+#include "storage/database.h"
 #include "storage/list_mark.h"
 #include "ui_main_window.h"
 #include "widgets/message_box.h"
@@ -30,13 +31,18 @@ void GenerateCommands::run(Command command)
     // Until a list job ends, the working lines have no amounts or tax yet.
     if (host_.jobs().list_job_running())
         throw Refusal(busy_text);
-    host_.get_config_from_interface();
-    try {
-        (this->*command)();
-    } catch (const LinesWithoutCode&) {
-        emit working_lines_changed();
-        throw;
-    }
+    // Each command reads the lines, and enters electronic requests, before its first file: a lock that stops it has
+    // written none.
+    telling_held_database("生成失败：{}，没有生成任何文件。\n请关闭占用数据库的程序后，再次生成。", [&] {
+        wait_for_free_database(host_.folder().database());
+        host_.get_config_from_interface();
+        try {
+            (this->*command)();
+        } catch (const LinesWithoutCode&) {
+            emit working_lines_changed();
+            throw;
+        }
+    });
 }
 
 void GenerateCommands::gen_fp_xml()
@@ -68,6 +74,8 @@ void GenerateCommands::gen_import_files(const Settings& settings)
     auto lock = JobLock::take(folder, JobLock::Work::batch);
     if (!lock)
         throw Refusal(busy_text);
+    if (const auto told = settle_cut_run(folder))
+        host_.msgbox(*told);
     const std::optional<QString> kept = prepare_import_folder(folder, settings);
     const std::vector<MainRow> lines = check_main_table(folder, settings, OutputKind::import_files, list_mark_());
     if (electronic && has_invoice_account_() && !confirm_seller(settings.seller))
@@ -79,6 +87,18 @@ void GenerateCommands::gen_import_files(const Settings& settings)
              import_files_summary(folder, lines, settings) +
                  (kept ? fill("\n【“导入文件”中的{}】", kept_request_text(*kept)) : ""),
              QMessageBox::Yes);
+}
+
+void GenerateCommands::tell_of_cut_run()
+{
+    host_.guarded("{trace}", [this] {
+        if (!run_was_cut(host_.folder()))
+            return;
+        // Where a batch or another copy's run holds the lock, the next 生成 settles it.
+        if (const auto lock = JobLock::take(host_.folder(), JobLock::Work::batch))
+            if (const auto told = settle_cut_run(host_.folder()))
+                host_.msgbox(*told);
+    });
 }
 
 void GenerateCommands::gen_paper_lists()

@@ -20,6 +20,9 @@ public:
     GenerateCommands(Ui_MainWindow& ui, Host& host, std::function<QString()> list_mark,
                      std::function<bool()> batch_at_work, std::function<bool()> has_invoice_account);
 
+    /// Tells of a run of 生成 that was cut off, and withdraws its requests whose files were never written.
+    void tell_of_cut_run();
+
 signals:
     /// Table `shadow` has changed. The working view must hold its new rows when the emission returns.
     void working_lines_changed();
