@@ -73,6 +73,14 @@ QString replace_special_word(const QString& text)
     return cleaned;
 }
 
+QString replace_special_word_parted(const QString& text)
+{
+    QString parted = trim(text);
+    std::replace_if(
+        parted.begin(), parted.end(), [](QChar c) { return is_dropped(c) && is_white_space(c); }, QChar(' '));
+    return replace_special_word(parted);
+}
+
 QString without_invisible(const QString& text)
 {
     QString kept;
