@@ -20,6 +20,12 @@ Refusal address_refusal(const QString& reason)
     return Refusal(fill("收件箱地址不正确：{}。{}", reason, address_rule));
 }
 
+/// For a sign on one side of the address that would carry it on into the word beside it.
+Refusal joined_refusal(const QString& side, const QString& sign)
+{
+    return address_refusal(fill("邮箱地址{}紧接着“{}”：请删去它，或用空格把地址与其他文字隔开", side, sign));
+}
+
 Refusal one_address_refusal()
 {
     return Refusal("收件箱地址不正确：只能填写一个邮箱地址；地址前有姓名时，请把地址写在<>中");
@@ -32,13 +38,14 @@ bool is_address_character(QChar character)
            code == u'.' || code == u'_' || code == u'-' || code == u'+';
 }
 
-/// The character that ends at `end` or begins at `begin`, a surrogate pair taken whole.
+/// The character that ends at `end`, a surrogate pair taken whole.
 QString character_before(const QString& text, int end)
 {
     const bool pair = end >= 2 && text[end - 1].isLowSurrogate() && text[end - 2].isHighSurrogate();
     return text.mid(end - (pair ? 2 : 1), pair ? 2 : 1);
 }
 
+/// The character that begins at `begin`, a surrogate pair taken whole.
 QString character_from(const QString& text, int begin)
 {
     const bool pair = begin + 1 < text.size() && text[begin].isHighSurrogate() && text[begin + 1].isLowSurrogate();
@@ -102,12 +109,10 @@ QString address_standing_whole(const QString& text)
     const bool complete = whole.match(address).hasMatch() && !edge(address.front()) && !edge(address.back());
     if (!complete && (blank_inside(text, begin - 1, -1) || blank_inside(text, end, 1)))
         throw address_refusal("邮箱地址中间有空格，请删去空格");
-    if (begin == at && at > 0) {
+    if (begin == at && at > 0)
         throw address_refusal(next_to_at("前", character_before(text, at), "没有用户名"));
-    }
-    if (end == at + 1 && end < text.size()) {
+    if (end == at + 1 && end < text.size())
         throw address_refusal(next_to_at("后", character_from(text, end), "没有域名"));
-    }
     for (const auto& [side, character, kind] :
          {std::tuple(QString("前"), begin > 0 ? character_before(text, begin) : QString(), true),
           std::tuple(QString("后"), end < text.size() ? character_from(text, end) : QString(), false)}) {
@@ -116,14 +121,12 @@ QString address_standing_whole(const QString& text)
         if (const Beside found = beside(character, kind); found == Beside::letter)
             throw address_refusal(fill("“{}”不是英文字母或数字，不能用在邮箱地址中", character));
         else if (found == Beside::glued)
-            throw address_refusal(
-                fill("邮箱地址{}紧接着“{}”：请删去它，或用空格把地址与其他文字隔开", side, character));
+            throw joined_refusal(side, character);
     }
     for (const auto& [side, character] :
          {std::pair(QString("前"), address.front()), std::pair(QString("后"), address.back())}) {
         if (edge(character))
-            throw address_refusal(
-                fill("邮箱地址{}紧接着“{}”：请删去它，或用空格把地址与其他文字隔开", side, QString(character)));
+            throw joined_refusal(side, character);
     }
     // Without it, the mail would reach somebody else.
     if (address.contains('+'))
