@@ -31,11 +31,17 @@ Refusal one_address_refusal()
     return Refusal("收件箱地址不正确：只能填写一个邮箱地址；地址前有姓名时，请把地址写在<>中");
 }
 
+/// The signs that an address holds, but that neither begin nor end it.
+bool is_inner_sign(QChar character)
+{
+    return QStringView(u"._-+").contains(character);
+}
+
 bool is_address_character(QChar character)
 {
     const char16_t code = character.unicode();
     return (code >= u'a' && code <= u'z') || (code >= u'A' && code <= u'Z') || (code >= u'0' && code <= u'9') ||
-           code == u'.' || code == u'_' || code == u'-' || code == u'+';
+           is_inner_sign(character);
 }
 
 /// The character that ends at `end`, a surrogate pair taken whole.
@@ -89,6 +95,28 @@ QString next_to_at(const char* side, const QString& character, const char* missi
                                        : fill("“@”{}紧接着“{}”，{}", side, character, missing);
 }
 
+/// Throws the refusal of what stands beside the address from `begin` to `end`, if it would join the address to a word.
+void require_parted(const QString& text, int begin, int end)
+{
+    const QString address = text.mid(begin, end - begin);
+    for (const auto& [side, character, kind] :
+         {std::tuple(QString("前"), begin > 0 ? character_before(text, begin) : QString(), true),
+          std::tuple(QString("后"), end < text.size() ? character_from(text, end) : QString(), false)}) {
+        if (character.isEmpty())
+            continue;
+        const Beside found = beside(character, kind);
+        if (found == Beside::letter)
+            throw address_refusal(fill("“{}”不是英文字母或数字，不能用在邮箱地址中", character));
+        if (found == Beside::glued)
+            throw joined_refusal(side, character);
+    }
+    for (const auto& [side, character] :
+         {std::pair(QString("前"), address.front()), std::pair(QString("后"), address.back())}) {
+        if (is_inner_sign(character))
+            throw joined_refusal(side, character);
+    }
+}
+
 /// The one address that the text holds whole, or else a Refusal that says what is wrong with it.
 QString address_standing_whole(const QString& text)
 {
@@ -105,29 +133,15 @@ QString address_standing_whole(const QString& text)
         ++end;
     const QString address = text.mid(begin, end - begin);
     static const QRegularExpression whole(QRegularExpression::anchoredPattern(address_pattern));
-    const auto edge = [](QChar character) { return QStringView(u"._-+").contains(character); };
-    const bool complete = whole.match(address).hasMatch() && !edge(address.front()) && !edge(address.back());
+    const bool complete =
+        whole.match(address).hasMatch() && !is_inner_sign(address.front()) && !is_inner_sign(address.back());
     if (!complete && (blank_inside(text, begin - 1, -1) || blank_inside(text, end, 1)))
         throw address_refusal("邮箱地址中间有空格，请删去空格");
     if (begin == at && at > 0)
         throw address_refusal(next_to_at("前", character_before(text, at), "没有用户名"));
     if (end == at + 1 && end < text.size())
         throw address_refusal(next_to_at("后", character_from(text, end), "没有域名"));
-    for (const auto& [side, character, kind] :
-         {std::tuple(QString("前"), begin > 0 ? character_before(text, begin) : QString(), true),
-          std::tuple(QString("后"), end < text.size() ? character_from(text, end) : QString(), false)}) {
-        if (character.isEmpty())
-            continue;
-        if (const Beside found = beside(character, kind); found == Beside::letter)
-            throw address_refusal(fill("“{}”不是英文字母或数字，不能用在邮箱地址中", character));
-        else if (found == Beside::glued)
-            throw joined_refusal(side, character);
-    }
-    for (const auto& [side, character] :
-         {std::pair(QString("前"), address.front()), std::pair(QString("后"), address.back())}) {
-        if (edge(character))
-            throw joined_refusal(side, character);
-    }
+    require_parted(text, begin, end);
     // Without it, the mail would reach somebody else.
     if (address.contains('+'))
         throw address_refusal("不支持带“+”的邮箱地址");
