@@ -73,6 +73,16 @@ QString replace_special_word(const QString& text)
     return cleaned;
 }
 
+QString replace_special_word_parted(const QString& text)
+{
+    const auto parting = [](QChar c) { return is_dropped(c) && is_white_space(c); };
+    QString parted = trim(text);
+    // Most texts have nothing to part, and keep sharing the cell's characters.
+    if (std::any_of(parted.cbegin(), parted.cend(), parting))
+        std::replace_if(parted.begin(), parted.end(), parting, QChar(' '));
+    return replace_special_word(parted);
+}
+
 QString without_invisible(const QString& text)
 {
     QString kept;

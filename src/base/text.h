@@ -17,6 +17,11 @@ QString trim(const QString& text);
 /// blanks. It does not trim again afterwards.
 QString replace_special_word(const QString& text);
 
+/// As `replace_special_word`, but the white space that it would drop inside the text (a line end, a tab and their kin)
+/// becomes a blank, so that the words on either side stay apart: for a text whose words are read one by one later,
+/// such as a buyer's e-mail address typed beside a name or a telephone.
+QString replace_special_word_parted(const QString& text);
+
 /// The text without the characters that `replace_special_word` drops, save the white space that parts lines and
 /// values, and without the invisible format characters: U+FEFF, the joiners, the marks and embeddings of direction,
 /// the soft hyphen and their kin. Nothing is trimmed or replaced.

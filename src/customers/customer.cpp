@@ -10,7 +10,7 @@ Customer cleaned(Customer customer)
         *field = replace_special_word(*field);
     customer.gfsh = customer.gfsh.toUpper();
     if (customer.email)
-        customer.email = replace_special_word(*customer.email);
+        customer.email = replace_special_word_parted(*customer.email);
     return customer;
 }
 

@@ -39,6 +39,11 @@ void ListRow::mark_one_percent()
     yhzcsm.clear();
 }
 
+QString cleaned_text_of(const MainField& field, const QString& cell)
+{
+    return field.text == &MainRow::email ? replace_special_word_parted(cell) : replace_special_word(cell);
+}
+
 QString without_category(QString goods_name)
 {
     static const QRegularExpression prefix = regex(R"(^\s*\*(?:.*?\*)?)");

@@ -33,6 +33,10 @@ Value number_in(const Value& cell, const auto& caption, const char* complaint)
     return number;
 }
 
+/// A text cell of a list, cleaned for the field: the buyer's e-mail keeps its words apart, since the recipient is read
+/// from them.
+QString cleaned_text_of(const MainField& field, const QString& cell);
+
 /// The goods name without a leading "*category*", which the invoicing software adds by itself.
 QString without_category(QString goods_name);
 

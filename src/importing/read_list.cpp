@@ -51,7 +51,7 @@ ListRow read_full_row(const Sheet& sheet, int index, const QStringList& head)
         } else if (field.text == &MainRow::yhzcsm) {
             row.yhzcsm = cell_text(cell);
         } else if (field.text) {
-            row.*field.text = replace_special_word(cell_text(cell));
+            row.*field.text = cleaned_text_of(field, cell_text(cell));
         } else if (field.figure == &MainRow::slv) {
             row.rate = cleaned(cell);
             if (row.says_exempt())

@@ -186,6 +186,10 @@ WorkerMessage auto_invoice(const MailContext& context, const Installation& insta
             std::cout << stop.what() << std::endl;
             sink.send({.code = WorkerMessage::Code::stopped, .text = stop.text()});
             run.log(stop.text());
+        } catch (const DatabaseLocked&) {
+            // The closing report would wait for the lock once more.
+            run.log(locked_database_text);
+            return WorkerMessage{.text = locked_database_text};
         }
         return WorkerMessage{.text = "下载最近pdf和发送邮件已完成。" + waiting_mails_line(context.folder)};
     });

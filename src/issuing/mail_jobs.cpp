@@ -22,6 +22,15 @@ bool check_pdf(const MailContext& context, const LoggedInvoice& invoice, Message
     return false;
 }
 
+/// "发送失败" and the reason, for the progress line and the mail log, where the accountant reads it.
+QString failure_words(const MailResult& result)
+{
+    QString reason = result.tip;
+    if (reason.endsWith("。"))
+        reason.chop(1);
+    return "发送失败：" + reason;
+}
+
 // Short, so that a stop is heard at once; a write that waits for no lock costs next to nothing.
 constexpr std::chrono::milliseconds record_retry{200};
 
@@ -106,7 +115,7 @@ void send_pdfs(const MailContext& context, InvoiceLog& log, std::span<const Logg
         const QString line = fill("收件人:{},{}。{}。", email, attached,
                                   result.sent        ? "发送成功"
                                   : result.uncertain ? mail_uncertain_text
-                                                     : "发送失败");
+                                                     : failure_words(result));
         sink.notice(line);
         // The line bears the time of the answer, and goes before the record, which may wait long for a lock and be cut
         // short by a kill. A failure of the log is told only once the result is stored, and not at all if the record
@@ -168,22 +177,47 @@ QString resend_question(std::span<const LoggedInvoice> uncertain)
                       "是：再次发送。\n否：不发送这些发票的邮件，只发送其他发票的邮件。";
 }
 
-QString waiting_mails_line(const ProgramFolder& folder)
-{
-    InvoiceLog log(folder.database());
-    const QSet<QString> uncertain = log.uncertain_mails();
+namespace {
+
+/// The downloaded invoices that still wait for their mail, by what keeps it.
+struct WaitingMails {
     qsizetype waiting = 0;
     qsizetype unknown = 0;
-    for (const LoggedInvoice& invoice : log.pending_invoices()) {
-        if (QFileInfo::exists(folder.path(invoice.pdf_path())))
-            ++(uncertain.contains(invoice.fpqqlsh) ? unknown : waiting);
+    qsizetype unusable = 0; ///< whose buyer's address no mail may go to
+
+    explicit WaitingMails(const ProgramFolder& folder)
+    {
+        InvoiceLog log(folder.database());
+        const QSet<QString> uncertain = log.uncertain_mails();
+        for (const LoggedInvoice& invoice : log.pending_invoices()) {
+            if (QFileInfo::exists(folder.path(invoice.pdf_path())))
+                ++(uncertain.contains(invoice.fpqqlsh) ? unknown : address_fault(invoice.email) ? unusable : waiting);
+        }
     }
+
+    /// Where the address is mended: 自动发邮件 would only refuse it again.
+    QString unusable_line() const
+    {
+        return unusable
+                   ? fill("\n{}张发票的购方邮箱地址无法使用，邮件没有发送，原因见“发送提示”列：请在“电票下载发送”页"
+                          "查询并选中这些发票，点击“发送邮件”，填写正确的邮箱地址发送。",
+                          unusable)
+                   : QString();
+    }
+};
+
+} // namespace
+
+QString waiting_mails_line(const ProgramFolder& folder)
+{
+    const WaitingMails mails(folder);
     // A mail that may have arrived is not one to send again unasked.
-    QString lines = waiting ? fill("\n{}张已下载的发票尚未发送邮件，请点击“自动发邮件”发送。", waiting) : QString();
-    if (unknown)
-        lines +=
-            fill("\n{}张发票的邮件发送结果未知，可能已送达：请先向购方核实，再决定是否用“自动发邮件”重发。", unknown);
-    return lines;
+    QString lines =
+        mails.waiting ? fill("\n{}张已下载的发票尚未发送邮件，请点击“自动发邮件”发送。", mails.waiting) : QString();
+    if (mails.unknown)
+        lines += fill("\n{}张发票的邮件发送结果未知，可能已送达：请先向购方核实，再决定是否用“自动发邮件”重发。",
+                      mails.unknown);
+    return lines + mails.unusable_line();
 }
 
 WorkerMessage send_invoice_email(const MailContext& context, std::span<const LoggedInvoice> invoice_list,
@@ -205,14 +239,18 @@ WorkerMessage auto_send_invoice_email(const MailContext& context, std::span<cons
 {
     return guarded_job("auto_send_invoice_email error:traceback:\n{trace}", [&] {
         sink.notice("准备发送邮件");
-        InvoiceLog log(context.folder.database());
-        for (const LoggedInvoice& invoice : invoice_list) {
-            if (sink.stop_requested())
-                break;
-            if (log.pending_address(invoice.fpqqlsh))
-                mail_to_buyer(context, log, invoice, sink);
+        try {
+            InvoiceLog log(context.folder.database());
+            for (const LoggedInvoice& invoice : invoice_list) {
+                if (sink.stop_requested())
+                    break;
+                if (log.pending_address(invoice.fpqqlsh))
+                    mail_to_buyer(context, log, invoice, sink);
+            }
+            return WorkerMessage{.text = "发送剩余邮件已完成。" + WaitingMails(context.folder).unusable_line()};
+        } catch (const DatabaseLocked&) {
+            return WorkerMessage{.text = locked_database_text};
         }
-        return WorkerMessage{.text = "发送剩余邮件已完成。"};
     });
 }
 

@@ -11,6 +11,11 @@ namespace teskar {
 /// Followed by the path.
 inline constexpr auto missing_pdf_text = "发票pdf文件不存在";
 
+/// The end of a job that another program has kept from the database for longer than a write waits.
+inline constexpr auto locked_database_text =
+    "数据库（data.db）正被其他程序占用，等待5秒后仍未释放，任务已停止：正在处理的"
+    "发票没有发出邮件，仍记为未发送，之前的结果都已记下。请关闭占用它的程序后再试。";
+
 /// What a job needs in order to mail invoices.
 struct MailContext {
     ProgramFolder folder;

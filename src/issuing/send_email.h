@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace teskar {
 
@@ -56,6 +57,9 @@ struct MailSteps {
 
 /// Whether the text begins like an address. What follows is left to the server.
 bool looks_like_address(const QString& text);
+
+/// Why no mail may go to the buyer's text, as a mail's tip would say; nothing if it holds one address whole.
+std::optional<QString> address_fault(const QString& text);
 
 /// Sends one mail to one recipient, with files of the program folder attached, and blocks until it is done.
 /// A bad address or port, a missing attachment, whatever the server refuses and a mail without a verdict are results.

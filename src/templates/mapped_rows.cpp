@@ -78,7 +78,7 @@ private:
             if (field == spmc_index && names_a_total(cell))
                 return;
             if (is_text_field(field))
-                row.set(main_fields[field], replace_special_word(cell_text(cell)));
+                row.set(main_fields[field], cleaned_text_of(main_fields[field], cell_text(cell)));
             else if (field == slv_index)
                 read_rate(row, cell);
             else

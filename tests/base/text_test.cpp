@@ -32,12 +32,19 @@ TEST(Text, MeasuresAndCutsInGbkBytes)
 
 TEST(Text, CleansWithoutTrimmingTwice)
 {
-    const std::pair<const char*, const char*> cases[] = {{"  ABC\t有限公司\r\n", "ABC有限公司"},
-                                                         {"\u3000北京\u00a0市\u3000", "北京 市"},
-                                                         {"\u200b 张\x7f三", " 张三"},
-                                                         {"\x1c \u0085a\u2003b\u0085 ", "a\u2003b"}};
-    for (const auto& [text, cleaned] : cases)
-        EXPECT_EQ(replace_special_word(text), cleaned);
+    const struct {
+        const char* text;
+        const char* cleaned;
+        const char* parted; ///< with the words kept apart
+    } cases[] = {{"  ABC\t有限公司\r\n", "ABC有限公司", "ABC 有限公司"},
+                 {"\u3000北京\u00a0市\u3000", "北京 市", "北京 市"},
+                 {"\u200b 张\x7f三", " 张三", " 张三"},
+                 {"\x1c \u0085a\u2003b\u0085 ", "a\u2003b", "a\u2003b"},
+                 {"138\r\nap@x.cn\x0bTom\x1dLi", "138ap@x.cnTomLi", "138  ap@x.cn Tom Li"}};
+    for (const auto& [text, cleaned, parted] : cases) {
+        EXPECT_EQ(replace_special_word(text), cleaned) << text;
+        EXPECT_EQ(replace_special_word_parted(text), parted) << text;
+    }
 }
 
 TEST(Text, DropsWhatCleaningDropsButKeepsWhiteSpaceAndTheEnds)

@@ -338,6 +338,22 @@ TEST_F(AutoInvoice, MailsAnInvoiceOfUnknownFateAgainOnlyWhenTheUserHasSaidSo)
     EXPECT_THAT(server.recipients(), ElementsAre("b@example.com", "a@example.com"));
 }
 
+TEST_F(AutoInvoice, SaysInWordsThatAnotherProgramHoldsTheDatabaseAndLosesNothing)
+{
+    const MailServer server;
+    const InvoiceRequest request = issue({.email = "a@example.com"});
+    {
+        Database other = folder.open();
+        const Transaction lock(other);
+        EXPECT_THAT(run(), ElementsAre(locked_database_text));
+    }
+    EXPECT_EQ(documents("回写文件"), "1");
+    EXPECT_THAT(server.recipients(), IsEmpty());
+
+    EXPECT_THAT(run(), ElementsAre(closing_report));
+    EXPECT_THAT(server.recipients(), ElementsAre("a@example.com"));
+}
+
 TEST_F(AutoInvoice, KeepsTheFiledInvoiceWhenItsRequestIsIssuedAgain)
 {
     const InvoiceRequest request = issue({});

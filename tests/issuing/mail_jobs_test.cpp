@@ -1,7 +1,9 @@
 #include "base/text.h"
+#include "importing/read_list.h"
 #include "issuing/issuing_job.h"
 #include "issuing/mail_jobs.h"
 #include "support/outside_programs.h"
+#include "support/sales_lists.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -44,7 +46,7 @@ TEST_F(MailJobs, MailsEachPendingInvoiceOnce)
 
     EXPECT_EQ(auto_send_invoice_email(context, invoice_list, sink).text, "发送剩余邮件已完成。");
 
-    const QStringList lines{"收件人:nobody@example.com,附件:" + refused + "。发送失败。",
+    const QStringList lines{"收件人:nobody@example.com,附件:" + refused + "。发送失败：邮件发送失败。",
                             "发票pdf文件不存在电子发票文件/" + missing,
                             "收件人:c@example.com,附件:" + good + "。发送成功。"};
     EXPECT_EQ(sink.texts(), QStringList("准备发送邮件") + lines);
@@ -63,16 +65,139 @@ TEST_F(MailJobs, MailsEachInvoiceOnlyToTheAddressWrittenForIt)
                               "ap@corp6.test;cw@corp6.test"})
         add(QString::number(pending().size() + 1), email);
 
-    EXPECT_EQ(auto_send_invoice_email(context, pending(), sink).text, "发送剩余邮件已完成。");
+    EXPECT_THAT(auto_send_invoice_email(context, pending(), sink).text, Holds("\n1张发票的购方邮箱地址无法使用"));
 
     EXPECT_THAT(server.recipients(), ElementsAre("lilei@corp2.test", "lilei@corp2.test", "ap@corp4.test",
-                                                 "zhangsan@corp5.test", "zhangsan@corp5.test"));
-    const QString refused = "0|收件箱地址不正确，仅支持字母数字-_的邮箱。不支持汉字和/符号。"
-                            "只能填写一个邮箱地址；地址前有姓名时，请把地址写在<>中";
+                                                 "zhangsan@corp5.test", "zhangsan@corp5.test", "lilei@corp2.test"));
+    const QString refused = "0|收件箱地址不正确：只能填写一个邮箱地址；地址前有姓名时，请把地址写在<>中";
     const QString sent = "1|邮件发送成功";
-    EXPECT_THAT(mail_states(), ElementsAre(sent, sent, sent, sent, sent, refused, refused));
-    EXPECT_EQ(pending().size(), 2);
+    EXPECT_THAT(mail_states(), ElementsAre(sent, sent, sent, sent, sent, sent, refused));
+    EXPECT_EQ(pending().size(), 1);
     EXPECT_THAT(sink.texts().last(), Holds("收件人:ap@corp6.test;cw@corp6.test,附件:"));
+}
+
+/// The refusal of a buyer's text, with the reason and the rule.
+QString refusal(const QString& reason)
+{
+    return "收件箱地址不正确：" + reason +
+           "。邮箱地址只能由英文字母、数字和.-_组成，前后用空格、标点或汉字与其他文字隔开";
+}
+
+QString joined_by(const char* side, const char* character)
+{
+    return refusal(fill("邮箱地址{}紧接着“{}”：请删去它，或用空格把地址与其他文字隔开", side, character));
+}
+
+QString foreign(const char* letter)
+{
+    return refusal(fill("“{}”不是英文字母或数字，不能用在邮箱地址中", letter));
+}
+
+// The 邮箱 cells of a sales list, as the accountant typed them (⏎ a line end within the cell, ⇥ a tab), imported,
+// issued and mailed: each buyer gets the mail at the address that the cell holds whole, or none.
+TEST_F(MailJobs, MailsTheAddressThatAListsCellHoldsWholeOrTellsWhatToMend)
+{
+    const QString one_address = "收件箱地址不正确：只能填写一个邮箱地址；地址前有姓名时，请把地址写在<>中";
+    const struct {
+        const char* cell;
+        QString outcome; ///< the address mailed, or the refusal
+    } cases[] = {
+        // Words on other lines, or beyond a tab, are words of their own.
+        {"13800138000⏎ap@corp13.test", "ap@corp13.test"},
+        {"0755-12345678⏎ap@corp13.test", "ap@corp13.test"},
+        {"Tom⏎ap@corp13.test", "ap@corp13.test"},
+        {"ap@corp13.test⏎Tom", "ap@corp13.test"},
+        {"ap@corp13.test⏎13800138000", "ap@corp13.test"},
+        {"Tom⇥ap@corp13.test", "ap@corp13.test"},
+        {"ap@corp13.test⇥Tom", "ap@corp13.test"},
+        {"ap@corp13.test\vTom", "ap@corp13.test"},
+        {"财务⏎ap@corp13.test", "ap@corp13.test"},
+        // A sign that an address may hold goes on into the address.
+        {"财务-ap@corp8.test", joined_by("前", "-")},
+        {"财务_ap@corp8.test", joined_by("前", "_")},
+        {"财务.ap@corp8.test", joined_by("前", ".")},
+        {"张三-13800138000-ap@corp8.test", joined_by("前", "-")},
+        {"ap@corp8.test-财务", joined_by("后", "-")},
+        {"ap@corp7.test.", joined_by("后", ".")},
+        {"o'neil@corp8.test", joined_by("前", "'")},
+        // So does a letter of any script.
+        {"Éric@corp9.test", foreign("É")},
+        {"аp@corp9.test", foreign("а")},
+        {"ap@corp9.testé", foreign("é")},
+        {"Ap@corp9.test財", "Ap@corp9.test"},
+        // A label, a scheme or quotes before a lone address.
+        {"张三zhangsan@corp5.test", "zhangsan@corp5.test"},
+        {"邮箱：ap@corp7.test", "ap@corp7.test"},
+        {"mailto:ap@corp7.test", "ap@corp7.test"},
+        {"E-mail: ap@corp7.test", "ap@corp7.test"},
+        {"Email：ap@corp7.test", "ap@corp7.test"},
+        {"«ap@corp9.test»", "ap@corp9.test"},
+        {"ap\u200B@corp9.test", "ap@corp9.test"},
+        {"ap－x＿y@corp9.test", "ap-x_y@corp9.test"},
+        {"ap @corp9.test", refusal("邮箱地址中间有空格，请删去空格")},
+        {"ap@corp9. test", refusal("邮箱地址中间有空格，请删去空格")},
+        {"\"ap\"@corp9.test", refusal("“@”前紧接着“\"”，没有用户名")},
+        {"ap@corp9", refusal("“ap@corp9”不是完整的邮箱地址")},
+        {"Li Lei <lilei@corp2.test>", "lilei@corp2.test"},
+        {"li+ap@corp2.test", refusal("不支持带“+”的邮箱地址")},
+        {"ap@corp6.test⏎cw@corp6.test", one_address},
+    };
+    QString table = "商品名称|税率|单据号|购方名称|邮箱";
+    for (int number = 1; const auto& [cell, outcome] : cases)
+        table += fill("\n笔|0|{}|远山商贸|{}", number++, cell);
+    std::vector<NewSheet> sheets = filled_with(blank_full_template(), table);
+    for (SheetRow& row : sheets.front().rows) {
+        for (Value& value : row) {
+            if (QString* text = std::get_if<QString>(&value))
+                text->replace("⏎", "\n").replace("⇥", "\t");
+        }
+    }
+    write_workbook(ListTemplate::full().path(folder), sheets);
+    Config config;
+    const std::vector<MainRow> lines = read_full_list(folder, Settings(config), sink);
+    ASSERT_EQ(lines.size(), std::size(cases));
+    QStringList pdfs;
+    for (const MainRow& line : lines)
+        pdfs << InvoiceRequest{.djh = line.djh, .email = line.email}.log_as_downloaded(folder, "0000" + line.djh);
+
+    const QString end = auto_send_invoice_email(context, pending(), sink).text;
+
+    const QStringList states = mail_states();
+    QMultiMap<QString, QString> recipients; // of each PDF
+    for (const ReceivedMail& mail : server.mails())
+        recipients.insert(mail.attachment_names.value(0), mail.to);
+    qsizetype refused = 0;
+    for (qsizetype index = 0; const auto& [cell, outcome] : cases) {
+        const bool is_refused = outcome.startsWith("收件箱地址不正确");
+        refused += is_refused;
+        EXPECT_EQ(recipients.values(pdfs[index]), is_refused ? QStringList() : QStringList(outcome)) << cell;
+        EXPECT_EQ(states.value(index), is_refused ? "0|" + outcome : "1|邮件发送成功") << cell;
+        if (is_refused) {
+            EXPECT_THAT(sink.texts(), testing::Contains(fill("收件人:{},附件:{}。发送失败：{}。", lines[index].email,
+                                                             pdfs[index], outcome)))
+                << cell;
+        }
+        ++index;
+    }
+    EXPECT_EQ(end, fill("发送剩余邮件已完成。\n{}张发票的购方邮箱地址无法使用，邮件没有发送，原因见“发送提示”列："
+                        "请在“电票下载发送”页查询并选中这些发票，点击“发送邮件”，填写正确的邮箱地址发送。",
+                        refused));
+}
+
+// Whether the lock meets the record of a refusal or the mark before the end of a mail, the invoice stays unsent.
+TEST_F(MailJobs, SaysInWordsThatAnotherProgramHoldsTheDatabase)
+{
+    for (const char* email : {"a@example.com", "Éric@example.com"}) {
+        folder.open().run("DELETE FROM invoice");
+        add("1", email);
+        {
+            Database other = folder.open();
+            const Transaction lock(other);
+            EXPECT_EQ(auto_send_invoice_email(context, pending(), sink).text, locked_database_text) << email;
+        }
+        EXPECT_THAT(mail_states(), ElementsAre("0|NULL")) << email;
+    }
+    EXPECT_THAT(server.mails(), IsEmpty());
 }
 
 TEST_F(MailJobs, RecordsAMailWithoutAVerdictAsUnknownAndStillUnsent)

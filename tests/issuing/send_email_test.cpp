@@ -63,8 +63,21 @@ TEST_F(SendEmail, ArrivesIntactOnEachPort)
 TEST_F(SendEmail, DoesNotConnectWithABadAddressOrPort)
 {
     const MailServer server;
-    for (const char* address : {"li+ap@example.com", "li@example", "李@example.com", ""})
-        EXPECT_EQ(send(address), "收件箱地址不正确，仅支持字母数字-_的邮箱。不支持汉字和/符号") << address;
+    const QString rule = "。邮箱地址只能由英文字母、数字和.-_组成，前后用空格、标点或汉字与其他文字隔开";
+    const struct {
+        const char* address;
+        QString reason;
+    } bad_addresses[] = {
+        {"li+ap@example.com", "不支持带“+”的邮箱地址"},
+        {"li@example", "“li@example”不是完整的邮箱地址"},
+        {"李@example.com", "“@”前紧接着“李”，没有用户名"},
+        {"li@", "“li@”不是完整的邮箱地址"},
+        {"li@ 网易", "“@”后没有域名"},
+        {"li @corp.test", "邮箱地址中间有空格，请删去空格"},
+        {"", "没有找到邮箱地址"},
+    };
+    for (const auto& [address, reason] : bad_addresses)
+        EXPECT_EQ(send(address), "收件箱地址不正确：" + reason + rule) << address;
 
     mail.sender = "shop@example.com>\r\nRCPT TO:<thief@example.com";
     EXPECT_EQ(send(), "error");
@@ -78,8 +91,8 @@ TEST_F(SendEmail, DoesNotConnectWithABadAddressOrPort)
 
 TEST_F(SendEmail, MailsOnlyTheOneAddressThatTheBuyersTextHolds)
 {
-    const QString no_address = "收件箱地址不正确，仅支持字母数字-_的邮箱。不支持汉字和/符号";
-    const QString one_address = no_address + "。只能填写一个邮箱地址；地址前有姓名时，请把地址写在<>中";
+    const QString refused = "收件箱地址不正确：";
+    const QString one_address = refused + "只能填写一个邮箱地址；地址前有姓名时，请把地址写在<>中";
     const struct {
         const char* text;
         QString outcome; ///< the address mailed, or the refusal
@@ -101,21 +114,33 @@ TEST_F(SendEmail, MailsOnlyTheOneAddressThatTheBuyersTextHolds)
         {"１２３456@corp3.test", "123456@corp3.test"},
         {"ap@corp3.tesｔ", "ap@corp3.test"},
         {"Ａp@corp3.test", "Ap@corp3.test"},
-        {"ap@corp3．test", no_address},
-        {"Li Lei lilei@corp2.test", one_address},
-        {"Finance:ap@corp4.test", one_address},
+        {"ap@corp3．test", "ap@corp3.test"},
+        // Set straight in the invoice table, a line end or a tab parts the words of the text.
+        {"Li Lei lilei@corp2.test", "lilei@corp2.test"},
+        {"Finance:ap@corp4.test", "ap@corp4.test"},
+        {"13800138000\nap@corp13.test", "ap@corp13.test"},
+        {"ap@corp13.test\tTom", "ap@corp13.test"},
+        {"ap@corp13.test\u2028Tom", "ap@corp13.test"},
+        {"Tom\u00a0ap@corp13.test", "ap@corp13.test"},
+        // What the eye does not see is not there.
+        {"ap\u200b@corp9.\u00adtest", "ap@corp9.test"},
         {"ap@corp6.test;cw@corp6.test", one_address},
         {"ap@corp6.test, cw@corp6.test", one_address},
         {"ap@corp6.test/cw@corp6.test", one_address},
         {"ap@corp6.testcw@corp6.test", one_address},
         {"Li <lilei@corp2.test>, cw@corp6.test", one_address},
         {"Li <lilei@corp2.test>; Han <hmm@corp2.test>", one_address},
-        {"Li Lei <li+ap@corp2.test>", no_address},
+        {"Li Lei <li+ap@corp2.test>",
+         refused +
+             "不支持带“+”的邮箱地址。邮箱地址只能由英文字母、数字和.-_组成，前后用空格、标点或汉字与其他文字隔开"},
+        {"Li Lei <ap@corp2.test-财务>",
+         refused + "邮箱地址后紧接着“-”：请删去它，或用空格把地址与其他文字隔开。"
+                   "邮箱地址只能由英文字母、数字和.-_组成，前后用空格、标点或汉字与其他文字隔开"},
     };
     const MailServer server;
     for (const auto& [text, outcome] : cases) {
         const QString tip = send(text);
-        if (outcome.startsWith(no_address)) {
+        if (outcome.startsWith(refused)) {
             EXPECT_EQ(tip, outcome) << text;
             continue;
         }
@@ -126,8 +151,8 @@ TEST_F(SendEmail, MailsOnlyTheOneAddressThatTheBuyersTextHolds)
         EXPECT_THAT(server.mails().back().raw.left(300), Holds("To:   <" + outcome + ">\r\n")) << text;
     }
     // A refused text makes no connection.
-    EXPECT_EQ(server.logins().size(), 16);
-    EXPECT_EQ(server.mails().size(), 16);
+    EXPECT_EQ(server.logins().size(), 24);
+    EXPECT_EQ(server.mails().size(), 24);
 }
 
 TEST_F(SendEmail, GivesThePasswordOnlyToAVerifiedServer)
