@@ -64,7 +64,8 @@ void record_handed_over_mail(const MailContext& context, std::span<const LoggedI
 {
     try {
         record_waiting_out_locks(
-            context, context.record_wait, sink, [&](InvoiceLog& recorder) { recorder.record_mail(invoices, result); },
+            context, context.record_wait, sink,
+            [&](InvoiceLog& recorder) { recorder.record_mail(invoices, result, email); },
             [&] { sink.notice("数据库正被其他程序占用，等待记录邮件发送结果……"); });
     } catch (const DatabaseLocked& locked) {
         const QString numbers = invoice_numbers(invoices);
@@ -80,12 +81,12 @@ void record_handed_over_mail(const MailContext& context, std::span<const LoggedI
 /// Marks the mail as of unknown fate just before its end goes out. Another connection's lock is waited for as long as
 /// any write waits for one, but no longer once the job is asked to stop: the end of the mail then does not go out, and
 /// the invoices stay as they were.
-void mark_before_end(const MailContext& context, std::span<const LoggedInvoice> invoices, const MailResult& unknown,
-                     MessageSink& sink)
+void mark_before_end(const MailContext& context, std::span<const LoggedInvoice> invoices, const QString& email,
+                     const MailResult& unknown, MessageSink& sink)
 {
     try {
         record_waiting_out_locks(context, lock_wait, sink,
-                                 [&](InvoiceLog& recorder) { recorder.record_mail(invoices, unknown); });
+                                 [&](InvoiceLog& recorder) { recorder.record_mail(invoices, unknown, email); });
     } catch (const DatabaseLocked& locked) {
         if (!sink.stop_requested())
             throw;
@@ -94,9 +95,10 @@ void mark_before_end(const MailContext& context, std::span<const LoggedInvoice> 
     }
 }
 
-/// Sends one mail with the PDFs of the invoices. `attached` is how the result line describes them.
-void send_pdfs(const MailContext& context, InvoiceLog& log, std::span<const LoggedInvoice> invoices,
-               const QString& email, const QString& attached, MessageSink& sink)
+/// Sends one mail with the PDFs of the invoices, and returns its result. `attached` is how the result line describes
+/// them.
+MailResult send_pdfs(const MailContext& context, InvoiceLog& log, std::span<const LoggedInvoice> invoices,
+                     const QString& email, const QString& attached, MessageSink& sink)
 {
     QStringList paths;
     for (const LoggedInvoice& invoice : invoices)
@@ -120,16 +122,17 @@ void send_pdfs(const MailContext& context, InvoiceLog& log, std::span<const Logg
         if (handed_over)
             record_handed_over_mail(context, invoices, email, result, sink);
         else
-            log.record_mail(invoices, result);
+            log.record_mail(invoices, result, email);
         if (unlogged)
             std::rethrow_exception(unlogged);
     };
     const auto before_end = [&](const MailResult& unknown) {
-        mark_before_end(context, invoices, unknown, sink);
+        mark_before_end(context, invoices, email, unknown, sink);
         handed_over = true;
     };
-    send_email(context.mail, email, context.folder, paths,
-               {.before_end = before_end, .settle = settle, .stop_requested = [&] { return sink.stop_requested(); }});
+    return send_email(
+        context.mail, email, context.folder, paths,
+        {.before_end = before_end, .settle = settle, .stop_requested = [&] { return sink.stop_requested(); }});
 }
 
 } // namespace
@@ -146,10 +149,14 @@ void mail_to_buyer(const MailContext& context, InvoiceLog& log, const LoggedInvo
 
 std::vector<LoggedInvoice> uncertain_mails_among(const ProgramFolder& folder, std::span<const LoggedInvoice> invoices)
 {
-    const QSet<QString> uncertain = InvoiceLog(folder.database()).uncertain_mails();
+    const QHash<QString, QString> uncertain = InvoiceLog(folder.database()).uncertain_mails();
     std::vector<LoggedInvoice> found;
-    std::ranges::copy_if(invoices, std::back_inserter(found),
-                         [&](const LoggedInvoice& invoice) { return uncertain.contains(invoice.fpqqlsh); });
+    for (LoggedInvoice invoice : invoices) {
+        if (const auto recipient = uncertain.constFind(invoice.fpqqlsh); recipient != uncertain.cend()) {
+            invoice.email = *recipient;
+            found.push_back(std::move(invoice));
+        }
+    }
     return found;
 }
 
@@ -171,7 +178,7 @@ QString resend_question(std::span<const LoggedInvoice> uncertain)
 QString waiting_mails_line(const ProgramFolder& folder)
 {
     InvoiceLog log(folder.database());
-    const QSet<QString> uncertain = log.uncertain_mails();
+    const QHash<QString, QString> uncertain = log.uncertain_mails();
     qsizetype waiting = 0;
     qsizetype unknown = 0;
     for (const LoggedInvoice& invoice : log.pending_invoices()) {
@@ -192,11 +199,37 @@ WorkerMessage send_invoice_email(const MailContext& context, std::span<const Log
     return guarded_job("send_invoice_email error:traceback:\n{trace}", [&] {
         sink.notice("开始发送邮件");
         InvoiceLog log(context.folder.database());
+        std::vector<LoggedInvoice> carried;
+        QStringList mailed;
+        for (const LoggedInvoice& invoice : invoice_list) {
+            // What may have reached somebody goes again only on the user's word.
+            if (log.mail_is_uncertain(invoice.fpqqlsh) && !context.resend_uncertain.contains(invoice.fpqqlsh)) {
+                sink.notice(fill("发票{}的上一封邮件{}，未再次发送。", invoice.invoice_number, mail_uncertain_text));
+                continue;
+            }
+            if (log.is_mailed(invoice.fpqqlsh))
+                mailed << invoice.invoice_number;
+            carried.push_back(invoice);
+        }
+        if (carried.empty())
+            return WorkerMessage{.text = fill("没有发送邮件：所选发票的上一封邮件{}。", mail_uncertain_text)};
         // A PDF that has gone missing is attached all the same: the mail must fail rather than go out without it.
-        for (const LoggedInvoice& invoice : invoice_list)
+        for (const LoggedInvoice& invoice : carried)
             check_pdf(context, invoice, sink);
-        send_pdfs(context, log, invoice_list, email, fill("附件数:{}", invoice_list.size()), sink);
-        return WorkerMessage{.text = "发送单个邮件已完成。"};
+        const QString numbers = invoice_numbers(carried);
+        const MailResult result =
+            send_pdfs(context, log, carried, email, fill("附件数:{},发票:{}", carried.size(), numbers), sink);
+        if (result.sent)
+            return WorkerMessage{.text = "发送单个邮件已完成。"};
+        QString closing =
+            result.uncertain
+                ? fill("发送单个邮件的结果未知：发至{}的邮件（发票{}）{}。再次发送前，请先向收件人核实。", email,
+                       numbers, mail_uncertain_text)
+                : fill("发送单个邮件失败，邮件没有发出（收件人:{}，发票{}）：{}", email, numbers, result.tip);
+        // A copy that did not go out takes nothing from the mail that reached the buyer.
+        if (!mailed.isEmpty())
+            closing += fill("\n发票{}此前已发送邮件，仍记为“{}”。", mailed.join("、"), mail_sent_text);
+        return WorkerMessage{.text = closing};
     });
 }
 

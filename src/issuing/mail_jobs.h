@@ -34,7 +34,8 @@ struct MailContext {
 /// meanwhile; the mail log has its line all the same.
 void mail_to_buyer(const MailContext& context, InvoiceLog& log, const LoggedInvoice& invoice, MessageSink& sink);
 
-/// Those of the invoices whose last mail the server took whole but never confirmed, in their order.
+/// Those of the invoices whose last mail the server took whole but never confirmed, in their order, each with the
+/// address that this mail went to in place of the buyer's.
 std::vector<LoggedInvoice> uncertain_mails_among(const ProgramFolder& folder, std::span<const LoggedInvoice> invoices);
 
 /// The question whether to mail these invoices of unknown fate again. It names them if they are few.
@@ -44,7 +45,9 @@ QString resend_question(std::span<const LoggedInvoice> uncertain);
 /// empty if none do.
 QString waiting_mails_line(const ProgramFolder& folder);
 
-/// The job that sends the PDFs of the invoices in one mail to `email`. Its result replaces the mail state of them all.
+/// The job that sends the PDFs of the invoices in one mail to `email`, leaving out those whose last mail is of unknown
+/// fate unless the context sends them again. Its result becomes the mail state of those carried, except that a mail
+/// that did not go out leaves a mailed invoice mailed. The closing text says whether the mail went out.
 WorkerMessage send_invoice_email(const MailContext& context, std::span<const LoggedInvoice> invoice_list,
                                  const QString& email, MessageSink& sink);
 
