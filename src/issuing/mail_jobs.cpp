@@ -223,8 +223,9 @@ WorkerMessage send_invoice_email(const MailContext& context, std::span<const Log
             return WorkerMessage{.text = "发送单个邮件已完成。"};
         QString closing =
             result.uncertain
-                ? fill("发送单个邮件的结果未知：发至{}的邮件（发票{}）{}。再次发送前，请先向收件人核实。", email,
-                       numbers, mail_uncertain_text)
+                ? fill("发送单个邮件的结果未知：发至{}的邮件（发票{}）已交给邮件服务器，但服务器没有答复，可能已送达。"
+                       "再次发送前，请先向收件人核实。",
+                       email, numbers)
                 : fill("发送单个邮件失败，邮件没有发出（收件人:{}，发票{}）：{}", email, numbers, result.tip);
         // A copy that did not go out takes nothing from the mail that reached the buyer.
         if (!mailed.isEmpty())

@@ -175,7 +175,8 @@ TEST(MailedCopies, ACopyThatDoesNotGoOutLeavesAMailedInvoiceMailed)
          failed + "（收件人:boss@firm.test，发票00000001、00000002）：邮件服务器登录错误。"},
         {"dropped after the dot", "drops-at-data", "boss@firm.test", MailServer::password,
          "0|发送结果未知，邮件可能已送达（收件人:boss@firm.test）", false,
-         "发送单个邮件的结果未知：发至boss@firm.test的邮件（发票00000001、00000002）发送结果未知，邮件可能已送达。"},
+         "发送单个邮件的结果未知：发至boss@firm.test的邮件（发票00000001、00000002）已交给邮件服务器，但服务器没有答复，"
+         "可能已送达。"},
         {"refused by the job", "", "b@buyer.test,z@z.test", MailServer::password, "0|收件箱地址不正确", true,
          failed + "（收件人:b@buyer.test,z@z.test，发票00000001、00000002）：收件箱地址不正确"},
     };

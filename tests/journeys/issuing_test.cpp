@@ -271,8 +271,8 @@ TEST_F(IssuingJourney, AMailThatMayHaveArrivedGoesAgainOnlyOnTheUsersWord)
         dialogs.answer_button("否");
         EXPECT_THAT(command(ui().pushButton_18),
                     ElementsAre(question_on(second + first),
-                                "发送单个邮件的结果未知：发至boss@example.com的邮件（发票00000003）发送结果未知，"
-                                "邮件可能已送达。再次发送前，请先向收件人核实。\n"
+                                "发送单个邮件的结果未知：发至boss@example.com的邮件（发票00000003）已交给邮件服务器，"
+                                "但服务器没有答复，可能已送达。再次发送前，请先向收件人核实。\n"
                                 "发票00000003此前已发送邮件，仍记为“邮件发送成功”。"));
         EXPECT_THAT(closing_at_the_dot.recipients(), ElementsAre("boss@example.com"));
     }
