@@ -211,7 +211,7 @@ WorkerMessage send_invoice_email(const MailContext& context, std::span<const Log
                 mailed << invoice.invoice_number;
             carried.push_back(invoice);
         }
-        if (carried.empty())
+        if (carried.empty() && !invoice_list.empty())
             return WorkerMessage{.text = fill("没有发送邮件：所选发票的上一封邮件{}。", mail_uncertain_text)};
         // A PDF that has gone missing is attached all the same: the mail must fail rather than go out without it.
         for (const LoggedInvoice& invoice : carried)
