@@ -186,10 +186,10 @@ WorkerMessage auto_invoice(const MailContext& context, const Installation& insta
             std::cout << stop.what() << std::endl;
             sink.send({.code = WorkerMessage::Code::stopped, .text = stop.text()});
             run.log(stop.text());
-        } catch (const DatabaseLocked&) {
+        } catch (const DatabaseLocked& locked) {
             // The closing report would wait for the lock once more.
-            run.log(locked_database_text);
-            return WorkerMessage{.text = locked_database_text};
+            run.log(locked_database_text(locked));
+            return WorkerMessage{.text = locked_database_text(locked)};
         }
         return WorkerMessage{.text = "下载最近pdf和发送邮件已完成。" + waiting_mails_line(context.folder)};
     });
@@ -198,16 +198,19 @@ WorkerMessage auto_invoice(const MailContext& context, const Installation& insta
 std::vector<LoggedInvoice> uncertain_mails_of_results(const ProgramFolder& folder)
 {
     InvoiceLog log(folder.database());
-    QSet<QString> uncertain = log.uncertain_mails();
+    QHash<QString, QString> uncertain = log.uncertain_mails();
     std::vector<LoggedInvoice> invoices;
     // Mostly there is none, and then no result is read.
     for (const QString& res_file_path : uncertain.isEmpty() ? QStringList() : list_results(folder, res_dir)) {
         const std::optional<ResData> res_data = parse_res_file(folder.path(res_file_path));
         // Each once, however many results name it.
-        if (!res_data || !uncertain.remove(res_data->fpqqlsh))
+        if (!res_data || !uncertain.contains(res_data->fpqqlsh))
             continue;
-        if (const std::optional<LoggedInvoice> logged = log.find(res_data->fpqqlsh))
+        const QString recipient = uncertain.take(res_data->fpqqlsh);
+        if (std::optional<LoggedInvoice> logged = log.find(res_data->fpqqlsh)) {
+            logged->email = recipient;
             invoices.push_back(*logged);
+        }
     }
     return invoices;
 }

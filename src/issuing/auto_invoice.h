@@ -14,7 +14,8 @@ namespace teskar {
 WorkerMessage auto_invoice(const MailContext& context, const Installation& installation, const PdfLogin& login,
                            MessageSink& sink);
 
-/// The invoices of the results that the job would read, whose last mail the server took whole but never confirmed.
+/// The invoices of the results that the job would read, whose last mail the server took whole but never confirmed,
+/// each with the address that this mail went to in place of the buyer's.
 std::vector<LoggedInvoice> uncertain_mails_of_results(const ProgramFolder& folder);
 
 } // namespace teskar

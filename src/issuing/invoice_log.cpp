@@ -10,6 +10,15 @@ namespace {
 constexpr auto invoice_columns = "fpqqlsh,invoice_code,invoice_number,buyer_name,email,hash";
 constexpr int invoice_column_count = 6;
 constexpr auto mail_is_pending = "email_send_result != 1 AND email != ''";
+// The mark of a mail of unknown fate, alone where it went to the buyer, else followed by the address that it went to.
+constexpr auto mail_is_marked_uncertain = "email_send_tip LIKE ?";
+constexpr auto uncertain_recipient_opening = "（收件人:";
+constexpr auto uncertain_recipient_closing = "）";
+
+QString uncertain_pattern()
+{
+    return QString(mail_uncertain_text) + '%';
+}
 
 constexpr struct {
     const char* column;
@@ -80,12 +89,18 @@ void InvoiceLog::record_issue(const ResData& res_data)
             res_data.invoice_number, res_data.open_date, res_data.fpqqlsh);
 }
 
-void InvoiceLog::record_mail(std::span<const LoggedInvoice> invoices, const MailResult& result)
+void InvoiceLog::record_mail(std::span<const LoggedInvoice> invoices, const MailResult& result,
+                             const QString& recipient)
 {
+    const QString copy_tip = result.uncertain
+                                 ? result.tip + uncertain_recipient_opening + recipient + uncertain_recipient_closing
+                                 : result.tip;
+    // Whether the mail is sent is decided here, in the statement, on the state that it changes.
     Transaction transaction(db_);
     for (const LoggedInvoice& invoice : invoices) {
-        db_.run("UPDATE invoice SET email_send_result=?,email_send_tip=? WHERE fpqqlsh=?", result.sent ? 1 : 0,
-                result.tip, invoice.fpqqlsh);
+        db_.run("UPDATE invoice SET email_send_result=?1,email_send_tip=CASE WHEN email=?2 THEN ?3 ELSE ?4 END "
+                "WHERE fpqqlsh=?5 AND (?1=1 OR email_send_result IS NOT 1)",
+                result.sent ? 1 : 0, recipient, result.tip, copy_tip, invoice.fpqqlsh);
     }
     transaction.commit();
 }
@@ -108,19 +123,27 @@ std::optional<QString> InvoiceLog::pending_address(const QString& fpqqlsh)
     return row.next() ? std::optional(row.text(0)) : std::nullopt;
 }
 
-QSet<QString> InvoiceLog::uncertain_mails()
+QHash<QString, QString> InvoiceLog::uncertain_mails()
 {
-    QSet<QString> serials;
-    const QString sql = fill("SELECT fpqqlsh FROM invoice WHERE {} AND email_send_tip=?", mail_is_pending);
-    for (Statement row = db_.query(sql, mail_uncertain_text); row.next();)
-        serials.insert(row.text(0));
-    return serials;
+    QHash<QString, QString> recipients;
+    const QString sql = fill("SELECT fpqqlsh,email,email_send_tip FROM invoice WHERE {} AND {} ORDER BY id",
+                             mail_is_pending, mail_is_marked_uncertain);
+    for (Statement row = db_.query(sql, uncertain_pattern()); row.next();) {
+        QString recipient = row.text(2).mid(QString(mail_uncertain_text).size());
+        if (recipient.startsWith(uncertain_recipient_opening) && recipient.endsWith(uncertain_recipient_closing))
+            recipient = recipient.mid(QString(uncertain_recipient_opening).size()).chopped(1);
+        else
+            recipient = row.text(1);
+        recipients.insert(row.text(0), recipient);
+    }
+    return recipients;
 }
 
 bool InvoiceLog::mail_is_uncertain(const QString& fpqqlsh)
 {
-    const QString sql = fill("SELECT 1 FROM invoice WHERE fpqqlsh=? AND {} AND email_send_tip=?", mail_is_pending);
-    return db_.query(sql, fpqqlsh, mail_uncertain_text).next();
+    const QString sql =
+        fill("SELECT 1 FROM invoice WHERE fpqqlsh=? AND {} AND {}", mail_is_pending, mail_is_marked_uncertain);
+    return db_.query(sql, fpqqlsh, uncertain_pattern()).next();
 }
 
 std::vector<LoggedInvoice> InvoiceLog::pending_invoices()

@@ -5,6 +5,7 @@
 #include "storage/database.h"
 
 #include <QDate>
+#include <QHash>
 #include <QSet>
 
 #include <chrono>
@@ -50,15 +51,19 @@ public:
 
     /// Stores the code, number and date of an issued invoice. A serial number that is not in the log is no error.
     void record_issue(const ResData& res_data);
-    void record_mail(std::span<const LoggedInvoice> invoices, const MailResult& result);
+    /// Stores the result of a mail to `recipient` with the invoices' PDFs. A mail that did not go out leaves an invoice
+    /// that is mailed as it is: it says nothing of the mail that reached the buyer. A mail of unknown fate keeps its
+    /// recipient where it is not the buyer's own address.
+    void record_mail(std::span<const LoggedInvoice> invoices, const MailResult& result, const QString& recipient);
 
     std::optional<LoggedInvoice> find(const QString& fpqqlsh);
     /// Whether the invoice has been mailed to its buyer.
     bool is_mailed(const QString& fpqqlsh);
     /// The buyer's address, unless there is none or the invoice has been mailed.
     std::optional<QString> pending_address(const QString& fpqqlsh);
-    /// The serials of the pending invoices whose last mail the server took whole but never confirmed.
-    QSet<QString> uncertain_mails();
+    /// The serials of the pending invoices whose last mail the server took whole but never confirmed, each with the
+    /// address that this mail went to.
+    QHash<QString, QString> uncertain_mails();
     /// Whether the invoice is one of those.
     bool mail_is_uncertain(const QString& fpqqlsh);
     /// The issued invoices that have an address and have not been mailed, oldest first.

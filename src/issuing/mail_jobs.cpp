@@ -73,7 +73,8 @@ void record_handed_over_mail(const MailContext& context, std::span<const LoggedI
 {
     try {
         record_waiting_out_locks(
-            context, context.record_wait, sink, [&](InvoiceLog& recorder) { recorder.record_mail(invoices, result); },
+            context, context.record_wait, sink,
+            [&](InvoiceLog& recorder) { recorder.record_mail(invoices, result, email); },
             [&] { sink.notice(fill("{}，等待记录邮件发送结果……", held_database_words)); });
     } catch (const DatabaseLocked& locked) {
         const QString numbers = invoice_numbers(invoices);
@@ -89,12 +90,12 @@ void record_handed_over_mail(const MailContext& context, std::span<const LoggedI
 /// Marks the mail as of unknown fate just before its end goes out. Another connection's lock is waited for as long as
 /// any write waits for one, but no longer once the job is asked to stop: the end of the mail then does not go out, and
 /// the invoices stay as they were.
-void mark_before_end(const MailContext& context, std::span<const LoggedInvoice> invoices, const MailResult& unknown,
-                     MessageSink& sink)
+void mark_before_end(const MailContext& context, std::span<const LoggedInvoice> invoices, const QString& email,
+                     const MailResult& unknown, MessageSink& sink)
 {
     try {
         record_waiting_out_locks(context, lock_wait, sink,
-                                 [&](InvoiceLog& recorder) { recorder.record_mail(invoices, unknown); });
+                                 [&](InvoiceLog& recorder) { recorder.record_mail(invoices, unknown, email); });
     } catch (const DatabaseLocked& locked) {
         if (!sink.stop_requested())
             throw;
@@ -103,9 +104,10 @@ void mark_before_end(const MailContext& context, std::span<const LoggedInvoice> 
     }
 }
 
-/// Sends one mail with the PDFs of the invoices. `attached` is how the result line describes them.
-void send_pdfs(const MailContext& context, InvoiceLog& log, std::span<const LoggedInvoice> invoices,
-               const QString& email, const QString& attached, MessageSink& sink)
+/// Sends one mail with the PDFs of the invoices, and returns its result. `attached` is how the result line describes
+/// them.
+MailResult send_pdfs(const MailContext& context, InvoiceLog& log, std::span<const LoggedInvoice> invoices,
+                     const QString& email, const QString& attached, MessageSink& sink)
 {
     QStringList paths;
     for (const LoggedInvoice& invoice : invoices)
@@ -129,16 +131,17 @@ void send_pdfs(const MailContext& context, InvoiceLog& log, std::span<const Logg
         if (handed_over)
             record_handed_over_mail(context, invoices, email, result, sink);
         else
-            log.record_mail(invoices, result);
+            log.record_mail(invoices, result, email);
         if (unlogged)
             std::rethrow_exception(unlogged);
     };
     const auto before_end = [&](const MailResult& unknown) {
-        mark_before_end(context, invoices, unknown, sink);
+        mark_before_end(context, invoices, email, unknown, sink);
         handed_over = true;
     };
-    send_email(context.mail, email, context.folder, paths,
-               {.before_end = before_end, .settle = settle, .stop_requested = [&] { return sink.stop_requested(); }});
+    return send_email(
+        context.mail, email, context.folder, paths,
+        {.before_end = before_end, .settle = settle, .stop_requested = [&] { return sink.stop_requested(); }});
 }
 
 } // namespace
@@ -155,11 +158,24 @@ void mail_to_buyer(const MailContext& context, InvoiceLog& log, const LoggedInvo
 
 std::vector<LoggedInvoice> uncertain_mails_among(const ProgramFolder& folder, std::span<const LoggedInvoice> invoices)
 {
-    const QSet<QString> uncertain = InvoiceLog(folder.database()).uncertain_mails();
+    const QHash<QString, QString> uncertain = InvoiceLog(folder.database()).uncertain_mails();
     std::vector<LoggedInvoice> found;
-    std::ranges::copy_if(invoices, std::back_inserter(found),
-                         [&](const LoggedInvoice& invoice) { return uncertain.contains(invoice.fpqqlsh); });
+    for (LoggedInvoice invoice : invoices) {
+        if (const auto recipient = uncertain.constFind(invoice.fpqqlsh); recipient != uncertain.cend()) {
+            invoice.email = *recipient;
+            found.push_back(std::move(invoice));
+        }
+    }
     return found;
+}
+
+QString locked_database_text(const DatabaseLocked& locked)
+{
+    return fill(
+        "{}，等待5秒后仍未释放，任务已停止：正在处理的发票没有发出邮件，它的发送记录不变（未发送的仍为未发送），"
+        "之前的结果都已记下。"
+        "请关闭占用数据库的程序后再试。",
+        held_database_text(locked));
 }
 
 QString resend_question(std::span<const LoggedInvoice> uncertain)
@@ -188,7 +204,7 @@ struct WaitingMails {
     explicit WaitingMails(const ProgramFolder& folder)
     {
         InvoiceLog log(folder.database());
-        const QSet<QString> uncertain = log.uncertain_mails();
+        const QHash<QString, QString> uncertain = log.uncertain_mails();
         for (const LoggedInvoice& invoice : log.pending_invoices()) {
             if (QFileInfo::exists(folder.path(invoice.pdf_path())))
                 ++(uncertain.contains(invoice.fpqqlsh) ? unknown : address_fault(invoice.email) ? unusable : waiting);
@@ -223,14 +239,48 @@ QString waiting_mails_line(const ProgramFolder& folder)
 WorkerMessage send_invoice_email(const MailContext& context, std::span<const LoggedInvoice> invoice_list,
                                  const QString& email, MessageSink& sink)
 {
-    return guarded_job("send_invoice_email error:traceback:\n{trace}", [&] {
+    const auto send_copy = [&] {
         sink.notice("开始发送邮件");
         InvoiceLog log(context.folder.database());
+        std::vector<LoggedInvoice> carried;
+        QStringList mailed;
+        for (const LoggedInvoice& invoice : invoice_list) {
+            // What may have reached somebody goes again only on the user's word.
+            if (log.mail_is_uncertain(invoice.fpqqlsh) && !context.resend_uncertain.contains(invoice.fpqqlsh)) {
+                sink.notice(fill("发票{}的上一封邮件{}，未再次发送。", invoice.invoice_number, mail_uncertain_text));
+                continue;
+            }
+            if (log.is_mailed(invoice.fpqqlsh))
+                mailed << invoice.invoice_number;
+            carried.push_back(invoice);
+        }
+        if (carried.empty() && !invoice_list.empty())
+            return WorkerMessage{.text = fill("没有发送邮件：所选发票的上一封邮件{}。", mail_uncertain_text)};
         // A PDF that has gone missing is attached all the same: the mail must fail rather than go out without it.
-        for (const LoggedInvoice& invoice : invoice_list)
+        for (const LoggedInvoice& invoice : carried)
             check_pdf(context, invoice, sink);
-        send_pdfs(context, log, invoice_list, email, fill("附件数:{}", invoice_list.size()), sink);
-        return WorkerMessage{.text = "发送单个邮件已完成。"};
+        const QString numbers = invoice_numbers(carried);
+        const MailResult result =
+            send_pdfs(context, log, carried, email, fill("附件数:{},发票:{}", carried.size(), numbers), sink);
+        if (result.sent)
+            return WorkerMessage{.text = "发送单个邮件已完成。"};
+        QString closing =
+            result.uncertain
+                ? fill("发送单个邮件的结果未知：发至{}的邮件（发票{}）已交给邮件服务器，但服务器没有答复，可能已送达。"
+                       "再次发送前，请先向收件人核实。",
+                       email, numbers)
+                : fill("发送单个邮件失败，邮件没有发出（收件人:{}，发票{}）：{}", email, numbers, result.tip);
+        // A copy that did not go out takes nothing from the mail that reached the buyer.
+        if (!mailed.isEmpty())
+            closing += fill("\n发票{}此前已发送邮件，仍记为“{}”。", mailed.join("、"), mail_sent_text);
+        return WorkerMessage{.text = closing};
+    };
+    return guarded_job("send_invoice_email error:traceback:\n{trace}", [&] {
+        try {
+            return send_copy();
+        } catch (const DatabaseLocked& locked) {
+            return WorkerMessage{.text = locked_database_text(locked)};
+        }
     });
 }
 
@@ -248,8 +298,8 @@ WorkerMessage auto_send_invoice_email(const MailContext& context, std::span<cons
                     mail_to_buyer(context, log, invoice, sink);
             }
             return WorkerMessage{.text = "发送剩余邮件已完成。" + WaitingMails(context.folder).unusable_line()};
-        } catch (const DatabaseLocked&) {
-            return WorkerMessage{.text = locked_database_text};
+        } catch (const DatabaseLocked& locked) {
+            return WorkerMessage{.text = locked_database_text(locked)};
         }
     });
 }

@@ -11,10 +11,9 @@ namespace teskar {
 /// Followed by the path.
 inline constexpr auto missing_pdf_text = "发票pdf文件不存在";
 
-/// The end of a job that another program has kept from the database for longer than a write waits.
-inline constexpr auto locked_database_text =
-    "数据库（data.db）正被其他程序占用，等待5秒后仍未释放，任务已停止：正在处理的"
-    "发票没有发出邮件，仍记为未发送，之前的结果都已记下。请关闭占用它的程序后再试。";
+/// The end of a mail job that another program has kept from the database for longer than a write waits, in the words
+/// that every command uses for a held database: the invoice at hand stays unsent, and what came before it is recorded.
+QString locked_database_text(const DatabaseLocked& locked);
 
 /// What a job needs in order to mail invoices.
 struct MailContext {
@@ -39,7 +38,8 @@ struct MailContext {
 /// meanwhile; the mail log has its line all the same.
 void mail_to_buyer(const MailContext& context, InvoiceLog& log, const LoggedInvoice& invoice, MessageSink& sink);
 
-/// Those of the invoices whose last mail the server took whole but never confirmed, in their order.
+/// Those of the invoices whose last mail the server took whole but never confirmed, in their order, each with the
+/// address that this mail went to in place of the buyer's.
 std::vector<LoggedInvoice> uncertain_mails_among(const ProgramFolder& folder, std::span<const LoggedInvoice> invoices);
 
 /// The question whether to mail these invoices of unknown fate again. It names them if they are few.
@@ -49,7 +49,9 @@ QString resend_question(std::span<const LoggedInvoice> uncertain);
 /// empty if none do.
 QString waiting_mails_line(const ProgramFolder& folder);
 
-/// The job that sends the PDFs of the invoices in one mail to `email`. Its result replaces the mail state of them all.
+/// The job that sends the PDFs of the invoices in one mail to `email`, leaving out those whose last mail is of unknown
+/// fate unless the context sends them again. Its result becomes the mail state of those carried, except that a mail
+/// that did not go out leaves a mailed invoice mailed. The closing text says whether the mail went out.
 WorkerMessage send_invoice_email(const MailContext& context, std::span<const LoggedInvoice> invoice_list,
                                  const QString& email, MessageSink& sink);
 

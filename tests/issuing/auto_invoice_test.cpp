@@ -345,7 +345,7 @@ TEST_F(AutoInvoice, SaysInWordsThatAnotherProgramHoldsTheDatabaseAndLosesNothing
     {
         Database other = folder.open();
         const Transaction lock(other);
-        EXPECT_THAT(run(), ElementsAre(locked_database_text));
+        EXPECT_THAT(run(), ElementsAre(locked_database_text(DatabaseLocked("database is locked"))));
     }
     EXPECT_EQ(documents("回写文件"), "1");
     EXPECT_THAT(server.recipients(), IsEmpty());

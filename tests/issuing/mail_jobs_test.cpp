@@ -16,6 +16,7 @@
 namespace teskar::test {
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -193,7 +194,9 @@ TEST_F(MailJobs, SaysInWordsThatAnotherProgramHoldsTheDatabase)
         {
             Database other = folder.open();
             const Transaction lock(other);
-            EXPECT_EQ(auto_send_invoice_email(context, pending(), sink).text, locked_database_text) << email;
+            EXPECT_EQ(auto_send_invoice_email(context, pending(), sink).text,
+                      locked_database_text(DatabaseLocked("database is locked")))
+                << email;
         }
         EXPECT_THAT(mail_states(), ElementsAre("0|NULL")) << email;
     }
@@ -265,15 +268,108 @@ TEST_F(MailJobs, OneMailDecidesTheStateOfEverySelectedInvoice)
     const std::vector<LoggedInvoice> selected = pending();
 
     EXPECT_EQ(send_invoice_email(context, selected, "boss@example.com", sink).text, "发送单个邮件已完成。");
-    EXPECT_THAT(sink.texts(), ElementsAre("开始发送邮件", "收件人:boss@example.com,附件数:2。发送成功。"));
+    EXPECT_THAT(sink.texts(),
+                ElementsAre("开始发送邮件", "收件人:boss@example.com,附件数:2,发票:00000001、00000002。发送成功。"));
     EXPECT_THAT(server.mails().at(0).attachment_names, ElementsAre(first, second));
     EXPECT_THAT(mail_states(), ElementsAre("1|邮件发送成功", "1|邮件发送成功"));
 
+    // A copy that fails, here for a PDF gone missing, leaves them mailed.
     remove_file(folder.path("电子发票文件/" + second));
     send_invoice_email(context, selected, "boss@example.com", sink);
-    const QString failed = "0|附件文件不存在：电子发票文件/" + second;
-    EXPECT_THAT(mail_states(), ElementsAre(failed, failed));
+    EXPECT_THAT(mail_states(), ElementsAre("1|邮件发送成功", "1|邮件发送成功"));
     EXPECT_EQ(server.mails().size(), 1);
+}
+
+/// A copy of two invoices to another address, the first of them mailed to its buyer before, the second not yet:
+/// whatever becomes of the copy, the buyer who has had the mail does not get it again, and a copy that did not go
+/// out sends no buyer round for it.
+TEST(MailedCopies, ACopyThatDoesNotGoOutLeavesAMailedInvoiceMailed)
+{
+    const QString failed = "发送单个邮件失败，邮件没有发出";
+    const struct {
+        const char* outcome;
+        const char* quirk;
+        const char* address;
+        const char* password;
+        const char* unmailed; ///< the state of the invoice not mailed before, or the start of it
+        bool buyer_mailed_after;
+        QString closing;
+    } copies[] = {
+        {"sent", "", "boss@firm.test", MailServer::password, "1|邮件发送成功", false, "发送单个邮件已完成。"},
+        {"recipient refused", "", "nobody@firm.test", MailServer::password, "0|邮件发送失败", true,
+         failed + "（收件人:nobody@firm.test，发票00000001、00000002）：邮件发送失败"},
+        {"login refused", "", "boss@firm.test", "wrong", "0|邮件服务器登录错误", true,
+         failed + "（收件人:boss@firm.test，发票00000001、00000002）：邮件服务器登录错误。"},
+        {"dropped after the dot", "drops-at-data", "boss@firm.test", MailServer::password,
+         "0|发送结果未知，邮件可能已送达（收件人:boss@firm.test）", false,
+         "发送单个邮件的结果未知：发至boss@firm.test的邮件（发票00000001、00000002）已交给邮件服务器，但服务器没有答复，"
+         "可能已送达。"},
+        {"refused by the job", "", "b@buyer.test,z@z.test", MailServer::password, "0|收件箱地址不正确", true,
+         failed + "（收件人:b@buyer.test,z@z.test，发票00000001、00000002）：收件箱地址不正确"},
+    };
+    for (const auto& copy : copies) {
+        SCOPED_TRACE(copy.outcome);
+        ScratchFolder folder;
+        FakeClock clock;
+        RecordingSink sink;
+        MailContext context{
+            folder, clock, {"shop@example.com", MailServer::host, "465", MailServer::password, "发票", "见附件"}};
+        InvoiceRequest{.djh = "1", .email = "a@buyer.test"}.log_as_downloaded(folder, "00000001");
+        {
+            const MailServer buyers;
+            auto_send_invoice_email(context, InvoiceLog(folder.database()).pending_invoices(), sink);
+            ASSERT_THAT(buyers.recipients(), ElementsAre("a@buyer.test"));
+        }
+        InvoiceRequest{.djh = "2", .email = "b@buyer.test"}.log_as_downloaded(folder, "00000002");
+        const std::vector<LoggedInvoice> both{*InvoiceLog(folder.database()).find(InvoiceRequest{.djh = "1"}.serial()),
+                                              *InvoiceLog(folder.database()).find(InvoiceRequest{.djh = "2"}.serial())};
+        sink.messages.clear();
+        {
+            const MailServer firm(copy.quirk);
+            MailContext copying = context;
+            copying.mail.client_password = copy.password;
+            const QString closing = send_invoice_email(copying, both, copy.address, sink).text;
+            EXPECT_THAT(closing, Holds(copy.closing));
+            if (copy.buyer_mailed_after || QString(copy.quirk) == "drops-at-data") {
+                EXPECT_THAT(closing, Holds("\n发票00000001此前已发送邮件，仍记为“邮件发送成功”。"));
+            }
+        }
+        const QString line = fill("收件人:{},附件数:2,发票:00000001、00000002。", copy.address);
+        EXPECT_THAT(sink.texts(), Contains(Holds(line)));
+        EXPECT_THAT(QString::fromUtf8(read_bytes(folder.path("日志/邮件日志.txt"))), Holds(line));
+        EXPECT_THAT(folder.rows("SELECT email_send_result||'|'||email_send_tip FROM invoice ORDER BY id"),
+                    ElementsAre("1|邮件发送成功", Holds(copy.unmailed)));
+        // The question before a mail of unknown fate names the address that it went to.
+        for (const LoggedInvoice& uncertain :
+             uncertain_mails_among(folder, InvoiceLog(folder.database()).pending_invoices()))
+            EXPECT_EQ(uncertain.email, copy.address);
+
+        const MailServer buyers;
+        auto_send_invoice_email(context, InvoiceLog(folder.database()).pending_invoices(), sink);
+        EXPECT_EQ(buyers.recipients(), copy.buyer_mailed_after ? QStringList("b@buyer.test") : QStringList());
+    }
+}
+
+TEST_F(MailJobs, ACopyOfAnInvoiceWhoseMailMayHaveArrivedGoesOnlyOnTheUsersWord)
+{
+    add("1", "a@example.com");
+    add("2", "b@example.com");
+    folder.open().run("UPDATE invoice SET email_send_tip=? WHERE email='a@example.com'", mail_uncertain_text);
+    const std::vector<LoggedInvoice> selected = pending();
+
+    EXPECT_EQ(send_invoice_email(context, selected, "boss@example.com", sink).text, "发送单个邮件已完成。");
+    EXPECT_THAT(sink.texts(),
+                ElementsAre("开始发送邮件", "发票00000001的上一封邮件发送结果未知，邮件可能已送达，未再次发送。",
+                            "收件人:boss@example.com,附件数:1,发票:00000002。发送成功。"));
+    EXPECT_THAT(mail_states(), ElementsAre("0|发送结果未知，邮件可能已送达", "1|邮件发送成功"));
+    EXPECT_THAT(send_invoice_email(context, {selected.data(), 1}, "boss@example.com", sink).text,
+                "没有发送邮件：所选发票的上一封邮件发送结果未知，邮件可能已送达。");
+
+    context.resend_uncertain = {selected.front().fpqqlsh};
+    send_invoice_email(context, selected, "boss@example.com", sink);
+    EXPECT_EQ(server.mails().size(), 2);
+    EXPECT_EQ(server.mails().back().attachment_names.size(), 2);
+    EXPECT_THAT(mail_states(), ElementsAre("1|邮件发送成功", "1|邮件发送成功"));
 }
 
 /// Mails the pending invoices while the server keeps its verdict on the first mail. Once it has that whole mail,

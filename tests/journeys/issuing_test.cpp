@@ -228,7 +228,8 @@ TEST_F(IssuingJourney, MailsTheSelectedInvoicesToATypedAddress)
     EXPECT_EQ(dialogs.shown().back().initial, "older@example.com");
     EXPECT_THAT(send_to("li+ap@example.com"), ElementsAre("输入邮箱错误，请重新填写。"));
     EXPECT_THAT(send_to("boss@example.com"), ElementsAre("发送单个邮件已完成。"));
-    EXPECT_EQ(ui().invoice_textBrowser->toPlainText(), "开始发送邮件\n收件人:boss@example.com,附件数:2。发送成功。\n");
+    EXPECT_EQ(ui().invoice_textBrowser->toPlainText(),
+              "开始发送邮件\n收件人:boss@example.com,附件数:2,发票:00000002、00000001。发送成功。\n");
     EXPECT_THAT(server.mails().at(0).attachment_names, ElementsAre(newer, older));
 
     remove_file(folder.path("电子发票文件/" + older));
@@ -260,22 +261,26 @@ TEST_F(IssuingJourney, AMailThatMayHaveArrivedGoesAgainOnlyOnTheUsersWord)
         EXPECT_THAT(command(ui().pushButton_40), ElementsAre(question_on(first + second), "发送剩余邮件已完成。"));
         EXPECT_THAT(answering.recipients(), ElementsAre("buyer3@example.com"));
     }
-    // A copy to a typed address that goes the same way leaves each buyer's mail of unknown fate, as a kill does.
+    // A copy of all three to a typed address asks about the two first; without them, it goes the same way, and
+    // leaves the third mailed.
     {
         const MailServer closing_at_the_dot("drops-at-data");
         click(ui().pushButton_4);
         click(ui().pushButton_31);
         dialogs.answer_text("boss@example.com");
-        EXPECT_THAT(command(ui().pushButton_18), ElementsAre("发送单个邮件已完成。"));
+        dialogs.answer_button("否");
+        EXPECT_THAT(command(ui().pushButton_18),
+                    ElementsAre(question_on(second + first),
+                                "发送单个邮件的结果未知：发至boss@example.com的邮件（发票00000003）已交给邮件服务器，"
+                                "但服务器没有答复，可能已送达。再次发送前，请先向收件人核实。\n"
+                                "发票00000003此前已发送邮件，仍记为“邮件发送成功”。"));
+        EXPECT_THAT(closing_at_the_dot.recipients(), ElementsAre("boss@example.com"));
     }
     {
         const MailServer answering;
         dialogs.answer_button("是");
-        EXPECT_THAT(command(ui().pushButton_40),
-                    ElementsAre(question_on(first + second + "\n发票00000003 远山商贸 buyer3@example.com"),
-                                "发送剩余邮件已完成。"));
-        EXPECT_THAT(answering.recipients(),
-                    ElementsAre("buyer1@example.com", "buyer2@example.com", "buyer3@example.com"));
+        EXPECT_THAT(command(ui().pushButton_40), ElementsAre(question_on(first + second), "发送剩余邮件已完成。"));
+        EXPECT_THAT(answering.recipients(), ElementsAre("buyer1@example.com", "buyer2@example.com"));
         EXPECT_THAT(command(ui().pushButton_40), ElementsAre("不存在已下载，未发送邮件的发票。"));
     }
 }

@@ -44,7 +44,13 @@ QStringList MailServer::logins() const
 std::vector<ReceivedMail> MailServer::mails() const
 {
     std::vector<ReceivedMail> mails;
-    for (const QJsonObject& event : read_json_lines(record_file())) {
+    QHash<int, QString> verdicts;
+    const std::vector<QJsonObject> events = read_json_lines(record_file());
+    for (const QJsonObject& event : events) {
+        if (event.contains("verdict"))
+            verdicts.insert(event["mail"].toInt(), event["verdict"].toString());
+    }
+    for (const QJsonObject& event : events) {
         if (!event.contains("sender"))
             continue;
         ReceivedMail mail{.port = event["port"].toInt(),
@@ -53,7 +59,8 @@ std::vector<ReceivedMail> MailServer::mails() const
                           .subject = event["subject"].toString(),
                           .body = event["body"].toString(),
                           .attachment_names = event["names"].toVariant().toStringList(),
-                          .raw = event["raw"].toString()};
+                          .raw = event["raw"].toString(),
+                          .verdict = verdicts.value(event["number"].toInt())};
         for (const QString& hex : event["files"].toVariant().toStringList())
             mail.attachments << QByteArray::fromHex(hex.toLatin1());
         mails.push_back(mail);
@@ -77,6 +84,13 @@ QStringList MailServer::goodbyes() const
             goodbyes << event["goodbye"].toVariant().toStringList().join(',');
     }
     return goodbyes;
+}
+
+void MailServer::plan(const QStringList& steps) const
+{
+    QFile plan(record_file() + ".plan");
+    if (!plan.open(QIODevice::WriteOnly) || plan.write(steps.join('\n').toUtf8()) < 0)
+        throw Error("cannot plan the mail server");
 }
 
 void MailServer::release() const

@@ -19,6 +19,9 @@ struct ReceivedMail {
     QStringList attachment_names;
     QByteArrayList attachments;
     QString raw;
+    /// "taken" or "refused" as the server answered the end of the mail; empty if the connection broke off first or
+    /// the answer held no plain reply code, so that the mail may have been delivered.
+    QString verdict;
 };
 
 /// A real SMTP server, which gets all the program's mail for as long as it lives: with implicit TLS on port 465 and
@@ -34,6 +37,7 @@ public:
     /// "silent-at-rcpt" and "silent-at-quit" never answer RCPT or QUIT, "holds-first" keeps the verdict on the first
     /// mail until `release`, "holds-first-refuses" does so and then refuses every mail, "garbled-verdict" answers
     /// the mail with a line that holds no reply code, "garbled-refusal" answers RCPT with "550x" and hangs up.
+    /// "planned" serves each connection by the next step of `plan`.
     explicit MailServer(const QString& quirk = {});
     ~MailServer();
 
@@ -45,6 +49,10 @@ public:
     QStringList goodbyes() const;
     /// Lets the quirk "holds-first" give its verdict on the first mail, which it otherwise keeps for a minute.
     void release() const;
+    /// The quirks of the next connections, one each, in place of any left from before; connections beyond them are
+    /// served well. Besides the quirks above: "refuses-login", "refuses-rcpt", and "stalls-at-rcpt" and
+    /// "stalls-at-data", which answer after the seconds that follow them ("stalls-at-data 1.5").
+    void plan(const QStringList& steps) const;
 
 private:
     QString record_file() const { return folder_.filePath("record"); }

@@ -76,7 +76,7 @@ void InvoiceTab::download_invoice()
 
 void InvoiceTab::send_invoice_email()
 {
-    const MailContext context = complete_mail_context();
+    MailContext context = complete_mail_context();
     const std::vector<LoggedInvoice> invoice_list = list_.selected_invoices();
     const std::optional<QString> email = ask_for_address(invoice_list.back().email);
     if (!email)
@@ -85,7 +85,9 @@ void InvoiceTab::send_invoice_email()
         if (!QFileInfo::exists(host_.folder().path(invoice.pdf_path())))
             throw Refusal(missing_pdf_text + invoice.pdf_path());
     }
-    start(WorkerJob::send_invoice_email, take_jobs_lock(),
+    JobsLock lock = take_jobs_lock();
+    context.resend_uncertain = ask_to_resend(uncertain_mails_among(host_.folder(), invoice_list));
+    start(WorkerJob::send_invoice_email, std::move(lock),
           [=](MessageSink& sink) { return teskar::send_invoice_email(context, invoice_list, *email, sink); });
 }
 
