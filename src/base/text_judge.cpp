@@ -435,11 +435,70 @@ int utf8_characters_dropping(std::string_view bytes, std::u32string& characters)
     return dropped;
 }
 
-/// What a reading of the stretch costs, its bytes that do not decode dropped and paid for.
+/// What a reading of the stretch costs, its bytes that do not decode dropped and paid for, and what it reads as beyond
+/// its cost.
 struct Reading {
     int cost = 0;
     bool decodes = false;
+    /// For GBK: whether it puts a Chinese character between two Latin letters of one word (M眉ller, S茫o). For UTF-8:
+    /// whether it is a word of letters (Kříž, Đức, צ׳כית).
+    bool word_signature = false;
 };
+
+/// Whether the reading of at[0] to at[size - 1], with the ASCII bytes beside them at[-1] and at[size], puts a Chinese
+/// character inside a Latin word, between two of its letters or after two or more, as GBK reads the two bytes of a
+/// UTF-8 letter: Müller as M眉ller, São as S茫o, café as caf茅. A Chinese name stands before a Latin suffix (陆A,
+/// 毛Pro), or after one letter (A股), not inside a word.
+bool breaks_a_latin_word(const char16_t* at, qsizetype size, const TraitsOf& traits)
+{
+    const auto latin = [&](qsizetype i) { return traits(at[i]).script == QChar::Script_Latin; };
+    int letters_before = latin(-1) ? 1 : 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (is_hanzi(traits(at[i]).of) && (letters_before >= 2 || (letters_before == 1 && latin(i + 1))))
+            return true;
+        letters_before = latin(i) ? letters_before + 1 : 0;
+    }
+    return false;
+}
+
+/// Whether the characters beyond ASCII of at[0] to at[size - 1] are the letters of one script, with the marks that
+/// sign them, its punctuation (the geresh of Hebrew, the tsheg of Tibetan) and the symbols of Latin-1: a word as UTF-8
+/// names carry it, such as Kříž, Đức or צ׳כית, which GBK reads as Chinese characters only because each of its letters
+/// takes two bytes. GBK read as UTF-8 gives the letters of IPA, spacing modifiers and marks after no letter too.
+bool is_a_word_of_letters(const char32_t* at, qsizetype size, const TraitsOf& traits)
+{
+    uchar script = no_script;
+    int letters = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (at[i] < 0x80)
+            continue;
+        const Traits of = traits(at[i]);
+        uchar here = no_script;
+        if (at[i] == U'×' || at[i] == U'·' || at[i] == 0x2BB || at[i] == 0x2BC) {
+            // The multiplication sign of specifications (×Φ), the middle dot of Catalan, the apostrophes of Uzbek.
+        } else if (of.mark) {
+            // Latin, Greek and Cyrillic names come composed: a combining mark of their own block is GBK's.
+            if ((at[i] >= 0x300 && at[i] < 0x370) || traits(at[i - 1]).of != letter)
+                return false;
+        } else if (of.of == letter) {
+            if (at[i] >= 0x250 && at[i] < 0x300)
+                return false;
+            here = of.script;
+            ++letters;
+        } else {
+            const QChar::Category category = QChar::category(at[i]);
+            const QChar::Script own = QChar::script(at[i]);
+            if (category < QChar::Punctuation_Connector || category > QChar::Punctuation_Other ||
+                own <= QChar::Script_Common || own == QChar::Script_Han)
+                return false;
+            here = static_cast<uchar>(own);
+        }
+        if (here != no_script && script != no_script && here != script)
+            return false;
+        script = here == no_script ? script : here;
+    }
+    return letters > 0;
+}
 
 /// What the readings weigh: the characters of the stretch between the ASCII bytes beside it, or 0. The room of the
 /// strings serves from one stretch to the next.
@@ -455,8 +514,9 @@ Reading gbk_reading(const Stretch& stretch, std::u16string& characters)
     characters.assign(1, static_cast<char16_t>(stretch.before));
     const int dropped = decode_gbk_dropping(stretch.bytes, characters);
     characters += static_cast<char16_t>(stretch.after);
-    return {surprise(characters.data() + 1, std::ssize(characters) - 2) + dropped * text_weights.dropped_byte,
-            dropped == 0};
+    const qsizetype size = std::ssize(characters) - 2;
+    return {surprise(characters.data() + 1, size) + dropped * text_weights.dropped_byte, dropped == 0,
+            breaks_a_latin_word(characters.data() + 1, size, TraitsOf())};
 }
 
 Reading utf8_reading(const Stretch& stretch, std::u32string& characters)
@@ -464,8 +524,9 @@ Reading utf8_reading(const Stretch& stretch, std::u32string& characters)
     characters.assign(1, stretch.before);
     const int dropped = utf8_characters_dropping(stretch.bytes, characters);
     characters += stretch.after;
-    return {surprise(characters.data() + 1, std::ssize(characters) - 2) + dropped * text_weights.dropped_byte,
-            dropped == 0};
+    const qsizetype size = std::ssize(characters) - 2;
+    return {surprise(characters.data() + 1, size) + dropped * text_weights.dropped_byte, dropped == 0,
+            dropped == 0 && is_a_word_of_letters(characters.data() + 1, size, TraitsOf())};
 }
 
 /// What a stretch weighs: by how many bits it reads better in GBK than in UTF-8 (less than 0 for UTF-8), and whether
@@ -493,14 +554,25 @@ Weight weigh_stretch(const Stretch& stretch, TextEvidence& evidence, std::u16str
         net = std::max(net, 0);
     else if (!gbk.decodes)
         net = std::min(net, 0);
+    evidence.latin_word_broken_in_gbk = evidence.latin_word_broken_in_gbk || (utf8.decodes && gbk.word_signature);
     if (net > 0) {
         evidence.gbk += net;
         evidence.gbk_bytes += stretch.wide;
+        if (utf8.word_signature) {
+            evidence.gbk_of_utf8_words += net;
+            evidence.gbk_of_utf8_words_bytes += stretch.wide;
+        }
     } else if (net < 0) {
         evidence.utf8 -= net;
         evidence.utf8_bytes += stretch.wide;
     }
     return {net, utf8.decodes};
+}
+
+/// The bytes that a Chinese character takes in "GBK" or "UTF-8".
+int chinese_character_bytes(const QString& encoding)
+{
+    return encoding == "GBK" ? 2 : 3;
 }
 
 /// Adds a stretch's evidence to the run of stretches that favour the same encoding, or starts a new run.
@@ -559,8 +631,11 @@ TextEvidence weigh_text(const QByteArray& bytes)
                                   .after = byte,
                                   .wide = wide};
             const Weight weight = weigh_stretch(stretch, evidence, gbk_characters, utf8_characters);
-            // The one place of the rule of two encodings: a stretch that is UTF-8 too is no evidence of GBK in a run.
-            runs.add(weight.net > 0 && weight.utf8_decodes ? 0 : weight.net, wide, line, evidence);
+            // The one place of the rule of two encodings: a stretch that is UTF-8 too is no evidence of GBK in a run,
+            // nor is one short value of either, which may read either way.
+            const bool short_value =
+                wide < text_weights.short_value_characters * chinese_character_bytes(weight.net > 0 ? "GBK" : "UTF-8");
+            runs.add(short_value || (weight.net > 0 && weight.utf8_decodes) ? 0 : weight.net, wide, line, evidence);
         }
         if (byte == '\n' || (byte == '\r' && (end + 1 >= size || in[end + 1] != '\n')))
             ++line;
@@ -573,6 +648,8 @@ TextEvidence weigh_text(const QByteArray& bytes)
 /// does, on weak evidence. Ties go to GBK, the code page of the users' systems.
 QString likely_encoding(const TextEvidence& evidence)
 {
+    if (evidence.utf8_valid && evidence.latin_word_broken_in_gbk)
+        return "UTF-8";
     const QString favoured = evidence.utf8 > evidence.gbk ? "UTF-8" : "GBK";
     const QString other = favoured == "GBK" ? "UTF-8" : "GBK";
     if (!evidence.valid(favoured) && evidence.valid(other) &&
@@ -584,6 +661,20 @@ QString likely_encoding(const TextEvidence& evidence)
 QString xml_encoding(const TextEvidence& evidence)
 {
     return evidence.utf8_valid && !evidence.gbk_valid ? "UTF-8" : likely_encoding(evidence);
+}
+
+bool TextEvidence::overturns(const QString& named) const
+{
+    const QString other = named == "GBK" ? "UTF-8" : "GBK";
+    if (!valid(other))
+        return false;
+    if (named == "GBK" && latin_word_broken_in_gbk)
+        return true;
+    const bool against_utf8 = other == "GBK";
+    const int bits = favouring(other) - (against_utf8 ? gbk_of_utf8_words : 0);
+    const int bytes = bytes_favouring(other) - (against_utf8 ? gbk_of_utf8_words_bytes : 0);
+    return bits - favouring(named) >= text_weights.strong_evidence &&
+           bytes >= text_weights.short_value_characters * chinese_character_bytes(other);
 }
 
 bool TextEvidence::mixed() const
