@@ -435,14 +435,10 @@ int utf8_characters_dropping(std::string_view bytes, std::u32string& characters)
     return dropped;
 }
 
-/// What a reading of the stretch costs, its bytes that do not decode dropped and paid for, and what it reads as beyond
-/// its cost.
+/// What a reading of the stretch costs, its bytes that do not decode dropped and paid for.
 struct Reading {
     int cost = 0;
     bool decodes = false;
-    /// For GBK: whether it puts a Chinese character between two Latin letters of one word (M眉ller, S茫o). For UTF-8:
-    /// whether it is a word of letters (Kříž, Đức, צ׳כית).
-    bool word_signature = false;
 };
 
 /// Whether the reading of at[0] to at[size - 1], with the ASCII bytes beside them at[-1] and at[size], puts a Chinese
@@ -454,9 +450,10 @@ bool breaks_a_latin_word(const char16_t* at, qsizetype size, const TraitsOf& tra
     const auto latin = [&](qsizetype i) { return traits(at[i]).script == QChar::Script_Latin; };
     int letters_before = latin(-1) ? 1 : 0;
     for (qsizetype i = 0; i < size; ++i) {
-        if (is_hanzi(traits(at[i]).of) && (letters_before >= 2 || (letters_before == 1 && latin(i + 1))))
+        const Traits here = traits(at[i]);
+        if (is_hanzi(here.of) && (letters_before >= 2 || (letters_before == 1 && latin(i + 1))))
             return true;
-        letters_before = latin(i) ? letters_before + 1 : 0;
+        letters_before = here.script == QChar::Script_Latin ? letters_before + 1 : 0;
     }
     return false;
 }
@@ -514,9 +511,8 @@ Reading gbk_reading(const Stretch& stretch, std::u16string& characters)
     characters.assign(1, static_cast<char16_t>(stretch.before));
     const int dropped = decode_gbk_dropping(stretch.bytes, characters);
     characters += static_cast<char16_t>(stretch.after);
-    const qsizetype size = std::ssize(characters) - 2;
-    return {surprise(characters.data() + 1, size) + dropped * text_weights.dropped_byte, dropped == 0,
-            breaks_a_latin_word(characters.data() + 1, size, TraitsOf())};
+    return {surprise(characters.data() + 1, std::ssize(characters) - 2) + dropped * text_weights.dropped_byte,
+            dropped == 0};
 }
 
 Reading utf8_reading(const Stretch& stretch, std::u32string& characters)
@@ -524,9 +520,8 @@ Reading utf8_reading(const Stretch& stretch, std::u32string& characters)
     characters.assign(1, stretch.before);
     const int dropped = utf8_characters_dropping(stretch.bytes, characters);
     characters += stretch.after;
-    const qsizetype size = std::ssize(characters) - 2;
-    return {surprise(characters.data() + 1, size) + dropped * text_weights.dropped_byte, dropped == 0,
-            dropped == 0 && is_a_word_of_letters(characters.data() + 1, size, TraitsOf())};
+    return {surprise(characters.data() + 1, std::ssize(characters) - 2) + dropped * text_weights.dropped_byte,
+            dropped == 0};
 }
 
 /// What a stretch weighs: by how many bits it reads better in GBK than in UTF-8 (less than 0 for UTF-8), and whether
@@ -554,11 +549,15 @@ Weight weigh_stretch(const Stretch& stretch, TextEvidence& evidence, std::u16str
         net = std::max(net, 0);
     else if (!gbk.decodes)
         net = std::min(net, 0);
-    evidence.latin_word_broken_in_gbk = evidence.latin_word_broken_in_gbk || (utf8.decodes && gbk.word_signature);
+    // What each reading reads as beyond its cost, asked only where it may tell, so that a long field is read once.
+    const TraitsOf traits;
+    if (utf8.decodes && !evidence.latin_word_broken_in_gbk)
+        evidence.latin_word_broken_in_gbk =
+            breaks_a_latin_word(gbk_characters.data() + 1, std::ssize(gbk_characters) - 2, traits);
     if (net > 0) {
         evidence.gbk += net;
         evidence.gbk_bytes += stretch.wide;
-        if (utf8.word_signature) {
+        if (utf8.decodes && is_a_word_of_letters(utf8_characters.data() + 1, std::ssize(utf8_characters) - 2, traits)) {
             evidence.gbk_of_utf8_words += net;
             evidence.gbk_of_utf8_words_bytes += stretch.wide;
         }

@@ -145,8 +145,10 @@ inline constexpr TextWeights text_weights{
     // stretches that favour the other encoding hold fewer bytes beyond ASCII than this many Chinese characters take in
     // it: 4 in GBK, 6 in UTF-8. So GBK 陆A, 毛Pro and 一元A stand, though they read better as UTF-8 ½A, ëPro and
     // һԪA, and UTF-8 亜S stands against GBK 浜淪, while UTF-8 北京 under a declaration of GBK is refused.
+    // A stretch of fewer bytes is one short value in a run too, and counts in none: so GBK 盛Max and 源S, as UTF-8
+    // ʢMax and ԵS, make no run of UTF-8 in a GBK catalogue, however many of them stand together.
     // At 1, lists of one name, GBK 一元A and UTF-8 亜S, are refused; at 3, UTF-8 万达 under a declaration of GBK is
-    // read as 涓囪揪.
+    // read as 涓囪揪, GBK 藠头 under a declaration of UTF-8 as ˊͷ, and a list in two encodings passes.
     .short_value_characters = 2,
 };
 
