@@ -53,9 +53,10 @@ std::optional<char32_t> sequence_code(const uchar* in, int length)
 //
 // Every word of the test of real words that decodes both ways is read in the encoding that it was written in, but for
 // three tone marks alone in UTF-8 (ˊ, ˋ, ˙) and some short foreign names. A valid file is refused only for a run of
-// text that favours the other encoding by `strong_evidence`, beside another that favours its own, or for a declared
-// encoding that the whole file disfavours by as much. The counts of random lists of these words, valid, mislabelled,
-// in two encodings and damaged, stand beside the test that draws them.
+// text that favours the other encoding by `strong_evidence`, beside another that favours its own, for a declared
+// encoding that the whole file disfavours by as much beyond one short value, or for a declaration of GBK over UTF-8
+// letters that GBK would read as Chinese inside a Latin word. The counts of random lists of these words, valid,
+// mislabelled, in two encodings and damaged, stand beside the test that draws them.
 enum Class : uchar {
     ascii,
     common,
