@@ -142,6 +142,9 @@ TextReading read_text(const QByteArray& bytes)
                    .text = decode_strictly(body, mark->encoding)};
         if (reading.text && reading.encoding.startsWith("UTF-16") && !is_plain_text(*reading.text))
             reading.text.reset();
+        // A mark settles the encoding of a text that decodes in it, whatever its values would read as otherwise.
+        if (reading.text)
+            return reading;
     } else if (const QString declared = declared_encoding(bytes); !declared.isEmpty()) {
         const QString name = readable_name(declared);
         reading = {.named = TextReading::Named::by_declaration,
@@ -162,11 +165,7 @@ TextReading read_text(const QByteArray& bytes)
         read_by_content(reading, evidence, body);
         return reading;
     }
-    const QString other = reading.encoding == "GBK" ? "UTF-8" : "GBK";
-    const int chinese_character_bytes = other == "GBK" ? 2 : 3;
-    if (reading.text && evidence.valid(other) &&
-        evidence.favouring(other) - evidence.favouring(reading.encoding) >= text_weights.strong_evidence &&
-        evidence.bytes_favouring(other) >= text_weights.short_value_characters * chinese_character_bytes)
+    if (reading.text && evidence.overturns(reading.encoding))
         refuse_for_lines(reading, evidence, false);
     return reading;
 }
@@ -180,6 +179,9 @@ QString encoding_refusal_text(const TextReading& reading)
 {
     const QString encoding = shown_name(reading.encoding);
     QString problem;
+    if (reading.gbk_line > 0 && reading.gbk_line == reading.utf8_line)
+        return fill("文件中的文字用了两种编码：第{}行中既有GBK编码的内容，也有UTF-8编码的内容，无法读取。\n{}",
+                    reading.gbk_line, encodings_read_text());
     if (reading.gbk_line > 0 && reading.utf8_line > 0)
         return fill("文件中的文字用了两种编码：第{}行是GBK编码，第{}行是UTF-8编码，无法读取。\n{}", reading.gbk_line,
                     reading.utf8_line, encodings_read_text());

@@ -36,10 +36,11 @@ bool has_byte_order_mark(const QByteArray& bytes);
 /// The byte-order mark of UTF-8 or UTF-16 that the bytes start with; empty if none.
 QByteArray byte_order_mark(const QByteArray& bytes);
 
-/// Reads bytes in the encoding that their byte-order mark or XML declaration names, unless their whole text reads as
-/// everyday Chinese in the other of GBK and UTF-8 and as unlikely text in the one named. Bytes that name no encoding
-/// are read in the one that their whole text reads better in. Text that is clearly GBK in some place and clearly UTF-8
-/// in another is not read.
+/// Reads bytes in the encoding that their byte-order mark names, if they decode in it. Reads them in the one that
+/// their XML declaration names, unless the other of GBK and UTF-8 overturns it (`TextEvidence::overturns`): more
+/// than one short value reads as everyday Chinese in the other and as unlikely text in the one named, or UTF-8
+/// letters declared GBK read as Chinese inside a Latin word. Bytes that name no encoding are read in the one that
+/// their whole text reads better in. Text that is clearly GBK in some place and clearly UTF-8 in another is not read.
 TextReading read_text(const QByteArray& bytes);
 
 /// The one of GBK and UTF-8 that bytes naming no encoding are read in, by the rule of `read_text`; empty if neither.

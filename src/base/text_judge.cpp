@@ -53,9 +53,10 @@ std::optional<char32_t> sequence_code(const uchar* in, int length)
 //
 // Every word of the test of real words that decodes both ways is read in the encoding that it was written in, but for
 // three tone marks alone in UTF-8 (ˊ, ˋ, ˙) and some short foreign names. A valid file is refused only for a run of
-// text that favours the other encoding by `strong_evidence`, beside another that favours its own, or for a declared
-// encoding that the whole file disfavours by as much. The counts of random lists of these words, valid, mislabelled,
-// in two encodings and damaged, stand beside the test that draws them.
+// text that favours the other encoding by `strong_evidence`, beside another that favours its own, for a declared
+// encoding that the whole file disfavours by as much beyond one short value, or for a declaration of GBK over UTF-8
+// letters that GBK would read as Chinese inside a Latin word. The counts of random lists of these words, valid,
+// mislabelled, in two encodings and damaged, stand beside the test that draws them.
 enum Class : uchar {
     ascii,
     common,
@@ -441,6 +442,62 @@ struct Reading {
     bool decodes = false;
 };
 
+/// Whether the reading of at[0] to at[size - 1], with the ASCII bytes beside them at[-1] and at[size], puts a Chinese
+/// character inside a Latin word, between two of its letters or after two or more, as GBK reads the two bytes of a
+/// UTF-8 letter: Müller as M眉ller, São as S茫o, café as caf茅. A Chinese name stands before a Latin suffix (陆A,
+/// 毛Pro), or after one letter (A股), not inside a word.
+bool breaks_a_latin_word(const char16_t* at, qsizetype size, const TraitsOf& traits)
+{
+    const auto latin = [&](qsizetype i) { return traits(at[i]).script == QChar::Script_Latin; };
+    int letters_before = latin(-1) ? 1 : 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const Traits here = traits(at[i]);
+        if (is_hanzi(here.of) && (letters_before >= 2 || (letters_before == 1 && latin(i + 1))))
+            return true;
+        letters_before = here.script == QChar::Script_Latin ? letters_before + 1 : 0;
+    }
+    return false;
+}
+
+/// Whether the characters beyond ASCII of at[0] to at[size - 1] are the letters of one script, with the marks that
+/// sign them, its punctuation (the geresh of Hebrew, the tsheg of Tibetan) and the symbols of Latin-1: a word as UTF-8
+/// names carry it, such as Kříž, Đức or צ׳כית, which GBK reads as Chinese characters only because each of its letters
+/// takes two bytes. GBK read as UTF-8 gives the letters of IPA, spacing modifiers and marks after no letter too.
+bool is_a_word_of_letters(const char32_t* at, qsizetype size, const TraitsOf& traits)
+{
+    uchar script = no_script;
+    int letters = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (at[i] < 0x80)
+            continue;
+        const Traits of = traits(at[i]);
+        uchar here = no_script;
+        if (at[i] == U'×' || at[i] == U'·' || at[i] == 0x2BB || at[i] == 0x2BC) {
+            // The multiplication sign of specifications (×Φ), the middle dot of Catalan, the apostrophes of Uzbek.
+        } else if (of.mark) {
+            // Latin, Greek and Cyrillic names come composed: a combining mark of their own block is GBK's.
+            if ((at[i] >= 0x300 && at[i] < 0x370) || traits(at[i - 1]).of != letter)
+                return false;
+        } else if (of.of == letter) {
+            if (at[i] >= 0x250 && at[i] < 0x300)
+                return false;
+            here = of.script;
+            ++letters;
+        } else {
+            const QChar::Category category = QChar::category(at[i]);
+            const QChar::Script own = QChar::script(at[i]);
+            if (category < QChar::Punctuation_Connector || category > QChar::Punctuation_Other ||
+                own <= QChar::Script_Common || own == QChar::Script_Han)
+                return false;
+            here = static_cast<uchar>(own);
+        }
+        if (here != no_script && script != no_script && here != script)
+            return false;
+        script = here == no_script ? script : here;
+    }
+    return letters > 0;
+}
+
 /// What the readings weigh: the characters of the stretch between the ASCII bytes beside it, or 0. The room of the
 /// strings serves from one stretch to the next.
 struct Stretch {
@@ -493,14 +550,29 @@ Weight weigh_stretch(const Stretch& stretch, TextEvidence& evidence, std::u16str
         net = std::max(net, 0);
     else if (!gbk.decodes)
         net = std::min(net, 0);
+    // What each reading reads as beyond its cost, asked only where it may tell, so that a long field is read once.
+    const TraitsOf traits;
+    if (utf8.decodes && !evidence.latin_word_broken_in_gbk)
+        evidence.latin_word_broken_in_gbk =
+            breaks_a_latin_word(gbk_characters.data() + 1, std::ssize(gbk_characters) - 2, traits);
     if (net > 0) {
         evidence.gbk += net;
         evidence.gbk_bytes += stretch.wide;
+        if (utf8.decodes && is_a_word_of_letters(utf8_characters.data() + 1, std::ssize(utf8_characters) - 2, traits)) {
+            evidence.gbk_of_utf8_words += net;
+            evidence.gbk_of_utf8_words_bytes += stretch.wide;
+        }
     } else if (net < 0) {
         evidence.utf8 -= net;
         evidence.utf8_bytes += stretch.wide;
     }
     return {net, utf8.decodes};
+}
+
+/// The bytes that a Chinese character takes in "GBK" or "UTF-8".
+int chinese_character_bytes(const QString& encoding)
+{
+    return encoding == "GBK" ? 2 : 3;
 }
 
 /// Adds a stretch's evidence to the run of stretches that favour the same encoding, or starts a new run.
@@ -559,8 +631,11 @@ TextEvidence weigh_text(const QByteArray& bytes)
                                   .after = byte,
                                   .wide = wide};
             const Weight weight = weigh_stretch(stretch, evidence, gbk_characters, utf8_characters);
-            // The one place of the rule of two encodings: a stretch that is UTF-8 too is no evidence of GBK in a run.
-            runs.add(weight.net > 0 && weight.utf8_decodes ? 0 : weight.net, wide, line, evidence);
+            // The one place of the rule of two encodings: a stretch that is UTF-8 too is no evidence of GBK in a run,
+            // nor is one short value of either, which may read either way.
+            const bool short_value =
+                wide < text_weights.short_value_characters * chinese_character_bytes(weight.net > 0 ? "GBK" : "UTF-8");
+            runs.add(short_value || (weight.net > 0 && weight.utf8_decodes) ? 0 : weight.net, wide, line, evidence);
         }
         if (byte == '\n' || (byte == '\r' && (end + 1 >= size || in[end + 1] != '\n')))
             ++line;
@@ -573,6 +648,8 @@ TextEvidence weigh_text(const QByteArray& bytes)
 /// does, on weak evidence. Ties go to GBK, the code page of the users' systems.
 QString likely_encoding(const TextEvidence& evidence)
 {
+    if (evidence.utf8_valid && evidence.latin_word_broken_in_gbk)
+        return "UTF-8";
     const QString favoured = evidence.utf8 > evidence.gbk ? "UTF-8" : "GBK";
     const QString other = favoured == "GBK" ? "UTF-8" : "GBK";
     if (!evidence.valid(favoured) && evidence.valid(other) &&
@@ -584,6 +661,20 @@ QString likely_encoding(const TextEvidence& evidence)
 QString xml_encoding(const TextEvidence& evidence)
 {
     return evidence.utf8_valid && !evidence.gbk_valid ? "UTF-8" : likely_encoding(evidence);
+}
+
+bool TextEvidence::overturns(const QString& named) const
+{
+    const QString other = named == "GBK" ? "UTF-8" : "GBK";
+    if (!valid(other))
+        return false;
+    if (named == "GBK" && latin_word_broken_in_gbk)
+        return true;
+    const bool against_utf8 = other == "GBK";
+    const int bits = favouring(other) - (against_utf8 ? gbk_of_utf8_words : 0);
+    const int bytes = bytes_favouring(other) - (against_utf8 ? gbk_of_utf8_words_bytes : 0);
+    return bits - favouring(named) >= text_weights.strong_evidence &&
+           bytes >= text_weights.short_value_characters * chinese_character_bytes(other);
 }
 
 bool TextEvidence::mixed() const

@@ -27,11 +27,17 @@ namespace teskar {
 //   ×          as UTF-8, 6: a symbol beside digits.
 //              as GBK, 脳, 11: other Chinese. UTF-8 by 5.
 //   The list favours UTF-8 by 16 and is read as UTF-8.
-// Neither is in two encodings: the GBK one has no run of 8 bytes beyond ASCII, and its name, which decodes as UTF-8
-// too, is no evidence of GBK beside UTF-8 in any case.
+// Neither is in two encodings, nor holds a run of evidence: in the GBK one, × is one short value, and its name, which
+// decodes as UTF-8 too, is no evidence of GBK beside UTF-8 in any case; in the UTF-8 one, × is one short value too,
+// and 瀚凱 alone holds 6 bytes beyond ASCII.
 //
 // A file is in two encodings only where a run of stretches favours each by `strong_evidence` and holds at least
-// `strong_run_bytes` bytes beyond ASCII, so that one short value, which may read either way, never makes a mix.
+// `strong_run_bytes` bytes beyond ASCII, and a stretch of fewer bytes than `short_value_characters` Chinese characters
+// take in the encoding that it favours counts in no run: one short value, which may read either way, never makes a
+// mix, nor do several (盛Max, 源S in a GBK catalogue, as UTF-8 ʢMax, ԵS).
+//
+// A mark of UTF-8 or UTF-16 settles the encoding of a text that decodes in it. Against a declaration, see
+// `TextEvidence::overturns`.
 
 /// The weights of the judge, in rough bits of surprise, with the evidence that it calls strong.
 struct TextWeights {
@@ -139,8 +145,10 @@ inline constexpr TextWeights text_weights{
     // stretches that favour the other encoding hold fewer bytes beyond ASCII than this many Chinese characters take in
     // it: 4 in GBK, 6 in UTF-8. So GBK 陆A, 毛Pro and 一元A stand, though they read better as UTF-8 ½A, ëPro and
     // һԪA, and UTF-8 亜S stands against GBK 浜淪, while UTF-8 北京 under a declaration of GBK is refused.
+    // A stretch of fewer bytes is one short value in a run too, and counts in none: so GBK 盛Max and 源S, as UTF-8
+    // ʢMax and ԵS, make no run of UTF-8 in a GBK catalogue, however many of them stand together.
     // At 1, lists of one name, GBK 一元A and UTF-8 亜S, are refused; at 3, UTF-8 万达 under a declaration of GBK is
-    // read as 涓囪揪.
+    // read as 涓囪揪, GBK 藠头 under a declaration of UTF-8 as ˊͷ, and a list in two encodings passes.
     .short_value_characters = 2,
 };
 
@@ -162,10 +170,23 @@ struct TextEvidence {
     /// The bytes beyond ASCII of the stretches that read better in each encoding.
     int gbk_bytes = 0;
     int utf8_bytes = 0;
+    /// Whether a stretch that decodes as UTF-8 reads as GBK with a Chinese character between two Latin letters of one
+    /// word, as UTF-8 Müller reads as M眉ller: it holds UTF-8 letters, not GBK, however short it is.
+    bool latin_word_broken_in_gbk = false;
+    /// The bits and bytes beyond ASCII of the stretches that read better in GBK although their UTF-8 reading is a word
+    /// of letters of one script, as Kříž, Đức or צ׳כית, which GBK reads as Chinese characters (K艡铆啪).
+    int gbk_of_utf8_words = 0;
+    int gbk_of_utf8_words_bytes = 0;
 
     /// Whether the text is clearly GBK in one place and clearly UTF-8 in another. A text that decodes as UTF-8
     /// throughout never is, as none of its stretches counts in a run for GBK.
     bool mixed() const;
+    /// Whether the other of "GBK" and "UTF-8" overturns the one that a declaration names, for a text that decodes
+    /// in it. A declaration stands alike for both against one short value: the other encoding must favour the text
+    /// by `strong_evidence` from stretches that hold at least `short_value_characters` Chinese characters' bytes in
+    /// it, and a word of letters in UTF-8 is no evidence against UTF-8. A GBK reading that breaks a Latin word
+    /// overturns a declaration of GBK alone.
+    bool overturns(const QString& named) const;
     /// Whether the text decodes in "GBK" or "UTF-8".
     bool valid(const QString& encoding) const;
     /// The bits that favour "GBK" or "UTF-8".
