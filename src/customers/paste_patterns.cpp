@@ -59,12 +59,19 @@ QString labelled_value(const QString& label_characters, const QString& group)
     return fill(R"(\n?.*?[{}\s]+[:：]\n?(?<{}>[^\n:：]*))", label_characters, group);
 }
 
+/// The name and the tax number after their labels, with which every labelled pattern begins.
+const QString& labelled_base()
+{
+    static const QString p_base = fill(R"((?:.*\n)*?.*?[购方企业名称单位公司客户购货方抬头对方\s]+[:：]\n?(?<gfmc>{}))"
+                                       R"(\n?.*?[统一社会信用编码纳税人识别号信用代码税号\s]+[:：]\n?(?<gfsh>{}))",
+                                       name_value(), tax_number_value);
+    return p_base;
+}
+
 /// The name and the tax number, followed by the other fields in every order that is met with; the fullest first.
 Patterns labelled_patterns()
 {
-    const QString p_base = fill(R"((?:.*\n)*?.*?[购方企业名称单位公司客户购货方抬头对方\s]+[:：]\n?(?<gfmc>{}))"
-                                R"(\n?.*?[统一社会信用编码纳税人识别号信用代码税号\s]+[:：]\n?(?<gfsh>{}))",
-                                name_value(), tax_number_value);
+    const QString& p_base = labelled_base();
     const QString p_dz = labelled_value("地址", "gfdz");
     const QString p_dh = labelled_value("联系电话手机号码方式", "gfdh");
     const QString p_yh = labelled_value("银行开户行名称", "gfyh");
@@ -243,10 +250,15 @@ QString StandIns::restored(const QString& value) const
 
 std::optional<Customer> match_labelled(const QString& text)
 {
+    // Where no name and tax number follow their labels, none of the labelled patterns fits, and each would only
+    // backtrack through the text again.
+    static const Patterns base = {bounded(labelled_base())};
     static const Patterns by_label = labelled_patterns();
     static const Patterns by_colon = {colon_pattern(6), colon_pattern(4)};
-    if (const auto match = first_match(by_label, text))
-        return by_group_names(*match);
+    if (first_match(base, text)) {
+        if (const auto match = first_match(by_label, text))
+            return by_group_names(*match);
+    }
     return match_by_order(by_colon, text);
 }
 
