@@ -193,13 +193,12 @@ TEST(PasteParser, RefusesWhatIsTooLongOrHoldsNoCustomer)
         return error_of<Refusal>([&] { parse_pasted_customer(pasted); });
     };
     EXPECT_EQ(refusal(QString("𠮷").repeated(301)), "内容长度过长，请手动添加。");
-    // A tax number of 15 characters is not found, and no piece of the account stands in for it.
-    for (
-        const QString& pasted :
-        {QString("甲").repeated(300), QString("𠮷").repeated(300), QString(" \n"), spelt("地址：<A>\n电话：<P>"),
-         QString(
-             "迪摩科技有限公司\n521808102939197\n云南省昆明市五华区人民路498号\n15850109387\n宁德农村商业银行闵行支行\n"
-             "769308980936369636981")})
+    // A tax number of 15 or 20 characters is not found, and no piece of it or of the account stands in for it.
+    const QString short_tax_number = "迪摩科技有限公司\n521808102939197\n云南省昆明市五华区人民路498号\n15850109387\n"
+                                     "宁德农村商业银行闵行支行\n769308980936369636981";
+    const QString long_tax_number = spelt("<N>\n91110108MA01ABCD2X12\n<A>");
+    for (const QString& pasted : {QString("甲").repeated(300), QString("𠮷").repeated(300), QString(" \n"),
+                                  spelt("地址：<A>\n电话：<P>"), short_tax_number, long_tax_number})
         EXPECT_EQ(refusal(pasted), "未匹配到数据，请手动添加。") << pasted;
 }
 
