@@ -14,4 +14,11 @@ Customer cleaned(Customer customer)
     return customer;
 }
 
+QString joined_halves(const QString& first, const QString& second)
+{
+    const QString front = trim(first);
+    const QString back = trim(second);
+    return front.isEmpty() || back.isEmpty() ? front + back : front + ' ' + back;
+}
+
 } // namespace teskar

@@ -21,4 +21,8 @@ struct Customer {
 /// The customer with every text cleaned and the tax number in upper case.
 Customer cleaned(Customer customer);
 
+/// An address with its telephone, or a bank with its account, as one field: each trimmed, with one blank between
+/// them. Run together, "8栋501" and "0755-26660001" could not be told apart again.
+QString joined_halves(const QString& first, const QString& second);
+
 } // namespace teskar

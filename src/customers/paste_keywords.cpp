@@ -22,6 +22,14 @@ const LabelledField label_dict[] = {
     {&Customer::gfyhzh, true, {"购方银行账号", "开户行及账号", "账户", "开户行", "银行账号", "银行账户"}},
 };
 
+/// A telephone or an account number, also with its area code parted by a hyphen or in brackets, or an extension:
+/// "0731-81013289", "(010)62345678转123".
+bool is_number(const QString& content)
+{
+    static const QRegularExpression number = regex(R"(\A(?=.*\d)[\d\-—－()（）+转]+\z)");
+    return number.match(trim(content)).hasMatch();
+}
+
 void take_line(Customer& customer, const QString& label, const QString& content)
 {
     const auto resembles = [&](const QString& known) { return known.contains(label) || label.contains(known); };
@@ -29,7 +37,7 @@ void take_line(Customer& customer, const QString& label, const QString& content)
         QString& value = customer.*field.value;
         if ((field.takes_several_lines || value.isEmpty()) && std::ranges::any_of(field.labels, resembles)) {
             // A telephone or account number belongs after the address or the bank, whichever line came first.
-            value = is_digits(content) ? value + content : content + value;
+            value = is_number(content) ? joined_halves(value, content) : joined_halves(content, value);
             return;
         }
     }

@@ -75,16 +75,16 @@ QString normalised(const QString& pasted)
     static const QRegularExpression branch_code = regex(R"([开户\s]*行\s*号[:：]?\s*\d{12})");
     static const QRegularExpression heading = regex(R"(开\s*票\s*[资信]\s*[料息]\s*[:：]?)");
 
-    // A blank before a label parts the value in front from it, as a tab does: "名称：甲　乙公司 税号：". The other
-    // blanks go, also those between a label's words.
-    static const QRegularExpression blank_before_label = regex(" +(" + blank_label_pattern() + ") *(?=[:：])");
+    // A blank before a label parts the value in front from it, as a tab does: "名称：甲　乙公司 税号：", also after a
+    // full stop: "209号. 电话：". The other blanks go, also those between a label's words.
+    static const QRegularExpression blank_before_label = regex(R"(\.? +()" + blank_label_pattern() + ") *(?=[:：])");
 
     QString text = trim(pasted).replace(u'\u2028', '\n').replace(u'\u2029', '\n');
     text.replace(blank_before_label, "\t\\1").remove(' ');
     text.remove(branch_code).remove(heading);
     brackets_to_labels(text, u'【', u'】');
     brackets_to_labels(text, '[', ']');
-    return text;
+    return without_unkept_fields(text);
 }
 
 Customer parse_pasted_customer(const QString& pasted)

@@ -10,8 +10,9 @@ namespace teskar {
 /// neither a name nor a tax number, or one whose values hold a character that GBK lacks.
 Customer parse_pasted_customer(const QString& pasted);
 
-/// The pasted text as the patterns read it: without blanks, with a tab where a blank stood before a label, and with
-/// the bracketed labels and the headings of such details turned into lines or dropped.
+/// The pasted text as the patterns read it: without blanks, with a tab where a blank stood before a label, with
+/// the bracketed labels and the headings of such details turned into lines or dropped, and without the fields that a
+/// customer does not keep, such as an e-mail address or the account's holder.
 QString normalised(const QString& pasted);
 
 } // namespace teskar

@@ -18,8 +18,9 @@ constexpr char16_t first_han_stand_in = 0xE000;
 constexpr char16_t first_other_stand_in = 0xF000;
 constexpr char16_t end_of_stand_ins = 0xF900;
 
-/// The Han characters of GBK, those that stand for rare ones, and brackets.
-const QString name_character = R"([\x{4e00}-\x{9fa5}\x{e000}-\x{efff}（）\(\)])";
+/// The Han characters of GBK, those that stand for rare ones, and brackets. 丨 is a stroke that parts fields, not a
+/// character of a name.
+const QString name_character = R"([\x{4e00}-\x{4e27}\x{4e29}-\x{9fa5}\x{e000}-\x{efff}（）\(\)])";
 
 /// A name, with the white space and the stand-ins that may stand inside it.
 const QString& name_value()
@@ -29,7 +30,7 @@ const QString& name_value()
         // white space, except where the next field's label and colon follow it, as in "名称：甲公司　税号：". A label
         // ends at white space and at the punctuation that parts fields on one line, as in "名称：甲　乙公司，税号：",
         // unless that punctuation joins the label's own words, as in "名称：甲公司　地址,电话：".
-        const QString unknown_label = R"([^\h\x{85}\n，；,;。、|/:：]*+[:：])";
+        const QString unknown_label = R"([^\h\x{85}\n，；,;。、|/／｜丨:：]*+[:：])";
         const QString joint =
             R"((?:[\x{f000}-\x{f8ff}]|[\h\x{85}](?!)" + label_pattern() + "[:：]|" + unknown_label + "))+";
         const QString run = name_character + "(?:" + name_character + "|" + joint + "(?=" + name_character + "))*";
@@ -41,7 +42,8 @@ const QString& name_value()
     return value;
 }
 
-const QString tax_number_value = "[0-9A-Z]{18}";
+/// A whole run of letters and digits: the first 18 characters of a bank account are no tax number.
+const QString tax_number_value = "(?<![0-9A-Za-z])[0-9A-Z]{18}(?![0-9A-Za-z])";
 
 /// A pattern that does not fit backtracks heavily, even on an ordinary paste; at the engine's match limit it counts
 /// as no match. The limit holds for each starting position anew, so the search is made a single attempt, which steps
@@ -57,17 +59,24 @@ QString labelled_value(const QString& label_characters, const QString& group)
     return fill(R"(\n?.*?[{}\s]+[:：]\n?(?<{}>[^\n:：]*))", label_characters, group);
 }
 
+/// The name and the tax number after their labels, with which every labelled pattern begins.
+const QString& labelled_base()
+{
+    static const QString p_base = fill(R"((?:.*\n)*?.*?[购方企业名称单位公司客户购货方抬头对方\s]+[:：]\n?(?<gfmc>{}))"
+                                       R"(\n?.*?[统一社会信用编码纳税人识别号信用代码税号\s]+[:：]\n?(?<gfsh>{}))",
+                                       name_value(), tax_number_value);
+    return p_base;
+}
+
 /// The name and the tax number, followed by the other fields in every order that is met with; the fullest first.
 Patterns labelled_patterns()
 {
-    const QString p_base = fill(R"((?:.*\n)*?.*?[购方企业名称单位公司客户购货方抬头对方\s]+[:：]\n?(?<gfmc>{}))"
-                                R"(\n?.*?[统一社会信用编码纳税人识别号信用代码税号\s]+[:：]\n?(?<gfsh>{}))",
-                                name_value(), tax_number_value);
+    const QString& p_base = labelled_base();
     const QString p_dz = labelled_value("地址", "gfdz");
-    const QString p_dh = labelled_value("联系电话手机号", "gfdh");
+    const QString p_dh = labelled_value("联系电话手机号码方式", "gfdh");
     const QString p_yh = labelled_value("银行开户行名称", "gfyh");
     const QString p_zh = labelled_value("银行账号户", "gfzh");
-    const QString p_dzdh = labelled_value("地址联系电话手机号和、，,", "gfdzdh");
+    const QString p_dzdh = labelled_value("地址联系电话手机号码方式和、，,", "gfdzdh");
     const QString p_yhzh = labelled_value("银行开户行名称账号户及和", "gfyhzh");
     // The captions of an invoice's own buyer box, which start with "购方".
     const QString buyer_dzdh = labelled_value("购方地址电话和、", "gfdzdh");
@@ -89,8 +98,16 @@ Patterns labelled_patterns()
         p_dh + p_dz + p_yhzh,
         p_yhzh + p_dz + p_dh,
         p_yhzh + p_dh + p_dz,
+        p_dz + p_yhzh + p_dh,
+        p_dh + p_yhzh + p_dz,
+        // Where one half of the details is missing, the other still keeps both its fields. Before the joined
+        // address and telephone, whose label may be the 号 of 账号.
+        p_yh + p_zh,
+        p_zh + p_yh,
         p_dzdh + p_yhzh,
         p_yhzh + p_dzdh,
+        p_dz + p_dh,
+        p_dh + p_dz,
         p_dzdh,
         p_yhzh,
         buyer_dzdh + buyer_yhzh,
@@ -135,12 +152,6 @@ std::optional<QRegularExpressionMatch> first_match(const Patterns& patterns, con
     return std::nullopt;
 }
 
-/// What parts a value from the label that follows it on its line.
-bool is_separator(QChar character)
-{
-    return character.isSpace() || QStringView(u"，；,;、|/").contains(character);
-}
-
 /// The value of the group, which ends before the whole label that follows it on its line and before the separators
 /// in front of that label. The patterns leave that label only the characters that its colon needs, so that
 /// "209号电话：" would give "209号电". A bank keeps the 银行 that ends its name: "中国银行账号：" is 中国银行 and 账号,
@@ -177,14 +188,14 @@ Customer by_group_names(const QRegularExpressionMatch& match)
     // A pattern has either the group for a whole field or those for its two halves.
     const auto value = [&](const char* group) { return before_label(match, QString(group), false); };
     const auto bank = [&](const char* group) { return before_label(match, QString(group), true); };
-    return {value("gfmc"), match.captured("gfsh"), value("gfdzdh") + value("gfdz") + value("gfdh"),
-            bank("gfyhzh") + bank("gfyh") + value("gfzh")};
+    return {value("gfmc"), match.captured("gfsh"), value("gfdzdh") + joined_halves(value("gfdz"), value("gfdh")),
+            bank("gfyhzh") + joined_halves(bank("gfyh"), value("gfzh"))};
 }
 
 /// An address with its telephone, or a bank with its account; a number that came first goes last.
 QString number_last(const QString& first, const QString& second)
 {
-    return is_digits(first) ? second + first : first + second;
+    return is_digits(first) ? joined_halves(second, first) : joined_halves(first, second);
 }
 
 std::optional<Customer> match_by_order(const Patterns& patterns, const QString& text)
@@ -239,10 +250,15 @@ QString StandIns::restored(const QString& value) const
 
 std::optional<Customer> match_labelled(const QString& text)
 {
+    // Where no name and tax number follow their labels, none of the labelled patterns fits, and each would only
+    // backtrack through the text again.
+    static const Patterns base = {bounded(labelled_base())};
     static const Patterns by_label = labelled_patterns();
     static const Patterns by_colon = {colon_pattern(6), colon_pattern(4)};
-    if (const auto match = first_match(by_label, text))
-        return by_group_names(*match);
+    if (first_match(base, text)) {
+        if (const auto match = first_match(by_label, text))
+            return by_group_names(*match);
+    }
     return match_by_order(by_colon, text);
 }
 

@@ -117,6 +117,9 @@ public:
         /// The same with no white space inside the name.
         QString plain;
         Customer values;
+        /// The address and telephone, and the bank and account, where they were pasted apart.
+        std::optional<std::pair<QString, QString>> address_apart;
+        std::optional<std::pair<QString, QString>> bank_apart;
     };
 
     Paste next()
@@ -144,6 +147,10 @@ public:
                               : labelled(as_name, tax_number, address, phone, bank, account);
         };
         Paste paste{written(written_name), written(name), {name, tax_number, address + phone, bank + account}};
+        if (address_apart_)
+            paste.address_apart = {address, phone};
+        if (bank_apart_)
+            paste.bank_apart = {bank, account};
         random_.seed(layout + 1);
         return paste;
     }
@@ -152,28 +159,34 @@ private:
     QString labelled(const QString& name, const QString& tax_number, const QString& address, const QString& phone,
                      const QString& bank, const QString& account)
     {
-        QStringList fields = {pick({"名称", "单位名称", "公司名称", "购方名称", "客户名称"}) + "：" + name,
-                              pick({"税号", "纳税人识别号", "统一社会信用代码", "购方税号", "信用代码"}) + "：" +
-                                  tax_number};
+        QStringList fields = {
+            pick({"名称", "单位名称", "公司名称", "购方名称", "客户名称"}) + "：" + name,
+            pick({"税号", "纳税人识别号", "统一社会信用代码", "购方税号", "信用代码", "企业税号", "单位税号"}) + "：" +
+                tax_number};
         QStringList rest;
-        if (chance(2)) {
+        address_apart_ = !chance(2);
+        if (!address_apart_) {
             rest << pick({"地址电话", "地址、电话", "地址,电话", "地址和电话", "购方地址电话"}) + "：" + address +
                         pick({"", " "}) + phone;
         } else {
-            rest << pick({"地址", "联系地址"}) + "：" + address << pick({"电话", "联系电话", "手机"}) + "：" + phone;
+            rest << pick({"地址", "联系地址"}) + "：" + address
+                 << pick({"电话", "联系电话", "手机", "电话号码", "手机号码", "联系方式", "公司电话", "财务电话"}) +
+                        "：" + phone;
         }
-        if (chance(2)) {
+        bank_apart_ = !chance(2);
+        if (!bank_apart_) {
             rest << pick({"开户行及账号", "开户行和账号", "购方银行账号", "银行账号"}) + "：" + bank + pick({"", " "}) +
                         account;
         } else {
             rest << pick({"开户行", "开户银行", "银行名称"}) + "：" + bank
-                 << pick({"账号", "银行账号", "帐号", "账户"}) + "：" + account;
+                 << pick({"账号", "银行账号", "帐号", "账户", "公司账号"}) + "：" + account;
         }
         if (chance(3))
             std::rotate(rest.begin(), rest.begin() + rest.size() / 2, rest.end());
         fields += rest;
         // Each field on a line of its own, all on one line, or a mixture, parted as people part them.
-        const QString one_line = pick({" ", "\t", "\u3000", "，", "；", ",", ";", "|", "/", "  "});
+        const QString one_line =
+            pick({" ", "\t", "\u3000", "，", "；", ",", ";", "|", "/", "  ", "。", "／", "｜", "丨", ". "});
         const int lines = draw(3);
         QString text = chance(5) ? pick({"开票信息：\n", "您好，开票资料如下\n"}) : "";
         for (int index = 0; index < fields.size(); ++index) {
@@ -188,8 +201,9 @@ private:
                  const QString& bank, const QString& account)
     {
         const QString parting = pick({"\n", "\t", "\u3000"});
-        const QStringList values = chance(2) ? QStringList{name, tax_number, address, phone, bank, account}
-                                             : QStringList{name, tax_number, address + phone, bank + account};
+        address_apart_ = bank_apart_ = chance(2);
+        const QStringList values = address_apart_ ? QStringList{name, tax_number, address, phone, bank, account}
+                                                  : QStringList{name, tax_number, address + phone, bank + account};
         return values.join(parting);
     }
 
@@ -201,6 +215,8 @@ private:
     }
 
     std::mt19937_64 random_;
+    bool address_apart_ = false;
+    bool bank_apart_ = false;
 };
 
 QString without_white_space(QString text)
@@ -208,11 +224,16 @@ QString without_white_space(QString text)
     return text.remove(regex(R"(\s)"));
 }
 
+/// What the first patterns may leave of a label, and of the separators in front of it.
+const QString label_characters =
+    "购方企业名称单位公司客户统一社会信用代码纳税人识别号税地址联系电话手机码方式财务开户银行及和账帐号";
+const QString separators = "，；,;、|/。／｜丨.\t\u3000";
+
 /// Whether the first patterns' address, but for a label's front at its end, is only the address or only the
 /// telephone of the whole.
 bool drops_address_or_telephone(QString first, const QString& whole)
 {
-    static const QRegularExpression label_end = regex(R"([，；,;、|/\s联系电话手机号码]+$)");
+    static const QRegularExpression label_end = regex("[" + separators + label_characters + R"(\s]+$)");
     first.remove(label_end);
     return !first.isEmpty() && first.size() < whole.size() && (whole.startsWith(first) || whole.endsWith(first));
 }
@@ -221,9 +242,6 @@ bool drops_address_or_telephone(QString first, const QString& whole)
 /// front of it, put in.
 bool holds_a_label_front(const QString& first, const QString& pasted)
 {
-    static const QString label_characters =
-        "购方企业名称单位公司客户统一社会信用代码纳税人识别号税地址联系电话手机开户银行及和账帐号";
-    static const QString separators = "，；,;、|/\t\u3000";
     int at = 0;
     for (const QChar character : first) {
         if (at < pasted.size() && pasted[at] == character)
@@ -252,7 +270,7 @@ bool is_part_of(const QString& value, const QString& pasted)
     return true;
 }
 
-TEST(PastePatterns, DifferFromTheFirstPatternsOnlyWhereThoseTakeALabelsFrontOrCutANameAtWhiteSpace)
+TEST(PastePatterns, DifferFromTheFirstPatternsOnlyWhereThoseTakeALabelsFrontCutANameOrRunTwoHalvesTogether)
 {
     const std::uint64_t seed =
         qEnvironmentVariableIsSet("TESKAR_SEED") ? qEnvironmentVariable("TESKAR_SEED").toULongLong() : 44;
@@ -260,7 +278,7 @@ TEST(PastePatterns, DifferFromTheFirstPatternsOnlyWhereThoseTakeALabelsFrontOrCu
     Pastes pastes(seed);
     int differing = 0;
     for (int draw = 0; draw < 250; ++draw) {
-        const auto [pasted, plain, values] = pastes.next();
+        const auto [pasted, plain, values, address_apart, bank_apart] = pastes.next();
         const std::string context = fill("TESKAR_SEED={}, draw {}:\n{}", seed, draw, pasted).toStdString();
         const std::optional<Customer> found = ours(plain);
         // White space inside a name changes nothing but the name's white space.
@@ -274,6 +292,13 @@ TEST(PastePatterns, DifferFromTheFirstPatternsOnlyWhereThoseTakeALabelsFrontOrCu
         }
         const std::optional<Customer> first = first_patterns.read(prepared(plain));
         ASSERT_EQ(first.has_value(), found.has_value()) << context;
+        // Halves pasted apart and found whole stand with one blank between them.
+        for (const auto& [apart, value] :
+             {std::pair(address_apart, found ? found->gfdzdh : ""), {bank_apart, found ? found->gfyhzh : ""}}) {
+            if (apart && QString(value).remove(' ') == apart->first + apart->second) {
+                EXPECT_EQ(value, apart->first + ' ' + apart->second) << context;
+            }
+        }
         if (found == first)
             continue;
         ++differing;
@@ -281,14 +306,20 @@ TEST(PastePatterns, DifferFromTheFirstPatternsOnlyWhereThoseTakeALabelsFrontOrCu
             return QStringList{customer.gfmc, customer.gfsh, customer.gfdzdh, customer.gfyhzh};
         };
         for (int index = 0; index < 4; ++index) {
-            const QString value = fields(*found)[index];
+            QString value = fields(*found)[index];
             const QString taken = fields(*first)[index];
+            // Halves pasted apart are joined with one blank, where the first patterns ran them together.
+            if (const auto& apart = index == 2 ? address_apart : bank_apart;
+                index >= 2 && apart && value == apart->first + ' ' + apart->second)
+                value.remove(apart->first.size(), 1);
             if (value == taken)
                 continue;
             // Ours adds nothing to what was pasted in the field, and the first patterns' holds a label's front more;
-            // or, before a joined bank and account, they dropped the address or the telephone, and ours is whole.
+            // or they dropped the address or the telephone, or a whole field where they did not know the label of
+            // the telephone, and ours is whole.
             EXPECT_TRUE((holds_a_label_front(taken, value) && is_part_of(value, fields(values)[index])) ||
-                        (index == 2 && value == values.gfdzdh && drops_address_or_telephone(taken, value)))
+                        (index == 2 && value == values.gfdzdh && drops_address_or_telephone(taken, value)) ||
+                        (index >= 2 && taken.isEmpty() && value == fields(values)[index]))
                 << context << "\nfirst: " << taken.toStdString() << "\nours: " << value.toStdString();
         }
         // Where the first patterns took a label's front, the value pasted comes whole.

@@ -244,8 +244,8 @@ TEST_F(CustomerPage, StoresPastedDetailsInPlaceOfTheOldOnes)
                         "电话：010-62345678\n开户行：中国工商银行北京海淀支行\n账号：0200049609200123456");
     click(ui().pushButton_12);
 
-    const QStringList fields = {"北京甲乙科技有限公司", "91110108MA01ABCD2X", "北京市海淀区中关村大街1号010-62345678",
-                                "中国工商银行北京海淀支行0200049609200123456"};
+    const QStringList fields = {"北京甲乙科技有限公司", "91110108MA01ABCD2X", "北京市海淀区中关村大街1号 010-62345678",
+                                "中国工商银行北京海淀支行 0200049609200123456"};
     EXPECT_THAT(messages(), ElementsAre("添加成功，请检查填写是否正确：\n" + fields.join('\n')));
     EXPECT_THAT(row_texts(view()), ElementsAre(fields.join('|') + "|a@x.cn"));
 
