@@ -12,6 +12,7 @@ namespace teskar {
 namespace {
 
 constexpr auto taken_back_key = "taken_back";
+constexpr auto recorded_key = "recorded";
 constexpr auto taken_by_software_key = "taken_by_software";
 constexpr auto not_taken_by_software_key = "not_taken_by_software";
 constexpr auto user_asked_key = "user_asked";
@@ -102,8 +103,9 @@ std::optional<FileState> parse_state(const QStringList& fields)
     return FileState{size, *modified, fields[3].toLatin1()};
 }
 
-/// Nothing if the text is no record.
-std::optional<HandedOver> parse(const QString& text)
+/// Nothing if the text is no record. A record of the older form that does not say when it was written was written at
+/// `written`, the time of its file.
+std::optional<HandedOver> parse(const QString& text, const QDateTime& written)
 {
     QStringList lines = text.trimmed().split('\n');
     HandedOver request{lines.takeFirst().trimmed(), std::nullopt, std::nullopt};
@@ -117,6 +119,10 @@ std::optional<HandedOver> parse(const QString& text)
             continue;
         if (fields[0] == taken_back_key && fields.size() == 2 && number(fields[1]) && !request.taken_back) {
             request.taken_back = QDateTime::fromMSecsSinceEpoch(*number(fields[1]));
+            continue;
+        }
+        if (fields[0] == recorded_key && fields.size() == 2 && number(fields[1]) && !request.recorded) {
+            request.recorded = QDateTime::fromMSecsSinceEpoch(*number(fields[1]));
             continue;
         }
         if ((fields[0] == taken_by_software_key || fields[0] == not_taken_by_software_key) && fields.size() == 1 &&
@@ -147,6 +153,10 @@ std::optional<HandedOver> parse(const QString& text)
         // A record of the older form may have been taken back since, and then keeps the time of that alone.
         return std::nullopt;
     }
+    if (request.results)
+        request.recorded.reset();
+    else if (!request.recorded)
+        request.recorded = written;
     return request;
 }
 
@@ -195,8 +205,11 @@ std::optional<ResultChange> HandedOver::change(const ProgramFolder& folder, Resu
     if (!QFileInfo(path).isFile())
         return std::nullopt;
     QByteArray bytes = read_bytes(path);
+    // A record of the older form keeps nothing of what the results held at the hand-over: one that is older than the
+    // record answers an earlier hand-over, and may be a refusal of a request that the software has issued since.
     if (!results)
-        return ResultChange{std::move(bytes)};
+        return recorded && QFileInfo(path).lastModified() < *recorded ? std::nullopt
+                                                                      : std::optional(ResultChange{std::move(bytes)});
     const FileState& then = (*results)[form];
     if (state_of(path, bytes) == then)
         return std::nullopt;
@@ -218,7 +231,7 @@ std::optional<HandedOver> InFlight::read() const
             // As an editor may have saved it by hand.
             const QByteArray content = bytes->startsWith("\xef\xbb\xbf") ? bytes->mid(3) : *bytes;
             if (const auto text = decode_utf8(content))
-                request = parse(*text);
+                request = parse(*text, record.lastModified());
         }
     } catch (const Error&) {
         // Unreadable: no better than a record that names nothing.
@@ -268,6 +281,9 @@ void InFlight::write(const HandedOver& request)
         for (const ResultForm form : result_forms)
             lines << state_line(form_key(form), (*request.results)[form]);
     }
+    // Written anew, a record of the older form must not seem younger than the results that it has seen.
+    if (!request.results && request.recorded)
+        lines << fill("{} {}", recorded_key, request.recorded->toMSecsSinceEpoch());
     if (request.taken_back)
         lines << fill("{} {}", taken_back_key, request.taken_back->toMSecsSinceEpoch());
     // Said either way once it is taken back, since a record without the line counts as possibly taken.

@@ -1598,6 +1598,47 @@ TEST_F(TakenBack, WhatTheSoftwareTookOrBeganToAnswerIsNotHandedOverAfterTheWait)
     }
 }
 
+TEST_F(TakenBack, ARecordOfTheNameAloneTakesOnlyAResultWrittenAfterItForItsAnswer)
+{
+    // The software refused the request an hour before the record was written, and may have issued it since.
+    const struct {
+        const char* case_name;
+        const char* line_end;
+        bool issued_during_the_wait;
+    } cases[] = {
+        {"the name and a line end", "\n", false},
+        {"the name alone", "", false},
+        {"the name and a line end, and issued 5 s into the run", "\n", true},
+        {"the name alone, and issued 5 s into the run", "", true},
+    };
+    for (const auto& [case_name, line_end, issued_during_the_wait] : cases) {
+        take_back(clock.now());
+        answer_first(InvoicingSoftware::Form::xml, "离线开票时间超限");
+        QFile result(folder.path("回写文件/" + ProgramFolder::result_names(first).front()));
+        ASSERT_TRUE(result.open(QIODevice::ReadWrite) &&
+                    result.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        folder.put(InFlight::file_name, QByteArray(first) + line_end);
+        const std::chrono::milliseconds begun = clock.paused();
+        each_second = [&, issued = issued_during_the_wait] {
+            if (issued && clock.paused() - begun == 5s)
+                answer_first(InvoicingSoftware::Form::xml, "");
+            software.issue_waiting();
+        };
+
+        const QString closing = run();
+        EXPECT_THAT(sink.texts().filter("开始导入:").filter(first), IsEmpty()) << case_name;
+        if (issued_during_the_wait) {
+            EXPECT_EQ(closing, all_done) << case_name;
+            EXPECT_THAT(sink.texts(), Contains(fill("{}取回后已由开票软件开具，已移至“备份文件”，不再导入。", first)))
+                << case_name;
+            EXPECT_EQ(seconds_waited(), 5) << case_name;
+        } else {
+            EXPECT_THAT(closing, Holds(fill("{}已由开票软件接收，但", first))) << case_name;
+            EXPECT_EQ(seconds_waited(), longest_wait.count()) << case_name;
+        }
+    }
+}
+
 TEST_F(TakenBack, WhatAResultThatWasNotWholeAtTheHandOverGrowsByIsNoAnswerToIt)
 {
     // As a record of an older version may keep it: the result was still being written when the request was handed
