@@ -103,6 +103,32 @@ std::optional<FileState> parse_state(const QStringList& fields)
     return FileState{size, *modified, fields[3].toLatin1()};
 }
 
+/// A time on a line of its key, the first time that the key comes.
+bool read_time(const QStringList& fields, const char* key, std::optional<QDateTime>& time)
+{
+    if (fields[0] != key || fields.size() != 2 || !number(fields[1]) || time)
+        return false;
+    time = QDateTime::fromMSecsSinceEpoch(*number(fields[1]));
+    return true;
+}
+
+/// Whether the line is one of the marks that the batch adds to the name and the results, and then keeps what it says.
+bool read_mark(const QStringList& fields, HandedOver& request)
+{
+    if (read_time(fields, taken_back_key, request.taken_back) || read_time(fields, recorded_key, request.recorded))
+        return true;
+    if ((fields[0] == taken_by_software_key || fields[0] == not_taken_by_software_key) && fields.size() == 1 &&
+        !request.taken_by_software) {
+        request.taken_by_software = fields[0] == taken_by_software_key;
+        return true;
+    }
+    if (fields[0] == user_asked_key && fields.size() == 1 && !request.user_asked) {
+        request.user_asked = true;
+        return true;
+    }
+    return false;
+}
+
 /// Nothing if the text is no record. A record of the older form that does not say when it was written was written at
 /// `written`, the time of its file.
 std::optional<HandedOver> parse(const QString& text, const QDateTime& written)
@@ -115,25 +141,8 @@ std::optional<HandedOver> parse(const QString& text, const QDateTime& written)
     std::optional<FileState> results[std::size(result_forms)];
     for (const QString& line : lines) {
         const QStringList fields = line.trimmed().split(' ', Qt::SkipEmptyParts);
-        if (fields.isEmpty())
+        if (fields.isEmpty() || read_mark(fields, request))
             continue;
-        if (fields[0] == taken_back_key && fields.size() == 2 && number(fields[1]) && !request.taken_back) {
-            request.taken_back = QDateTime::fromMSecsSinceEpoch(*number(fields[1]));
-            continue;
-        }
-        if (fields[0] == recorded_key && fields.size() == 2 && number(fields[1]) && !request.recorded) {
-            request.recorded = QDateTime::fromMSecsSinceEpoch(*number(fields[1]));
-            continue;
-        }
-        if ((fields[0] == taken_by_software_key || fields[0] == not_taken_by_software_key) && fields.size() == 1 &&
-            !request.taken_by_software) {
-            request.taken_by_software = fields[0] == taken_by_software_key;
-            continue;
-        }
-        if (fields[0] == user_asked_key && fields.size() == 1 && !request.user_asked) {
-            request.user_asked = true;
-            continue;
-        }
         const auto form = std::ranges::find(result_forms, fields[0], form_key);
         if (form == std::end(result_forms))
             return std::nullopt;
