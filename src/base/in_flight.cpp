@@ -12,6 +12,7 @@ namespace teskar {
 namespace {
 
 constexpr auto taken_back_key = "taken_back";
+constexpr auto recorded_key = "recorded";
 constexpr auto taken_by_software_key = "taken_by_software";
 constexpr auto not_taken_by_software_key = "not_taken_by_software";
 constexpr auto user_asked_key = "user_asked";
@@ -102,8 +103,35 @@ std::optional<FileState> parse_state(const QStringList& fields)
     return FileState{size, *modified, fields[3].toLatin1()};
 }
 
-/// Nothing if the text is no record.
-std::optional<HandedOver> parse(const QString& text)
+/// A time on a line of its key, the first time that the key comes.
+bool read_time(const QStringList& fields, const char* key, std::optional<QDateTime>& time)
+{
+    if (fields[0] != key || fields.size() != 2 || !number(fields[1]) || time)
+        return false;
+    time = QDateTime::fromMSecsSinceEpoch(*number(fields[1]));
+    return true;
+}
+
+/// Whether the line is one of the marks that the batch adds to the name and the results, and then keeps what it says.
+bool read_mark(const QStringList& fields, HandedOver& request)
+{
+    if (read_time(fields, taken_back_key, request.taken_back) || read_time(fields, recorded_key, request.recorded))
+        return true;
+    if ((fields[0] == taken_by_software_key || fields[0] == not_taken_by_software_key) && fields.size() == 1 &&
+        !request.taken_by_software) {
+        request.taken_by_software = fields[0] == taken_by_software_key;
+        return true;
+    }
+    if (fields[0] == user_asked_key && fields.size() == 1 && !request.user_asked) {
+        request.user_asked = true;
+        return true;
+    }
+    return false;
+}
+
+/// Nothing if the text is no record. A record of the older form that does not say when it was written was written at
+/// `written`, the time of its file.
+std::optional<HandedOver> parse(const QString& text, const QDateTime& written)
 {
     QStringList lines = text.trimmed().split('\n');
     HandedOver request{lines.takeFirst().trimmed(), std::nullopt, std::nullopt};
@@ -113,21 +141,8 @@ std::optional<HandedOver> parse(const QString& text)
     std::optional<FileState> results[std::size(result_forms)];
     for (const QString& line : lines) {
         const QStringList fields = line.trimmed().split(' ', Qt::SkipEmptyParts);
-        if (fields.isEmpty())
+        if (fields.isEmpty() || read_mark(fields, request))
             continue;
-        if (fields[0] == taken_back_key && fields.size() == 2 && number(fields[1]) && !request.taken_back) {
-            request.taken_back = QDateTime::fromMSecsSinceEpoch(*number(fields[1]));
-            continue;
-        }
-        if ((fields[0] == taken_by_software_key || fields[0] == not_taken_by_software_key) && fields.size() == 1 &&
-            !request.taken_by_software) {
-            request.taken_by_software = fields[0] == taken_by_software_key;
-            continue;
-        }
-        if (fields[0] == user_asked_key && fields.size() == 1 && !request.user_asked) {
-            request.user_asked = true;
-            continue;
-        }
         const auto form = std::ranges::find(result_forms, fields[0], form_key);
         if (form == std::end(result_forms))
             return std::nullopt;
@@ -147,6 +162,10 @@ std::optional<HandedOver> parse(const QString& text)
         // A record of the older form may have been taken back since, and then keeps the time of that alone.
         return std::nullopt;
     }
+    if (request.results)
+        request.recorded.reset();
+    else if (!request.recorded)
+        request.recorded = written;
     return request;
 }
 
@@ -195,8 +214,11 @@ std::optional<ResultChange> HandedOver::change(const ProgramFolder& folder, Resu
     if (!QFileInfo(path).isFile())
         return std::nullopt;
     QByteArray bytes = read_bytes(path);
+    // A record of the older form keeps nothing of what the results held at the hand-over: one that is older than the
+    // record answers an earlier hand-over, and may be a refusal of a request that the software has issued since.
     if (!results)
-        return ResultChange{std::move(bytes)};
+        return recorded && QFileInfo(path).lastModified() < *recorded ? std::nullopt
+                                                                      : std::optional(ResultChange{std::move(bytes)});
     const FileState& then = (*results)[form];
     if (state_of(path, bytes) == then)
         return std::nullopt;
@@ -218,7 +240,7 @@ std::optional<HandedOver> InFlight::read() const
             // As an editor may have saved it by hand.
             const QByteArray content = bytes->startsWith("\xef\xbb\xbf") ? bytes->mid(3) : *bytes;
             if (const auto text = decode_utf8(content))
-                request = parse(*text);
+                request = parse(*text, record.lastModified());
         }
     } catch (const Error&) {
         // Unreadable: no better than a record that names nothing.
@@ -268,6 +290,9 @@ void InFlight::write(const HandedOver& request)
         for (const ResultForm form : result_forms)
             lines << state_line(form_key(form), (*request.results)[form]);
     }
+    // Written anew, a record of the older form must not seem younger than the results that it has seen.
+    if (!request.results && request.recorded)
+        lines << fill("{} {}", recorded_key, request.recorded->toMSecsSinceEpoch());
     if (request.taken_back)
         lines << fill("{} {}", taken_back_key, request.taken_back->toMSecsSinceEpoch());
     // Said either way once it is taken back, since a record without the line counts as possibly taken.

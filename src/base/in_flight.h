@@ -52,6 +52,9 @@ struct HandedOver {
     /// What the result files of the request held when it was handed over. Nothing for a record of the older form,
     /// which keeps only the name.
     std::optional<ResultStates> results;
+    /// When a record of the older form was written, before the hand-over: a result file older than that answers an
+    /// earlier one. Nothing for a record that keeps the results.
+    std::optional<QDateTime> recorded;
     /// When the batch took it back from the import folder, or from the backup folder, by the batch's clock, if it has.
     std::optional<QDateTime> taken_back;
     /// Whether the invoicing software had taken it, by moving it to the backup folder, before the batch took it back.
@@ -62,7 +65,8 @@ struct HandedOver {
     bool user_asked = false;
 
     /// What the result file of that form holds that is new since the hand-over: nothing if it does not exist or is
-    /// unchanged; what has been added to its end if it has grown; else all of it, as with a record of the older form.
+    /// unchanged; what has been added to its end if it has grown; else all of it. With a record of the older form, all
+    /// of it if it was written after the record, and else nothing.
     /// Throws an Error if the file exists but cannot be read.
     std::optional<ResultChange> change(const ProgramFolder& folder, ResultForm form) const;
     bool operator==(const HandedOver&) const = default;

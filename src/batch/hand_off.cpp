@@ -520,14 +520,13 @@ std::optional<HandOff> wait_for_whole_results(const Context& context, const Requ
 
 bool Settling::settled(const QString& path, std::chrono::seconds duration)
 {
-    const QDateTime now = clock_.now();
+    const std::chrono::milliseconds now = clock_.steady();
     // The file's own time only tells whether it has been written again; the time that passes is the batch's.
     const FileState state = FileState::of(path);
     Seen& seen = seen_[path];
-    // A clock set back starts the count again.
-    if (seen.state != state || !seen.since.isValid() || now < seen.since)
+    if (seen.state != state || !seen.since)
         seen = {state, now};
-    return seen.since.secsTo(now) >= duration.count();
+    return now - *seen.since >= duration;
 }
 
 HandOff import_single_file(const QString& xml_file_path, const ProgramFolder& folder, Settling& settling,

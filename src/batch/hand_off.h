@@ -32,8 +32,8 @@ struct HandOff {
 /// the request that was taken back is still waited for.
 inline constexpr std::chrono::seconds longest_wait{301};
 
-/// Tells how long each result file has held the same bytes, by the batch's clock. One serves a whole run, so that a
-/// result that an earlier hand-off has seen need not stand again.
+/// Tells how long each result file has held the same bytes, by the batch's steady clock, which a change of the time of
+/// day does not move. One serves a whole run, so that a result that an earlier hand-off has seen need not stand again.
 class Settling {
 public:
     explicit Settling(const Clock& clock) : clock_(clock) {}
@@ -45,7 +45,7 @@ public:
 private:
     struct Seen {
         FileState state;
-        QDateTime since;
+        std::optional<std::chrono::milliseconds> since;
     };
 
     const Clock& clock_;

@@ -58,6 +58,12 @@ QStringList entry_names(const QString& directory)
     return names;
 }
 
+void make_batch_folders(const ProgramFolder& folder)
+{
+    for (const QString& path : {file_pool(folder), folder.import_dir(), folder.backup_dir(), folder.result_dir()})
+        make_folder(path);
+}
+
 std::optional<QString> get_next_file_path(const ProgramFolder& folder)
 {
     const QString queue = file_pool(folder);

@@ -11,6 +11,10 @@ namespace teskar {
 /// The queue: the folder of the requests that a batch has yet to issue.
 QString file_pool(const ProgramFolder& folder);
 
+/// Makes those of the queue and the three exchange folders that are missing, for the user to point the invoicing
+/// software at. Throws an Error if one cannot be made.
+void make_batch_folders(const ProgramFolder& folder);
+
 /// The names of all entries of a folder, in the order in which Windows lists them. Throws an Error if it cannot be
 /// listed: that must never pass for an empty queue.
 QStringList entry_names(const QString& directory);

@@ -36,8 +36,7 @@ void delete_files(const QString& directory, MessageSink& sink)
 void make_folders(const ProgramFolder& folder, MessageSink& sink)
 {
     sink.notice("检测文件夹是否存在。");
-    for (const QString& path : {file_pool(folder), folder.import_dir(), folder.backup_dir(), folder.result_dir()})
-        make_folder(path);
+    make_batch_folders(folder);
 }
 
 bool queue_is_empty(const ProgramFolder& folder)

@@ -16,6 +16,16 @@ namespace {
 // Spaces the calls to the PDF service where no mail does.
 constexpr std::chrono::milliseconds pause_without_mail{800};
 
+// The batch may have filed such a request as issued: it is not set aside with the failed ones, where the user would
+// take it for one to issue again.
+constexpr auto unreadable_text =
+    "无法读取结果文件{0}：这张发票可能已经开具，没有记录，结果文件留在原处。请在开票软件中查看它是否已经开具："
+    "已开具的，请让开票软件重新写出它完整的开票结果，替换{0}，再点击“自动下载+发邮件”；未开具的，请把{0}移到"
+    "“历史回写文件”，再重新开具。";
+constexpr auto unrecordable_text =
+    "结果文件{0}说已开具（{1}），但读不出发票代码、号码和开票日期：这张发票没有记录，结果文件留在原处。请在开票软件"
+    "中查到这张发票，让开票软件重新写出它完整的XML开票结果，替换{0}，再点击“自动下载+发邮件”。";
+
 /// A result that has passed the checks, with all that belongs to it.
 struct CheckedInvoice {
     QString res_file_path;
@@ -42,18 +52,29 @@ public:
             return;
         }
         sink_.notice(fill("读取结果文件：{}。", res_file_path));
-        const std::optional<ResData> res_data = parse_res_file(folder_.path(res_file_path));
-        if (!res_data && is_being_written(folder_.path(res_file_path), context_.clock.now())) {
+        const ResultFile result = read_res_file(folder_.path(res_file_path), context_.clock.now());
+        switch (result.says) {
+        case ResultFile::Says::refused:
+            return set_aside(res_file_path);
+        case ResultFile::Says::not_whole:
             report({.text = "结果文件可能尚未写完，留待下次读取：", .shown = true}, res_file_path);
             return;
+        case ResultFile::Says::unreadable:
+            report({.text = fill(unreadable_text, res_file_path), .shown = true}, "");
+            return;
+        case ResultFile::Says::issued:
+            break;
         }
-        if (!res_data)
-            return set_aside(res_file_path);
-        if (const std::optional<LoggedInvoice> filed = other_filed_invoice(*res_data))
-            return set_aside_second_result(res_file_path, *filed, *res_data);
-        log_.record_issue(*res_data);
+        if (!result.res_data) {
+            report({.text = fill(unrecordable_text, res_file_path, result.text), .shown = true}, "");
+            return;
+        }
+        const ResData& res_data = *result.res_data;
+        if (const std::optional<LoggedInvoice> filed = other_filed_invoice(res_data))
+            return set_aside_second_result(res_file_path, *filed, res_data);
+        log_.record_issue(res_data);
 
-        const std::optional<CheckedInvoice> invoice = check(res_file_path, *res_data);
+        const std::optional<CheckedInvoice> invoice = check(res_file_path, res_data);
         if (!invoice)
             return;
         const QByteArray pdf = download(*invoice);

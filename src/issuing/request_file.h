@@ -1,6 +1,6 @@
 #pragma once
 
-#include "issuing/xml_element.h"
+#include "code_lists/xml_element.h"
 
 #include <array>
 

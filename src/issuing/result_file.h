@@ -1,6 +1,6 @@
 #pragma once
 
-#include "issuing/xml_element.h"
+#include "code_lists/xml_element.h"
 
 #include <QDateTime>
 
@@ -18,11 +18,25 @@ struct ResData {
     XmlField comment; ///< the remark as issued
 };
 
-/// Reads a result file. Nothing if it is missing or damaged, or reports no issued invoice.
-std::optional<ResData> parse_res_file(const QString& res_file);
+/// What a result file says, read as the batch reads it, so that what the batch has filed as issued is never set aside
+/// here as failed.
+struct ResultFile {
+    enum class Says {
+        issued,     ///< `res_data` if the invoice's fields can be read; `text` is the software's message
+        refused,    ///< `text` says why
+        not_whole,  ///< changed within seconds, and not whole yet: the software may still be writing it
+        unreadable, ///< missing, damaged or cut short for good: the invoice may be issued, and nobody can tell
+    };
 
-/// Whether the invoicing software may still be writing a result file: it was changed within seconds of `now`, and
-/// what it holds so far is not a whole XML document.
-bool is_being_written(const QString& res_file, const QDateTime& now);
+    Says says = Says::unreadable;
+    std::optional<ResData> res_data;
+    QString text;
+};
+
+/// Reads a result file at `now`.
+ResultFile read_res_file(const QString& res_file, const QDateTime& now);
+
+/// The invoice of a result file that says issued, if its fields can be read.
+std::optional<ResData> parse_res_file(const QString& res_file);
 
 } // namespace teskar

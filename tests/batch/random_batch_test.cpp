@@ -11,6 +11,7 @@
 
 #include <QRandomGenerator>
 
+#include <iostream>
 #include <random>
 
 // Batches against a slow invoicing software under the test clock, with stops, time-outs, kills and restarts at random
@@ -316,6 +317,8 @@ TEST(RandomBatch, NoRequestIsLostOrIssuedTwiceWhateverBefallsTheBatch)
                                    ? qEnvironmentVariable("TESKAR_SEED").toULongLong()
                                    : QRandomGenerator::system()->generate64() >> 16;
     const int runs = qEnvironmentVariableIsSet("TESKAR_RUNS") ? qEnvironmentVariableIntValue("TESKAR_RUNS") : 300;
+    // Before the first run, so that a sanitizer's abort or a time-out, which print no failure, still show it.
+    std::cerr << "TESKAR_SEED=" << first_seed << " TESKAR_RUNS=" << runs << std::endl;
     int failed = 0;
     for (quint64 seed = first_seed; seed < first_seed + quint64(runs); ++seed) {
         if (const QStringList problems = Scenario(folder, seed).play(); !problems.isEmpty()) {

@@ -244,7 +244,8 @@ TEST_F(Batch, ATextResultWithoutItsLastLineEndCountsOnlyOnceItHasStoodItsHold)
         QMap<int, QString> written; ///< by the second of the run; at 0 before it
         int offline_waits;
         qsizetype first_handed_over;
-        int clock_set_back_at = 0; ///< an hour back, at that second
+        int clock_moved_at = 0; ///< by `clock_moved_by` seconds, at that second
+        int clock_moved_by = -3600;
     } cases[] = {
         // Read whole, it is a refusal for the offline limit, which is retried by itself.
         {"a refusal cut after its outcome digit, and its rest 2 s later",
@@ -261,6 +262,17 @@ TEST_F(Batch, ATextResultWithoutItsLastLineEndCountsOnlyOnceItHasStoodItsHold)
          1,
          2},
         {"an offline refusal, and the clock set back an hour while it stands", {{1, line}}, 1, 2, 2},
+        {"a refusal cut after its outcome digit, the clock set forward an hour, and its rest 5 s later",
+         {{1, fill("{},开具结果:0", first)}, {6, line + "\r\n"}},
+         1,
+         2,
+         3,
+         3600},
+        // An offline refusal stands its second before it is judged: a success line may yet come below it.
+        {"an offline refusal, and a success line below it a second later",
+         {{1, line}, {2, line + "\r\n" + issued + "\r\n"}},
+         0,
+         1},
         // A result that makes no sense yet keeps its request from going out for a second: the rest says issued.
         {"a result cut before its outcome digit, and its rest a second later",
          {{0, fill("{},开具结果", first)}, {1, issued}},
@@ -268,7 +280,7 @@ TEST_F(Batch, ATextResultWithoutItsLastLineEndCountsOnlyOnceItHasStoodItsHold)
          0},
     };
     const QString path = folder.path("回写文件/" + ProgramFolder::result_names(first).back());
-    for (const auto& [case_name, written, offline_waits, first_handed_over, clock_set_back_at] : cases) {
+    for (const auto& [case_name, written, offline_waits, first_handed_over, clock_moved_at, clock_moved_by] : cases) {
         empty_folders();
         queue_both();
         software.form = InvoicingSoftware::Form::text;
@@ -284,8 +296,8 @@ TEST_F(Batch, ATextResultWithoutItsLastLineEndCountsOnlyOnceItHasStoodItsHold)
                 software.write({path, encode_gbk(written[second])});
             if (second == 1 && software.waiting().contains(first))
                 software.file_away(first);
-            if (second == clock_set_back_at)
-                clock.start = clock.start.addSecs(-3600);
+            if (second == clock_moved_at)
+                clock.start = clock.start.addSecs(clock_moved_by);
             software.issue_waiting();
         };
         EXPECT_EQ(run(), all_done) << case_name;
@@ -1594,6 +1606,47 @@ TEST_F(TakenBack, WhatTheSoftwareTookOrBeganToAnswerIsNotHandedOverAfterTheWait)
             see_the_question();
             const auto record = InFlight(folder).read();
             EXPECT_TRUE(record && record->user_asked) << case_name;
+        }
+    }
+}
+
+TEST_F(TakenBack, ARecordOfTheNameAloneTakesOnlyAResultWrittenAfterItForItsAnswer)
+{
+    // The software refused the request an hour before the record was written, and may have issued it since.
+    const struct {
+        const char* case_name;
+        const char* line_end;
+        bool issued_during_the_wait;
+    } cases[] = {
+        {"the name and a line end", "\n", false},
+        {"the name alone", "", false},
+        {"the name and a line end, and issued 5 s into the run", "\n", true},
+        {"the name alone, and issued 5 s into the run", "", true},
+    };
+    for (const auto& [case_name, line_end, issued_during_the_wait] : cases) {
+        take_back(clock.now());
+        answer_first(InvoicingSoftware::Form::xml, "离线开票时间超限");
+        QFile result(folder.path("回写文件/" + ProgramFolder::result_names(first).front()));
+        ASSERT_TRUE(result.open(QIODevice::ReadWrite) &&
+                    result.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        folder.put(InFlight::file_name, QByteArray(first) + line_end);
+        const std::chrono::milliseconds begun = clock.paused();
+        each_second = [&, issued = issued_during_the_wait] {
+            if (issued && clock.paused() - begun == 5s)
+                answer_first(InvoicingSoftware::Form::xml, "");
+            software.issue_waiting();
+        };
+
+        const QString closing = run();
+        EXPECT_THAT(sink.texts().filter("开始导入:").filter(first), IsEmpty()) << case_name;
+        if (issued_during_the_wait) {
+            EXPECT_EQ(closing, all_done) << case_name;
+            EXPECT_THAT(sink.texts(), Contains(fill("{}取回后已由开票软件开具，已移至“备份文件”，不再导入。", first)))
+                << case_name;
+            EXPECT_EQ(seconds_waited(), 5) << case_name;
+        } else {
+            EXPECT_THAT(closing, Holds(fill("{}已由开票软件接收，但", first))) << case_name;
+            EXPECT_EQ(seconds_waited(), longest_wait.count()) << case_name;
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "base/gbk.h"
 #include "base/in_flight.h"
 #include "base/text.h"
+#include "batch/kp_res.h"
 #include "issuing/auto_invoice.h"
 #include "issuing/exchange.h"
 #include "issuing/issuing_job.h"
@@ -250,7 +251,8 @@ TEST_F(AutoInvoice, TakesOnlyTheFilesOfItsOwnDocument)
     move_into(folder, "回写文件/" + InvoiceRequest{.djh = "2024-001"}.result_name(), ".");
     software.failure = "失败";
     const InvoiceRequest failed = issue({.djh = "2024-002"});
-    folder.put("回写文件/" + failed.result_name().replace(".xml", ".txt"), "failed");
+    folder.put("回写文件/" + failed.result_name().replace(".xml", ".txt"),
+               encode_gbk("开具结果:0,开具失败原因:失败\r\n"));
 
     EXPECT_THAT(run(), ElementsAre(closing_report));
     EXPECT_EQ(documents(bak_dir), "1234567-1 2024-001");
@@ -405,8 +407,9 @@ TEST_F(AutoInvoice, KeepsTheFiledInvoiceWhenItsRequestIsIssuedAgain)
     }
 }
 
-TEST_F(AutoInvoice, LeavesAResultThatIsStillBeingWrittenToTheNextRun)
+TEST_F(AutoInvoice, LeavesAResultThatIsNotWholeWhereItIsAndSetsAsideOnlyARefusal)
 {
+    // Cut short a while ago, a result is not whole for good: the invoice may be issued all the same.
     const struct {
         const char* djh;
         double kept; ///< of the result, as the software has written it so far
@@ -423,18 +426,53 @@ TEST_F(AutoInvoice, LeavesAResultThatIsStillBeingWrittenToTheNextRun)
     }
 
     EXPECT_THAT(run(), ElementsAre(closing_report));
-    EXPECT_EQ(documents(res_dir) + " | " + documents(old_res_dir), "1 2 | 3 4 5");
-    EXPECT_EQ(documents(bak_dir) + " | " + documents(old_bak_dir), "1 2 | 3 4 5");
+    EXPECT_EQ(documents(res_dir) + " | " + documents(old_res_dir), "1 2 3 4 | 5");
+    EXPECT_EQ(documents(bak_dir) + " | " + documents(old_bak_dir), "1 2 3 4 | 5");
     const QString left = "结果文件可能尚未写完，留待下次读取：回写文件/";
+    const QString unreadable = "无法读取结果文件回写文件/{}：这张发票可能已经开具，没有记录，结果文件留在原处。";
     EXPECT_THAT(sink.texts(), IsSupersetOf({left + InvoiceRequest{.djh = "1"}.result_name(),
                                             left + InvoiceRequest{.djh = "2"}.result_name()}));
+    for (const char* djh : {"3", "4"})
+        EXPECT_THAT(sink.texts(), Contains(Holds(fill(unreadable, InvoiceRequest{.djh = djh}.result_name()))));
+    EXPECT_EQ(sink.texts().filter("移动开具失败的结果文件").size(), 1) << "the refusal alone";
     EXPECT_THAT(log_lines("下载日志.txt"), Contains(left + InvoiceRequest{.djh = "2"}.result_name()));
 
-    for (const char* djh : {"1", "2"})
+    for (const char* djh : {"1", "2", "3", "4"})
         folder.put("回写文件/" + InvoiceRequest{.djh = djh}.result_name(), whole[djh]);
     EXPECT_THAT(run(), ElementsAre(closing_report));
     EXPECT_EQ(documents(res_dir) + " | " + documents(old_res_dir), " | 1 2 3 4 5");
+    EXPECT_THAT(folder.names(invoice_pdf_dir), testing::SizeIs(4));
+}
+
+TEST_F(AutoInvoice, RecordsAndMailsWhatTheBatchFiledAsIssuedBelowOrOverAnEarlierRefusal)
+{
+    const MailServer server;
+    // Longer than the issued result, so that one written over it leaves its tail behind.
+    const QString offline = "离线开票时间超限" + QString("，请连接税务服务器上传离线发票").repeated(12);
+    for (const char* djh : {"1", "2"}) {
+        const bool written_over = djh == QString("2");
+        const InvoiceRequest request{.djh = djh, .email = fill("buyer{}@example.com", djh)};
+        request.generate(folder);
+        software.failure = offline;
+        software.answer(request.file_name());
+        const QString path = folder.path("回写文件/" + request.result_name());
+        const QByteArray refusal = read_bytes(path);
+        software.failure.clear();
+        software.appends = !written_over;
+        software.issue(request.file_name());
+        if (written_over) {
+            const QByteArray issued = read_bytes(path);
+            ASSERT_LT(issued.size(), refusal.size());
+            folder.put("回写文件/" + request.result_name(), issued + refusal.mid(issued.size()));
+        }
+        ASSERT_EQ(fill("{} {}", get_kp_res(path).flag, get_kp_res(path).text), "1 成功") << "as the batch reads it";
+    }
+
+    EXPECT_THAT(run(), ElementsAre(closing_report));
+    EXPECT_THAT(folder.rows("SELECT invoice_number FROM invoice"), ElementsAre("00000001", "00000002"));
+    EXPECT_EQ(documents(res_dir) + " | " + documents(old_res_dir), " | 1 2");
     EXPECT_THAT(folder.names(invoice_pdf_dir), testing::SizeIs(2));
+    EXPECT_THAT(server.recipients(), ElementsAre("buyer1@example.com", "buyer2@example.com"));
 }
 
 TEST_F(AutoInvoice, FilesAnIssuedResultInEveryEncodingThatItNames)

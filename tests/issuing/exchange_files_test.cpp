@@ -1,5 +1,6 @@
 #include "base/gbk.h"
 #include "base/text.h"
+#include "batch/kp_res.h"
 #include "issuing/request_checks.h"
 #include "support/encodings.h"
 #include "support/invoice_request.h"
@@ -15,10 +16,11 @@ struct Edit {
     const char* expected;
 };
 
-const QString good_result = "<?xml version=\"1.0\" encoding=\"utf-8\"?><business><RESPONSE_COMMON_FPKJ>"
-                            "<RETURNCODE>0000</RETURNCODE><FPQQLSH>2401020304050000001</FPQQLSH>"
-                            "<FP_DM>044001900111</FP_DM><FP_HM>00000001</FP_HM><KPRQ>20240102</KPRQ>"
-                            "<JQBH> </JQBH><FP_MW/><BZ>订单1\r\n代开</BZ></RESPONSE_COMMON_FPKJ></business>";
+const QString good_result =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?><business><RESPONSE_COMMON_FPKJ>"
+    "<RETURNCODE>0000</RETURNCODE><RETURNMSG>成功</RETURNMSG><FPQQLSH>2401020304050000001</FPQQLSH>"
+    "<FP_DM>044001900111</FP_DM><FP_HM>00000001</FP_HM><KPRQ>20240102</KPRQ>"
+    "<JQBH> </JQBH><FP_MW/><BZ>订单1\r\n代开</BZ></RESPONSE_COMMON_FPKJ></business>";
 
 class ExchangeFiles : public testing::Test {
 protected:
@@ -81,16 +83,81 @@ TEST_F(ExchangeFiles, ResultIsReadOrRefused)
         {">20240102<", ">2024-01-02<", "refused"},
         {">0000<", ">0000 <", "refused"},
         {"<FP_DM>044001900111</FP_DM>", "", "refused"},
-        {"<business>", "<business><other/>", "refused"},
-        {"<business>", "<business><RESPONSE_COMMON_FPKJ/>", "refused"},
+        {"<business>", "<business><other/>", read},
+        {"<business>", "<business><RESPONSE_COMMON_FPKJ/>", read},
         {"business", "order", "refused"},
         {"</business>", "", "refused"},
-        {"</business>", "</business><business/>", "refused"},
+        {"</business>", "</business><business/>", read},
         {"代开", "A&B", "refused"},
     };
     for (const Edit& edit : cases) {
         const auto result = parse_res_file(edited(good_result, edit));
         EXPECT_EQ(result ? result->fpqqlsh + ' ' + result->open_date : "refused", edit.expected) << edit.to;
+    }
+}
+
+TEST_F(ExchangeFiles, TheBatchAndTheDownloadReadAResultAlike)
+{
+    const auto document = [](const char* fields) {
+        return fill("<?xml version=\"1.0\" encoding=\"gbk\"?>\r\n<business id=\"FPKJ\">\r\n<RESPONSE_COMMON_FPKJ>{}"
+                    "</RESPONSE_COMMON_FPKJ>\r\n</business>\r\n",
+                    fields);
+    };
+    const QByteArray issued =
+        encode_gbk(document("<FPQQLSH>2401020304050000001</FPQQLSH><FP_DM>044001900111</FP_DM><FP_HM>00000001</FP_HM>"
+                            "<KPRQ>20240102030405</KPRQ><RETURNCODE>0000</RETURNCODE><RETURNMSG>成功</RETURNMSG>"));
+    const QByteArray refused = encode_gbk(document(
+        "<FPQQLSH>2401020304050000001</FPQQLSH><RETURNCODE>9999</RETURNCODE><RETURNMSG>离线开票时间超限，请连接税务"
+        "服务器上传离线发票后再开具，请连接税务服务器上传离线发票后再开具</RETURNMSG>"));
+    const QByteArray repeated =
+        encode_gbk(document("<RETURNCODE>9999</RETURNCODE><RETURNMSG>当前单据已开具</RETURNMSG>"));
+    ASSERT_GT(refused.size(), issued.size());
+    const char* offline =
+        "0 离线开票时间超限，请连接税务服务器上传离线发票后再开具，请连接税务服务器上传离线发票后再开具";
+    const char* unreadable = "0 获取开票结果文件：{}的开票结果失败！";
+    const struct {
+        const char* case_name;
+        QByteArray bytes;
+        const char* batch;    ///< flag and text; {} for the path
+        const char* download; ///< what 自动下载 makes of it while it is new, and a minute later
+        const char* later = nullptr;
+    } cases[] = {
+        {"issued", issued, "1 成功", "issued 00000001"},
+        {"refused", refused, offline, "refused"},
+        {"issued, replacing a refusal", issued, "1 成功", "issued 00000001"},
+        {"issued, added below a refusal", refused + issued, "1 成功", "issued 00000001"},
+        {"a refusal added below the issued one", issued + refused, "1 成功", "issued 00000001"},
+        {"refused twice", refused + QByteArray(repeated).replace(encode_gbk("当前单据已开具"), encode_gbk("税号有误")),
+         "0 税号有误", "refused"},
+        {"issued, written over a longer refusal", issued + refused.mid(issued.size()), "1 成功", "issued 00000001"},
+        {"issued, below a code without its message", encode_gbk(document("<RETURNCODE>9999</RETURNCODE>")) + issued,
+         "1 成功", "issued 00000001"},
+        {"issued, and a second root", issued + "<business/>", "1 成功", "issued 00000001"},
+        {"issued, and a damaged tail", issued + "\xff\xfe<&<", "1 成功", "issued 00000001"},
+        {"cut", issued.chopped(40), unreadable, "not whole", "unreadable"},
+        {"issued, and a second document cut", refused + issued.chopped(40), unreadable, "not whole", "unreadable"},
+        {"damaged", QByteArray(issued).replace(encode_gbk("成功"), "A&B"), unreadable, "not whole", "unreadable"},
+        {"empty", "", unreadable, "not whole", "unreadable"},
+        {"issued before", encode_gbk(document("<RETURNCODE>9999</RETURNCODE><RETURNMSG>当前单据已开具</RETURNMSG>")),
+         "1 当前单据已开具", "issued, not recorded"},
+        {"issued in text", encode_gbk("a,开具结果:1,对应发票信息:普通发票,044001900111,00000001\r\n"),
+         "1 044001900111,00000001", "issued, not recorded"},
+        {"refused in text", encode_gbk("a,开具结果:0,开具失败原因:税号有误\r\n"), "0 税号有误", "refused"},
+    };
+    for (const auto& [case_name, bytes, batch, download, later] : cases) {
+        const QString path = folder.put("a_开票结果.xml", bytes);
+        const KpRes kp_res = get_kp_res(path);
+        EXPECT_EQ(fill("{} {}", kp_res.flag, kp_res.text), fill(batch, path)) << case_name;
+        const QDateTime written = QFileInfo(path).lastModified();
+        for (const auto& [now, expected] : {std::pair(written, download), std::pair(written.addSecs(60), later)}) {
+            const ResultFile result = read_res_file(path, now);
+            const QString concluded = std::array{"issued", "refused", "not whole", "unreadable"}[int(result.says)];
+            EXPECT_EQ(result.says != ResultFile::Says::issued ? concluded
+                      : result.res_data                       ? "issued " + result.res_data->invoice_number
+                                                              : "issued, not recorded",
+                      expected ? expected : download)
+                << case_name << (now == written ? "" : " a minute later");
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "base/encoding.h"
 #include "base/files.h"
 #include "base/text.h"
+#include "batch/ui/piliang_falmo_qt.h"
 #include "journeys/journey.h"
 #include "support/invoice_request.h"
 #include "support/invoicing_software.h"
@@ -131,6 +132,51 @@ TEST_P(ElectronicInvoices, GoFromTheListToTheBuyersMailbox)
 INSTANTIATE_TEST_SUITE_P(Issuing, ElectronicInvoices,
                          testing::Values(PdfSource{"service", "12345678901234567890", &PdfServices::pdf_of},
                                          PdfSource{"cloud", "123456789012345678", &PdfServices::cloud_pdf_of}));
+
+TEST_F(IssuingJourney, AnInvoiceThatTheBatchFiledBelowAnEarlierRefusalGoesToTheBuyersMailbox)
+{
+    set_account();
+    set_mailbox();
+    generate_requests();
+    EXPECT_FALSE(QFileInfo::exists(folder.path("回写文件")));
+    click(ui().batch_pushButton);
+    PiliangFalmoQt* batch = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        batch = batch ? batch : qobject_cast<PiliangFalmoQt*>(widget);
+    ASSERT_TRUE(batch);
+    // The instructions name them before the first 开始.
+    for (const char* dir : {"导入文件", "备份文件", "回写文件"})
+        EXPECT_TRUE(QFileInfo(folder.path(dir)).isDir()) << dir;
+
+    // The software refuses the first request at its offline limit, and adds its issued result below the refusal.
+    software.appends = true;
+    clock.on_pause = [this](auto) {
+        software.failure = software.taken.isEmpty() ? "离线开票时间超限" : "";
+        software.issue_waiting();
+    };
+    click(batch->ui().pushButton2);
+    click(batch->ui().pushButton);
+    const auto log = [&] { return batch->ui().logBrowser->toPlainText(); };
+    wait_until([&] { return log().endsWith("全部xml文件已经导入完成，请检查。\n"); });
+    screenshot(batch, "batch_below_a_refusal");
+    EXPECT_EQ(log().count("离线开票时间超限，等待5秒。"), 1);
+    EXPECT_EQ(log().count("开票成功，开始下一个。"), 2);
+    const QString first_result = "回写文件/" + folder.names("回写文件").filter("远山商贸").value(0);
+    EXPECT_EQ(read_bytes(folder.path(first_result)).count("<business"), 2) << first_result;
+    click(batch->ui().pushButton1);
+    EXPECT_TRUE(batch->close());
+
+    open(Page::invoices);
+    EXPECT_THAT(command(ui().pushButton_37), ElementsAre(closing_report));
+    EXPECT_THAT(folder.names("电子发票文件"),
+                ElementsAre("044001900111_00000001_远山商贸.pdf", "044001900111_00000002_近水文具.pdf"));
+    EXPECT_THAT(folder.names("回写文件") + folder.names("备份文件"), IsEmpty());
+    ASSERT_THAT(server.recipients(), ElementsAre("buyer@example.com"));
+    click(ui().pushButton_4);
+    EXPECT_EQ(row_texts(ui().invoice_tableView).back(),
+              "2401020304050000001|044001900111|00000001|20240102|远山商贸||青禾文具|buyer@example.com|1|邮件发送成功");
+    screenshot(&window(), "invoices_below_a_refusal");
+}
 
 TEST_F(IssuingJourney, SaysWhatIsMissingAndReportsAStopBeforeClosing)
 {

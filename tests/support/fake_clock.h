@@ -11,6 +11,8 @@ namespace teskar::test {
 class FakeClock final : public Clock {
 public:
     QDateTime now() const override { return start.addMSecs(paused_); }
+    /// Moves by the pauses alone, wherever `start` is put.
+    std::chrono::milliseconds steady() const override { return paused(); }
     void pause(std::chrono::milliseconds duration) const override
     {
         paused_ += duration.count();

@@ -106,6 +106,13 @@ Pictures take_screenshots(const ProgramFolder& folder)
     Ui_MainWindow& ui = window.ui();
     window.show();
 
+    // As a new user first meets it, in the demo folder: the buyer and the seller are not set yet.
+    window.show_page(Page::main);
+    ui.read_data_pushButton->click();
+    while (window.jobs().busy())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    pictures["docs/main_page.png"] = window.grab();
+
     window.show_page(Page::customers);
     ui.pushButton_12->click();
     ui.khbm_tableView->selectRow(0);
@@ -120,7 +127,6 @@ Pictures take_screenshots(const ProgramFolder& folder)
     ui.read_data_pushButton->click();
     while (window.jobs().busy())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    pictures["docs/main_page.png"] = window.grab();
     pictures[help_picture("main_control2.jpg")] =
         shot(window, 560, {ui.read_data_pushButton, ui.generate_xml_pushButton});
 

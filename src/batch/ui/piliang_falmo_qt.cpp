@@ -20,6 +20,10 @@ PiliangFalmoQt::PiliangFalmoQt(ProgramFolder folder, const Clock& clock, std::fu
     connect(ui_.pushButton2, &QPushButton::clicked, this, &PiliangFalmoQt::move_file);
     connect(ui_.pushButton, &QPushButton::clicked, this, &PiliangFalmoQt::begin_import);
     connect(ui_.pushButton1, &QPushButton::clicked, this, &PiliangFalmoQt::end_import);
+    // The instructions tell the user to point the invoicing software at them before the first 开始.
+    guarded(
+        "{}", [this] { make_batch_folders(folder_); },
+        [this](const QString& error) { logBrowser_insert(error + '\n'); });
 }
 
 PiliangFalmoQt::~PiliangFalmoQt() = default;

@@ -1,4 +1,4 @@
-#include "issuing/xml_element.h"
+#include "code_lists/xml_element.h"
 
 #include "base/encoding.h"
 #include "base/error.h"
@@ -45,8 +45,13 @@ std::optional<XmlElement> read_exchange_xml(const QString& path)
         return std::nullopt;
     }
 
+    return parse_exchange_xml(with_line_feeds(read_exchange_text(bytes)));
+}
+
+std::optional<XmlElement> parse_exchange_xml(const QString& text)
+{
     // Qt's reader, because pugixml lets a bare "&" or a second root pass, and a damaged file must be refused.
-    QXmlStreamReader xml(with_line_feeds(read_exchange_text(bytes)));
+    QXmlStreamReader xml(text);
     if (!xml.readNextStartElement())
         return std::nullopt;
     XmlElement root = read_element(xml, 0);

@@ -23,5 +23,7 @@ struct XmlElement {
 /// The root of an XML file of the invoicing software, read as `read_exchange_text` reads it.
 /// Nothing if the file cannot be read or is not well-formed.
 std::optional<XmlElement> read_exchange_xml(const QString& path);
+/// The root of one XML document that has been read as text already. Nothing if it is not well-formed.
+std::optional<XmlElement> parse_exchange_xml(const QString& text);
 
 } // namespace teskar
