@@ -459,6 +459,36 @@ bool breaks_a_latin_word(const char16_t* at, qsizetype size, const TraitsOf& tra
     return false;
 }
 
+/// What a character beyond ASCII is in a word of letters as UTF-8 names carry it: the script that it binds the word
+/// to (no_script for one that a word of any script may hold), and whether it is one of the letters.
+struct InAWord {
+    uchar script = no_script;
+    bool letter = false;
+};
+
+/// What at[i] is in such a word, or nothing if no such word holds it.
+std::optional<InAWord> in_a_word(const char32_t* at, qsizetype i, const TraitsOf& traits)
+{
+    // The multiplication sign of specifications (×Φ), the middle dot of Catalan, the apostrophes of Uzbek.
+    if (at[i] == U'×' || at[i] == U'·' || at[i] == 0x2BB || at[i] == 0x2BC)
+        return InAWord{};
+    const Traits of = traits(at[i]);
+    if (of.mark) {
+        // Latin, Greek and Cyrillic names come composed: a combining mark of their own block is GBK's.
+        if ((at[i] >= 0x300 && at[i] < 0x370) || traits(at[i - 1]).of != letter)
+            return std::nullopt;
+        return InAWord{};
+    }
+    if (of.of == letter)
+        return at[i] >= 0x250 && at[i] < 0x300 ? std::nullopt : std::optional(InAWord{of.script, true});
+    const QChar::Category category = QChar::category(at[i]);
+    const QChar::Script own = QChar::script(at[i]);
+    if (category < QChar::Punctuation_Connector || category > QChar::Punctuation_Other || own <= QChar::Script_Common ||
+        own == QChar::Script_Han)
+        return std::nullopt;
+    return InAWord{static_cast<uchar>(own)};
+}
+
 /// Whether the characters beyond ASCII of at[0] to at[size - 1] are the letters of one script, with the marks that
 /// sign them, its punctuation (the geresh of Hebrew, the tsheg of Tibetan) and the symbols of Latin-1: a word as UTF-8
 /// names carry it, such as Kříž, Đức or צ׳כית, which GBK reads as Chinese characters only because each of its letters
@@ -470,30 +500,11 @@ bool is_a_word_of_letters(const char32_t* at, qsizetype size, const TraitsOf& tr
     for (qsizetype i = 0; i < size; ++i) {
         if (at[i] < 0x80)
             continue;
-        const Traits of = traits(at[i]);
-        uchar here = no_script;
-        if (at[i] == U'×' || at[i] == U'·' || at[i] == 0x2BB || at[i] == 0x2BC) {
-            // The multiplication sign of specifications (×Φ), the middle dot of Catalan, the apostrophes of Uzbek.
-        } else if (of.mark) {
-            // Latin, Greek and Cyrillic names come composed: a combining mark of their own block is GBK's.
-            if ((at[i] >= 0x300 && at[i] < 0x370) || traits(at[i - 1]).of != letter)
-                return false;
-        } else if (of.of == letter) {
-            if (at[i] >= 0x250 && at[i] < 0x300)
-                return false;
-            here = of.script;
-            ++letters;
-        } else {
-            const QChar::Category category = QChar::category(at[i]);
-            const QChar::Script own = QChar::script(at[i]);
-            if (category < QChar::Punctuation_Connector || category > QChar::Punctuation_Other ||
-                own <= QChar::Script_Common || own == QChar::Script_Han)
-                return false;
-            here = static_cast<uchar>(own);
-        }
-        if (here != no_script && script != no_script && here != script)
+        const std::optional<InAWord> here = in_a_word(at, i, traits);
+        if (!here || (here->script != no_script && script != no_script && here->script != script))
             return false;
-        script = here == no_script ? script : here;
+        script = here->script == no_script ? script : here->script;
+        letters += here->letter ? 1 : 0;
     }
     return letters > 0;
 }
